@@ -1,0 +1,25 @@
+// The editor's frame: command line, start-up, main loop, the two ways to end.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "core/editor_state.h"
+
+namespace vorn {
+
+// The version shown in the start-up banner.
+inline constexpr std::string_view version_text = "1.1(18) Linux";
+
+// Reads the command line (the program's own name excluded) into the editor state.
+// A bad start line or a third file name is a fatal error.
+void read_command_line(std::span<const char* const> arguments);
+
+// Writes "Fatal Vorn error: <text>: Session aborted" at the top left, empties the
+// buffers, keeps the journals for recovery and ends the program with status 1.
+[[noreturn]] void fatal_error(std::string_view text);
+
+// The whole run: command line, start-up, main loop, shutdown. Returns the exit status.
+int run_editor(std::span<const char* const> arguments);
+
+}  // namespace vorn

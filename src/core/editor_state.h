@@ -1,0 +1,72 @@
+// The editor's one global record. Every field carries its start-up value as its
+// initialiser, so `editor = {};` puts the editor back as the program found it.
+// Each module keeps its own fields in its own section below.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+struct TextBuffer;
+
+inline constexpr int main_buffer_count = 4;  // MAIN1 to MAIN4
+inline constexpr int mark_count = 13;        // the select point and twelve marks
+
+// What the editor keeps for each of the four main buffers.
+struct MainBufferState {
+    bool modified = false;          // changed since loaded or saved; "*" on the status line
+    std::string input_name;         // file loaded into the buffer; empty: none
+    std::string output_name;        // file the buffer is saved to; empty: none
+    std::string file_name_slot;     // storage for a name given to "FE"
+    std::array<std::int64_t, mark_count> marks{};  // select point and marks; 0: not set
+    // files: the journal
+
+    // display: the saved cursor state
+};
+
+struct EditorState {
+    // core
+    std::int16_t current_buffer = 0;      // 0..3 for MAIN1..MAIN4
+    TextBuffer* current_text = nullptr;   // the TextBuffer of current_buffer (MAIN1 once started)
+    std::int64_t position = 1;            // the cursor stands before this character, 1..length+1
+    std::int64_t line_number = 1;         // line of the cursor, from 1
+    std::int16_t direction = +1;          // +1 forward, -1 reverse
+    std::int16_t repeat_count = 0;        // count of the command element being executed
+    std::int16_t command_direction = 0;   // direction given by "+" or "-" to the element
+    std::int16_t entity_count = 0;        // count for entity evaluation
+    std::int16_t entity_direction = 0;    // direction for entity evaluation
+    std::int16_t entity_index = 3;        // kind of the last entity evaluated
+    std::int16_t previous_entity_index = 3;  // entity_index before the entity now evaluated
+    std::int16_t count_argument = 0;      // number typed after the prefix key
+    bool aborted = false;                 // set by show_error; stops the running command text
+    bool running = false;                 // the main loop goes on while set
+    bool function_key = false;            // the last key read was a function key
+    bool prefixed = false;                // the prefix key came before the last key read
+    bool message_pending = false;         // row 24 holds text to blank after the next key
+    bool prompt_arguments = false;        // arguments are asked for on the message line
+    std::int16_t start_line = 1;          // line to start on, from the command line
+    std::array<MainBufferState, main_buffer_count> buffers{};
+
+    // buffer store
+    std::int16_t working_count = 0;       // blocks pulled since read_key last reset it
+
+    // terminal
+
+    // display
+
+    // command
+
+    // movement
+
+    // editing
+
+    // files
+
+    // menu
+};
+
+extern EditorState editor;
+
+}  // namespace vorn

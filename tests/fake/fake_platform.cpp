@@ -1,0 +1,58 @@
+#include "fake_platform.h"
+
+#include <deque>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::int64_t default_memory = std::int64_t{8} << 30;
+
+std::deque<std::uint8_t> typed;
+std::string output;
+std::int64_t memory = default_memory;
+
+}  // namespace
+
+namespace fake_platform {
+
+void reset() {
+    typed.clear();
+    output.clear();
+    memory = default_memory;
+}
+
+void type(std::string_view bytes) {
+    for (const char c : bytes) typed.push_back(static_cast<std::uint8_t>(c));
+}
+
+std::size_t unread_key_bytes() { return typed.size(); }
+
+std::string take_output() { return std::exchange(output, {}); }
+
+void set_physical_memory(std::int64_t bytes) { memory = bytes; }
+
+}  // namespace fake_platform
+
+namespace platform {
+
+void write_terminal(std::string_view bytes) { output.append(bytes); }
+
+std::uint8_t read_keyboard_byte() {
+    // A test that reads more keys than it typed has a fault of its own: end it loudly.
+    if (typed.empty()) throw fake_platform::ProgramExit{-1};
+    const std::uint8_t byte = typed.front();
+    typed.pop_front();
+    return byte;
+}
+
+bool keyboard_byte_waiting() { return !typed.empty(); }
+
+std::int64_t physical_memory_bytes() { return memory; }
+
+void exit_program(int status) { throw fake_platform::ProgramExit{status}; }
+
+}  // namespace platform
+}  // namespace vorn

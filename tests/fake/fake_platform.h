@@ -1,0 +1,22 @@
+// The fake operating system layer the unit tests link: keyboard bytes come from what a
+// test typed, terminal output is captured, and the end of the program is an exception.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorn::fake_platform {
+
+// Thrown by platform::exit_program so that a test can see a fatal end.
+struct ProgramExit {
+    int status;
+};
+
+void reset();                          // no typed bytes, no output, default memory
+void type(std::string_view bytes);     // queue keyboard bytes
+std::size_t unread_key_bytes();
+std::string take_output();             // the terminal bytes written since the last take
+void set_physical_memory(std::int64_t bytes);
+
+}  // namespace vorn::fake_platform
