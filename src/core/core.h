@@ -19,6 +19,11 @@ void read_command_line(std::span<const char* const> arguments);
 // buffers, keeps the journals for recovery and ends the program with status 1.
 [[noreturn]] void fatal_error(std::string_view text);
 
+// "X": save the current buffer and leave; "Q": leave without saving. Both ask first
+// when a main buffer holds unsaved changes.
+void exit_command();
+void quit_command();
+
 // The whole run: command line, start-up, main loop, shutdown. Returns the exit status.
 int run_editor(std::span<const char* const> arguments);
 
