@@ -11,6 +11,15 @@ namespace vorn {
 
 struct TextBuffer;
 
+inline constexpr int ruler_columns = 132;     // the ruler covers the widest screen
+
+// A tab stop at every column 8k + 1.
+constexpr std::array<bool, ruler_columns + 1> initial_tab_stops() {
+    std::array<bool, ruler_columns + 1> stops{};
+    for (int column = 1; column <= ruler_columns; ++column) stops[column] = column % 8 == 1;
+    return stops;
+}
+
 inline constexpr int main_buffer_count = 4;  // MAIN1 to MAIN4
 inline constexpr int mark_count = 13;        // the select point and twelve marks
 
@@ -55,12 +64,25 @@ struct EditorState {
     // terminal
 
     // display
+    std::int16_t cursor_line_row = 12;      // screen row of the cursor line
+    std::int16_t window_top_offset = -9;    // first window row, as an offset from cursor_line_row
+    std::int16_t window_bottom_offset = 10; // last window row, as an offset from cursor_line_row
+    std::int16_t window_mode = 1;           // 1 single window, 2 split screen
+    std::int16_t other_buffer = -1;         // buffer of the lower window; -1: none
+    bool status_modified = false;           // modified flag as the status line last showed it
+    std::int16_t status_direction = 0;      // direction last drawn by update_status
+    std::int64_t status_line = 0;           // line number the status line last showed
 
     // command
 
     // movement
 
     // editing
+    std::int16_t left_margin = 1;         // "L" on the ruler: where a new line starts
+    std::int16_t wrap_column = 1;         // "W": where wrapped and filled lines start
+    std::int16_t right_margin = 80;       // "R": typing at or past it wraps
+    std::int16_t indent_column = 1;       // "I": goal of a tab left of it
+    std::array<bool, ruler_columns + 1> tab_stops = initial_tab_stops();  // by column 1..132; [0] unused
 
     // files
 

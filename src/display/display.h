@@ -1,0 +1,95 @@
+// The display: the text window around the fixed cursor row, and the four lines around it
+// (status on row 1, ruler on row 2, separator on row 23, message line on row 24), with the
+// editor's three ways of talking to the user: an error, a message and a yes/no question.
+// Everything here draws through the terminal module; nothing here writes to the terminal
+// directly. The window geometry and the status line cache live in EditorState's display
+// section.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+// The rows this module draws outside the text window.
+inline constexpr std::int16_t status_row = 1;
+inline constexpr std::int16_t ruler_row = 2;
+inline constexpr std::int16_t separator_row = 23;
+inline constexpr std::int16_t message_row = 24;
+
+// Rendition bits of the lines drawn here.
+inline constexpr std::int8_t bold_rendition = 1;
+inline constexpr std::int8_t reverse_rendition = 8;
+
+// --- Status, ruler, separator and message lines ------------------------------------------
+// All of these save cursor_row, cursor_col and the rendition and restore them, so they may
+// be called in the middle of other drawing.
+
+// Draws the whole status line: modified flag, file name, direction, line and buffer number.
+void show_status();
+// Redraws only the status fields (modified flag, direction, line number) that differ from
+// what the status line last showed; draws nothing when none does.
+void update_status();
+// Draws the ruler line from the ruler state: tab stops and the letters I, W, L, R.
+void show_ruler();
+// Draws the reverse bar on row 23 and blanks the message line.
+void show_separator();
+
+// The failure path of every command: rings the bell, shows the message in bold on row 24,
+// sets the abort flag and message_pending. Flushes nothing. Usable as a tail call:
+// `if (bad) return show_error("...");`
+void show_error(std::string_view message);
+// Shows the message in normal rendition on row 24 and sends the screen at once (progress
+// messages must be seen before the work starts). An empty message blanks the line.
+void show_message(std::string_view message);
+// Shows the question in bold on row 24 and waits for Y, y, N or n; every other key rings
+// the bell. True for Y or y. The question and the answer stay until the next key.
+bool ask_yes_no(std::string_view question);
+
+// "Working..." on row 24 while one key's work streams through many blocks: drawn, sent at
+// once, and taken out of the screen image again (it stays on the terminal until the next
+// flush). The buffer store calls it through its working hook.
+void show_working();
+
+// The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.function_key
+// describing it, as read_key does. Tests set it; the editor points it at read_key.
+using KeySource = std::int16_t (*)();
+void set_key_source(KeySource source);
+
+// --- Drawing helpers, working at the cursor like put_char ---------------------------------
+
+// The printable form of a character without a glyph of its own: a tab's spaces (computed
+// from cursor_col, which must be the tab's column), "<NUL>".."<US>", "<DEL>", "<%3d>".
+inline constexpr std::size_t display_form_capacity = 8;  // the widest form is a full tab
+using DisplayFormText = std::array<char, display_form_capacity>;
+// Fills text and returns its length, which is also its width in columns.
+std::int16_t display_form(std::uint8_t ch, DisplayFormText& text);
+// True for the characters drawn as themselves, one column wide: 32..126 and 161..254.
+constexpr bool draws_as_itself(std::uint8_t ch) {
+    return (ch >= 32 && ch <= 126) || (ch >= 161 && ch <= 254);
+}
+
+// Spaces up to column, or, when the cursor is already past it, a jump back to it.
+void pad_to(std::int16_t column);
+// The decimal digits of n, without leading zeros ("0" for 0).
+void put_number(std::int64_t n);
+
+// --- The text window --------------------------------------------------------------------
+
+// Draws the window rows with offsets from..to (inclusive, window_top_offset <= from,
+// to <= window_bottom_offset) of the current buffer as they must look for the cursor at
+// editor.position on row cursor_line_row. Leaves cursor_row, cursor_col, position and
+// line_number as they were, and the buffer's own position wherever drawing stopped:
+// seek before using the buffer again.
+void redisplay(std::int16_t from, std::int16_t to);
+// Adds to cursor_col the widths of the characters from the current buffer's position up
+// to target (exclusive); the buffer then stands at target. The buffer must stand at or
+// before target on the line whose column cursor_col describes.
+void advance_column(std::int64_t target);
+// Goes back from the current buffer's position to the start of its line, sets cursor_col
+// to 1 and advances it to target.
+void column_from_line_start(std::int64_t target);
+
+}  // namespace vorn
