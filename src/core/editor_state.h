@@ -20,6 +20,17 @@ constexpr std::array<bool, ruler_columns + 1> initial_tab_stops() {
     return stops;
 }
 
+// command: a text kept in the PAD buffer (a key definition or a text register).
+struct StoredText {
+    std::int64_t position = 0;  // PAD position of its first character; 0: nothing ever stored
+    std::int64_t length = 0;    // characters; 0: empty (an unprogrammed key)
+};
+inline constexpr int character_key_entries = 256;  // tables A and GA, by character code
+inline constexpr int definable_character_keys = 128;  // only codes 0..127 take a definition
+inline constexpr int function_key_entries = 49;    // tables F and GF, function keys 0..48
+inline constexpr int text_register_count = 10;
+inline constexpr int argument_capacity = 127;      // characters of a string argument
+
 inline constexpr int main_buffer_count = 4;  // MAIN1 to MAIN4
 inline constexpr int mark_count = 13;        // the select point and twelve marks
 
@@ -74,6 +85,17 @@ struct EditorState {
     std::int64_t status_line = 0;           // line number the status line last showed
 
     // command
+    std::array<StoredText, character_key_entries> keys_a{};   // character keys
+    std::array<StoredText, function_key_entries> keys_f{};    // function keys
+    std::array<StoredText, character_key_entries> keys_ga{};  // character keys after the prefix
+    std::array<StoredText, function_key_entries> keys_gf{};   // function keys after the prefix
+    std::array<StoredText, text_register_count> text_registers{};  // roles fixed by number
+    std::uint8_t command_char = 0;        // character of the command text being examined
+    std::string argument_text;            // the last string argument, at most 127 characters
+    std::int16_t last_command_kind = 0;   // 0 not undoable, 1 movement, 2 substitution
+    std::int16_t previous_command_kind = 0;  // last_command_kind when the running ":" began
+    std::int64_t last_move_distance = 0;  // signed extent of the last movement
+    std::int64_t last_move_lines = 0;     // signed line extent of the last movement
 
     // movement
 
