@@ -133,5 +133,38 @@ void expand_prompts();
 void type_key_definition(KeyTable table, std::int16_t index);
 
 // --- Key dispatch (src/command/key_dispatch*.cpp) -------------------------------------
+// Every key the editor reads comes through read_key, and every turn of the main loop is
+// one handle_key. A printable key inserts itself; any other key runs the definition its
+// table entry holds, gathered into COM with the definitions of its continuation keys
+// while a definition does not end with ".".
+
+// Waits for one key and returns its value 0..255: the character code of a character key,
+// or n for function key n. Leaves editor.function_key and editor.prefixed describing it.
+// The prefix key is never returned itself: it marks the key after it. Refreshes the status
+// line only when no key is waiting, moves the terminal's cursor to the text cursor, and
+// blanks a pending message once the key is read.
+std::int16_t read_key();
+
+// One step of the main loop: reads a key (with a count after the prefix key) and inserts
+// it or runs its definition.
+void handle_key();
+
+// Count entry after the prefix key and a digit: shows the digits in bold on row 24 and
+// builds editor.count_argument. DEL takes back a digit, ^U abandons the count (count 1).
+// Returns the key that ended the entry, with function_key and prefixed describing it.
+std::int16_t read_count(std::int16_t first_digit);
+
+// Inserts the decimal digits of n into COM at COM's position (counts of 2 and more).
+void write_count(std::int16_t n);
+
+// Gathers the definition of key k (looked up by the flags read_key left), and of every
+// continuation key while a definition is incomplete, expands its prompts, runs it, and
+// empties COM whatever happened.
+void run_key(std::int16_t key);
+
+// Appends the definition of one key table entry to COM, or reports "Unprogrammed Key" for
+// an entry of length 0. Sets editor.definition_complete when it ends with ".".
+void append_key_definition(KeyTable table, std::int16_t index);
+
 
 }  // namespace vorn

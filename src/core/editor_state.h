@@ -85,6 +85,7 @@ struct EditorState {
     std::int64_t status_line = 0;           // line number the status line last showed
 
     // command
+    bool definition_complete = false;     // key dispatch: the definition last appended to COM ended with "."
     std::array<StoredText, character_key_entries> keys_a{};   // character keys
     std::array<StoredText, function_key_entries> keys_f{};    // function keys
     std::array<StoredText, character_key_entries> keys_ga{};  // character keys after the prefix
@@ -98,6 +99,13 @@ struct EditorState {
     std::int64_t last_move_lines = 0;     // signed line extent of the last movement
 
     // movement
+    std::int64_t range_start = 1;         // start of the last entity's range; backward entities pull it back
+    std::int64_t range_end = 1;           // end of the range (exclusive); forward entities push it on
+    std::int64_t range_start_line = 1;    // line number of range_start
+    std::int64_t range_end_line = 1;      // line number of range_end
+    std::int16_t goal_column = 0;         // display column a run of vertical moves aims at
+    std::int64_t last_vertical_line = 0;  // line on which the last vertical move ended
+    std::int16_t last_vertical_column = 0;  // display column at which it ended
 
     // editing
     std::int16_t left_margin = 1;         // "L" on the ruler: where a new line starts

@@ -1,0 +1,71 @@
+// Entities and cursor movement. An entity handler moves nothing: it looks at the text
+// around the cursor and widens the range registers (editor.range_start/range_end and their
+// line numbers): forward entities push range_end forward, backward ones pull range_start
+// back, and entity_index tells which kind of entity it was. apply_movement then takes the
+// cursor to one end of the range and brings the window up to date.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+// The kinds of entity that editor.entity_index holds after an evaluation.
+inline constexpr std::int16_t character_kind = 0;      // C
+inline constexpr std::int16_t line_kind = 1;           // V, L, EL
+inline constexpr std::int16_t select_range_kind = 2;   // SR
+inline constexpr std::int16_t other_kind = 3;          // BB, EB, M (left from the evaluation context)
+inline constexpr std::int16_t word_kind = 4;           // W
+inline constexpr std::int16_t paragraph_kind = 5;      // PAR
+inline constexpr std::int16_t page_kind = 6;           // PAG
+inline constexpr std::int16_t sentence_kind = 7;       // SEN
+inline constexpr std::int16_t search_kind = 8;         // F, N
+
+// One row of the entity table: the upper-case name after "@" and its handler. A handler
+// reads entity_count, entity_direction, position, line_number and the range registers,
+// and leaves its result in the range registers and entity_index; it fails only through
+// show_error (the range registers are then not to be used).
+using EntityHandler = void (*)();
+struct EntityEntry {
+    std::string_view name;
+    EntityHandler handler;
+};
+
+// The row whose name equals name (already folded to upper case), or nullptr. No name of
+// the table begins another, so a name read letter by letter can be looked up after each.
+const EntityEntry* find_entity(std::string_view name);
+
+// The evaluation context every entity starts from: previous_entity_index = entity_index,
+// entity_index = 3, both range ends at the cursor with its line number, and the current
+// buffer positioned at the cursor. The interpreter calls it for "@" before the lookup;
+// the caller sets entity_count and entity_direction.
+void begin_entity_evaluation();
+
+// The entity handlers that other modules call directly.
+void beginning_of_buffer_entity();  // "BB"
+void end_of_buffer_entity();        // "EB"
+void end_of_line_entity();          // "EL"
+void character_entity();            // "C"
+void line_entity();                 // "L"
+void mark_entity();                 // "M"
+void page_entity();                 // "PAG"
+void paragraph_entity();            // "PAR"
+void sentence_entity();             // "SEN"
+void vertical_entity();             // "V"
+void word_entity();                 // "W"
+
+// Moves the cursor to range_end (entity_direction +1) or range_start (otherwise) and
+// updates the window: same line, nothing redrawn; up to window_bottom_offset lines away,
+// the window scrolls one line per crossed newline; further, it is redrawn whole. The
+// cursor line stays on cursor_line_row. Does nothing while the abort flag is set.
+void apply_movement();
+// Its two halves, callable directly whatever entity_direction holds and without the
+// abort test.
+void move_to_range_end();
+void move_to_range_start();
+
+// Character entity and movement in one: the cursor crosses count characters forward
+// (+1) or back (-1), with the window kept right. Reports the buffer end as C does.
+void move_by_characters(std::int16_t count, std::int16_t direction);
+
+}  // namespace vorn
