@@ -11,6 +11,10 @@ namespace vorn::platform {
 // Terminal output: every byte is written, retrying interrupted and short writes.
 void write_terminal(std::string_view bytes);
 
+// Whether the terminal takes UTF-8: the character set of the user's locale (LC_CTYPE from
+// the environment). The program's own locale is left as it was.
+bool terminal_is_utf8();
+
 // Keyboard: one byte, waiting for it; and whether one is waiting, without waiting.
 std::uint8_t read_keyboard_byte();
 bool keyboard_byte_waiting();

@@ -13,6 +13,7 @@ constexpr std::int64_t default_memory = std::int64_t{8} << 30;
 std::deque<std::uint8_t> typed;
 std::string output;
 std::int64_t memory = default_memory;
+bool terminal_utf8 = false;
 
 }  // namespace
 
@@ -22,6 +23,7 @@ void reset() {
     typed.clear();
     output.clear();
     memory = default_memory;
+    terminal_utf8 = false;
 }
 
 void type(std::string_view bytes) {
@@ -34,11 +36,15 @@ std::string take_output() { return std::exchange(output, {}); }
 
 void set_physical_memory(std::int64_t bytes) { memory = bytes; }
 
+void set_terminal_utf8(bool utf8) { terminal_utf8 = utf8; }
+
 }  // namespace fake_platform
 
 namespace platform {
 
 void write_terminal(std::string_view bytes) { output.append(bytes); }
+
+bool terminal_is_utf8() { return terminal_utf8; }
 
 std::uint8_t read_keyboard_byte() {
     // A test that reads more keys than it typed has a fault of its own: end it loudly.

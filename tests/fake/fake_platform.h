@@ -18,5 +18,6 @@ void type(std::string_view bytes);     // queue keyboard bytes
 std::size_t unread_key_bytes();
 std::string take_output();             // the terminal bytes written since the last take
 void set_physical_memory(std::int64_t bytes);
+void set_terminal_utf8(bool utf8);     // what terminal_is_utf8 answers; false after reset
 
 }  // namespace vorn::fake_platform

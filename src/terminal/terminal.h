@@ -1,0 +1,143 @@
+// Screen output: the only way the editor writes to the terminal.
+//
+// Two channels leave this module. The escape channel gathers control sequences (cursor
+// motion, scroll region, index, erase, modes), the bell and the few characters the
+// cursor-motion rules re-print, in a 1024-byte buffer. The cell channel gathers changed
+// character cells into one pending run of up to 132 adjacent cells of a row. Both reach the
+// terminal only at a flush, the run first, so they arrive in the order they were made.
+//
+// The screen image remembers every cell written, which lets put_char skip cells that are
+// already right, scroll_window move rows the terminal has moved, clear_to_eol stop at the
+// last used column, and place_cursor move the cursor by re-printing what is on the screen.
+//
+// The screen state itself (cursor_row, cursor_col, terminal_row, terminal_col,
+// screen_width, rendition, region_top, region_bottom, terminal_rendition, the image, the
+// escape buffer and the run) lives in EditorState's terminal section.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+// --- Geometry: the one place that knows the size of the screen -------------------------
+
+inline constexpr std::int16_t screen_rows = 24;
+inline constexpr std::int16_t narrow_screen_width = 80;
+inline constexpr std::int16_t wide_screen_width = 132;
+
+// --- Rendition bits ---------------------------------------------------------------------
+
+inline constexpr std::int8_t rendition_bold = 1;
+inline constexpr std::int8_t rendition_blink = 2;
+inline constexpr std::int8_t rendition_underline = 4;
+inline constexpr std::int8_t rendition_reverse = 8;
+
+// The attribute byte a cell carries on the cell channel, by rendition 0..15: bit 0 reverse,
+// bit 1 not bold, bit 2 not underlined, bit 3 not blinking.
+constexpr std::uint8_t attribute_byte(std::int8_t rendition) {
+    const int r = rendition & 15;
+    return static_cast<std::uint8_t>(((r & rendition_reverse) ? 1 : 0) |
+                                     ((r & rendition_bold) ? 0 : 2) |
+                                     ((r & rendition_underline) ? 0 : 4) |
+                                     ((r & rendition_blink) ? 0 : 8));
+}
+
+// --- State records (their one instance each is in EditorState) --------------------------
+
+using ScreenRow = std::array<std::uint8_t, wide_screen_width>;
+using RenditionRow = std::array<std::int8_t, wide_screen_width>;
+
+constexpr std::array<ScreenRow, screen_rows + 1> blank_screen_characters() {
+    std::array<ScreenRow, screen_rows + 1> rows{};
+    for (ScreenRow& row : rows) row.fill(' ');
+    return rows;
+}
+
+// What the terminal shows, cell by cell. Indexed [row][column - 1], rows 1..24 (row 0 is
+// unused), columns 1..132 whatever the screen width.
+struct ScreenImage {
+    std::array<ScreenRow, screen_rows + 1> characters = blank_screen_characters();
+    std::array<RenditionRow, screen_rows + 1> renditions{};
+    // Highest column of each row that may hold a visible cell (a character other than a
+    // space, or any character in a rendition other than 0); 0 for a blank row.
+    std::array<std::int16_t, screen_rows + 1> last_column{};
+};
+
+// The escape channel's buffer: at most escape_buffer_limit characters are held; one more
+// flushes first.
+inline constexpr std::int16_t escape_buffer_limit = 1023;
+struct EscapeBuffer {
+    std::array<char, escape_buffer_limit + 1> bytes{};
+    std::int16_t fill = 0;
+};
+
+// The pending cell run. All counters are 0 when no run is pending.
+struct CellRun {
+    std::int16_t row = 0;
+    std::int16_t column = 0;
+    std::int16_t next_row = 0;     // the cell that would extend the run
+    std::int16_t next_column = 0;
+    std::int16_t count = 0;        // 0..132
+    std::array<std::uint8_t, wide_screen_width> characters{};
+    std::array<std::uint8_t, wide_screen_width> attributes{};   // attribute_byte of each cell
+    std::array<std::int8_t, wide_screen_width> renditions{};    // rendition bits of each cell
+};
+
+// --- Drawing: every other module draws only through these --------------------------------
+
+// Where the next put_char writes. Sends nothing.
+void set_cursor(std::int16_t row, std::int64_t col);
+// The rendition of the cells written next. Callers that change it restore it when done.
+void set_rendition(std::int8_t rendition);
+// Writes ch in the current rendition at (cursor_row, cursor_col), then cursor_col + 1.
+// Past screen_width the character is dropped while cursor_col still advances, so a caller
+// can write a long line and find its logical end in cursor_col.
+void put_char(std::uint8_t ch);
+void put_string(std::string_view text);
+// Blanks cursor_row from cursor_col to the row's last used column, in the current
+// rendition; cursor_col is unchanged.
+void clear_to_eol();
+// Scrolls screen rows cursor_line_row + top_offset .. cursor_line_row + bottom_offset by n
+// lines, up for n > 0, down for n < 0, and moves the image rows with them. Writes no cells:
+// callers redraw the rows that became blank. The scroll region stays set afterwards.
+void scroll_window(std::int16_t n, std::int16_t top_offset, std::int16_t bottom_offset);
+// Writes the pending cell run, then the escape buffer.
+void flush_output();
+// Brings the terminal's cursor to (row, col), col limited to screen_width, with as few
+// characters as the motion rules allow.
+void place_cursor(std::int16_t row, std::int64_t col);
+
+// Blanks the image and the terminal, homes the cursor, makes rows 1..24 the scroll region
+// and discards a pending run. Flushes nothing.
+void init_screen();
+// Mode sequences at start-up (no auto-wrap, 80 columns, application keypad, normal
+// rendition) and at the end (normal rendition, 80 columns, numeric keypad, then a flush).
+// terminal_start also learns whether the terminal takes UTF-8 (editor.terminal_utf8).
+void terminal_start();
+void terminal_end();
+// The column mode sequences; the caller sets screen_width and redraws.
+void select_132_columns();
+void select_80_columns();
+
+// --- The escape channel -----------------------------------------------------------------
+
+void out_char(char ch);
+void out_string(std::string_view text);
+// Decimal digits, no leading zeros; nothing for n <= 0 (every number sent is at least 1).
+void out_number(std::int64_t n);
+// CSI row ; col H.
+void address_cursor(std::int16_t row, std::int16_t col);
+// CSI top ; bottom r, only when the region differs from the one last sent. The terminal
+// homes its cursor on this sequence, and terminal_row and terminal_col say so.
+void set_scroll_region(std::int16_t top, std::int16_t bottom);
+// CSI 0 [;1] [;5] [;4] [;7] m; terminal_rendition = bits.
+void send_rendition(std::int8_t bits);
+// CSI 2 J.
+void erase_screen();
+// ESC >: the keypad sends its digits again.
+void select_numeric_keypad();
+
+}  // namespace vorn
