@@ -43,7 +43,14 @@ struct MainBufferState {
     std::string output_name;        // file the buffer is saved to; empty: none
     std::string file_name_slot;     // storage for a name given to "FE"
     std::array<std::int64_t, mark_count> marks{};  // select point and marks; 0: not set
-    // files: the journal
+    // files: the journal and the file's line ends
+    int journal_stream = -1;        // descriptor of the open journal; -1: none
+    std::string journal_name;       // file name of the journal
+    std::int64_t replaying = 0;     // 0 not replaying; 1 journal found, nothing replayed; n > 1: n - 1 bytes replayed
+    std::array<std::uint8_t, 512> replay_ahead{};  // journal bytes read but not yet replayed
+    std::int16_t replay_ahead_next = 0;  // next byte of replay_ahead
+    std::int16_t replay_ahead_fill = 0;  // bytes in replay_ahead
+    bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
 
     // display: the saved cursor state
 };

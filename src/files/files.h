@@ -1,0 +1,89 @@
+// Files: loading a file into a main buffer and saving it with a backup of the previous
+// version, the keystroke journal of each main buffer and its replay after a crash, and the
+// file commands "FG", "FE", "FS" and "Z". The only code that reads or writes the edited
+// files and the journals; the text itself is reached only through the buffer operations.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+struct TextBuffer;
+
+// --- Names ----------------------------------------------------------------------------
+// Both are built from the name's last path component, the folder part kept as it is; a
+// leading "." of that component is not the extension's dot. When the result would be the
+// name itself (editing "notes.BAK" or "notes.JOU"), the extension is appended instead.
+
+// "REPORT.TXT" -> "REPORT.BAK", "NOTES" -> "NOTES.BAK", ".profile" -> ".profile.BAK".
+std::string backup_name(std::string_view file_name);
+// "FILE.TXT" -> "FILE.JOU", "NAME" -> "NAME.JOU", "B:DATA.TXT" -> "B:DATA.JOU".
+std::string journal_name(std::string_view file_name);
+
+// --- Fixed names ----------------------------------------------------------------------
+// The editor's own files ("Ruler0.Txt", the key definition file, the help file) are
+// found case-insensitively in their folder when the exact name does not exist. User file
+// names are always taken exactly.
+
+// The existing file that the fixed name denotes, or nothing.
+std::optional<std::string> find_fixed_name(std::string_view name);
+// Opens that file for reading in binary mode ("rb"); nullptr when there is none. The
+// caller closes it with std::fclose.
+std::FILE* open_fixed_name(std::string_view name);
+
+// --- The journal ----------------------------------------------------------------------
+// Every byte read from the keyboard while a main buffer with a journal is current goes
+// to that journal before the next key is waited for. A journal left by a run that did not
+// end normally is replayed as keyboard input when the same file is opened again.
+
+// Opens the current buffer's journal under its journal_name: for replay when it exists,
+// otherwise new. A journal that cannot be created, or that another editor holds, leaves
+// the buffer without one ("Could not open journal file"); editing goes on.
+void open_journal();
+// Closes the current buffer's journal and deletes its file. Nothing when it has none.
+void close_journal();
+
+// The normal end: closes and deletes the journal of every main buffer.
+void delete_journals();
+// The fatal end: closes every journal and keeps its file for recovery.
+void keep_journals();
+
+// The next byte of keyboard input: from the current buffer's journal while it is being
+// replayed ("Recovering" with the first byte, "Recovery completed" at its end), else from
+// the keyboard, appended to the current buffer's journal. Sends pending output first.
+std::uint8_t read_raw_key();
+
+// --- Loading and saving ---------------------------------------------------------------
+
+// Starts the current buffer's journal for name (replacing the journal it had) and loads
+// the file; the buffer remembers the file's line ends (CR LF or LF) for saving.
+void open_file(std::string_view name);
+// Inserts the file's text into the current buffer after the cursor; the cursor does not
+// move and marks after it stay on their characters. A file that cannot be opened gives
+// the message "Could not open input file" and leaves the buffer as it was. Never aborts.
+void load_file(std::string_view name);
+// Saves the current buffer to name with a backup of the previous version; nothing for
+// an empty name. Failure: show_error, running set again, the file and backup untouched.
+void save_file(std::string_view name);
+// Writes the whole text of buffer to name (without a backup) in the current buffer's line
+// ends and, on success, restarts the current buffer's journal.
+void write_file(TextBuffer& buffer, std::string_view name);
+
+// --- Commands ------------------------------------------------------------------------
+// Each reads its file name with get_argument ("File: "); the *_named forms take it
+// directly.
+
+void file_get_command();    // "FG": insert a file at the cursor
+void file_edit_command();   // "FE": edit another file in the current buffer
+void file_save_command();   // "FS": save; an empty name saves to the output name
+void zap_command();         // "Z": empty the buffer and forget its file
+
+void file_get_named(std::string_view name);
+void file_edit_named(std::string_view name);
+void file_save_named(std::string_view name);
+
+}  // namespace vorn
