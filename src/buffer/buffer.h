@@ -1,0 +1,186 @@
+// The text store: every text the editor holds lives in a TextBuffer, and these are the
+// only routines that read or change it. A buffer is a stream: its text flows from an
+// input side through a 3072-byte window to an output side, one 1024-byte block at a
+// time. Both sides live in pages from one shared page pool while the page budget lasts;
+// when no page can be had, the output side of that pass moves to a spill file.
+//
+// Positions are 1-based: a buffer of length n has the positions 1 to n + 1, position p
+// stands before the p-th character, n + 1 is the end. Each buffer has its own position,
+// which callers set with seek before reading or changing text at the cursor.
+//
+// The store never touches marks, modified flags or the screen; "Working..." is raised
+// through a hook that the display connects.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+inline constexpr std::int16_t window_size = 3072;  // bytes in a buffer's window
+inline constexpr std::int16_t block_size = 1024;   // unit between the window and the sides
+
+// One block of a side. Pages are recycled through the pool and never go back to the heap.
+struct PageNode {
+    PageNode* next = nullptr;     // following page of the list, or none
+    PageNode* prev = nullptr;     // preceding page of the list, or none
+    std::int64_t index = 0;       // block number of the text this page holds
+    std::array<std::uint8_t, block_size> data{};
+};
+
+// One of a buffer's two spill files: blocks of 1024 bytes at offset 1024 x block number.
+struct SpillFile {
+    int stream = -1;              // open file descriptor; -1 until first opened
+    std::int64_t next_block = 0;  // block at which the file position stands
+    std::string name;             // the buffer's base name + ".$$1" or ".$$2"
+    std::string path;             // where this run created it; empty when no file exists
+};
+
+// The control block and window of one buffer. Fields other than position and length
+// are the store's own; other modules read only those two.
+struct TextBuffer {
+    std::int64_t position = 1;            // stands before its position-th character
+    std::int64_t length = 0;              // characters in the buffer
+    std::int64_t window_start = 1;        // position of the character in window[0]
+    std::int64_t next_input_block = 0;    // next block to take from the input side
+    std::int64_t next_output_block = 0;   // blocks that left the window in this pass
+    std::int16_t window_fill = 0;         // bytes of the window in use (may pass the text's end)
+    std::int16_t window_offset = 0;       // position - window_start
+    bool input_spilled = false;           // the input side is a spill file
+    bool output_spilled = false;          // the output side of this pass is a spill file
+    std::int16_t output_file = 0;         // 0: spill[1] is output, spill[0] input; 1: reverse
+    bool writing = false;                 // the pass keeps blocks that leave the window
+    PageNode* input_pages = nullptr;      // first page of the input side
+    PageNode* output_pages = nullptr;     // first page of the output side
+    PageNode* output_pages_tail = nullptr;  // last page of the output side; none once spilled
+    PageNode* input_cursor_page = nullptr;  // input page read last; none at a pass's start
+    std::array<SpillFile, 2> spill{};     // the first (".$$1") and second (".$$2") spill file
+    std::array<std::uint8_t, window_size> window{};
+};
+
+// The six buffers, opened at start-up in this order with the base names MAIN1 to MAIN4,
+// PAD and COM.
+extern std::array<TextBuffer, 4> main_buffers;
+extern TextBuffer pad_buffer;
+extern TextBuffer com_buffer;
+
+// ---- Store ------------------------------------------------------------------------
+
+// Sets the spill-file names (base name + ".$$1" / ".$$2") and makes b an empty buffer at
+// position 1. Called once per buffer at start-up.
+void open_buffer(TextBuffer& b, std::string_view base_name);
+
+// Discards all text: pages go back to the pool, the spill files in use are closed and
+// deleted, and b is an empty non-writing buffer at position 1.
+void empty_buffer(TextBuffer& b);
+
+// Opens the six buffers with their names (MAIN1..MAIN4, PAD, COM).
+void open_all_buffers();
+
+// Empties the six buffers and removes the private spill directory, if one was made.
+// Every end of the program calls it (orderly end and fatal_error), so no spill file
+// is left behind.
+void empty_all_buffers();
+
+// Makes p the buffer's position, 1 <= p <= length + 1, streaming forward or rewinding as
+// needed. Afterwards the character at p (if p <= length) is in the window. A forward
+// seek in a non-writing pass by more than a window jumps without reading the skipped
+// blocks.
+void seek(TextBuffer& b, std::int64_t p);
+
+// Ends the pass and starts a new one at position 1 with an empty window. A writing pass
+// first streams the rest of the text to the output side, which becomes the input side.
+void rewind(TextBuffer& b);
+
+// Turns a non-writing pass into a writing pass without moving the position: the text
+// before the position is streamed once more, now into the output side. Every operation
+// below that changes text calls it first.
+void begin_writing(TextBuffer& b);
+
+// For a full window (window_fill = 3072) before an insertion: pushes the window's first
+// block out, or, when the cursor lies in that block, restarts the pass so that the
+// cursor's block ends up last in the window.
+void make_room(TextBuffer& b);
+
+// The window's first block leaves for the output side (dropped in a non-writing pass).
+void push_block(TextBuffer& b);
+
+// The next input block enters the window at window_fill. Counts editor.working_count and
+// calls the "Working..." hook at the fourth block pulled since it was reset to 0.
+void pull_block(TextBuffer& b);
+
+// The hook that shows "Working..." (nullptr: none). The display connects it.
+void set_working_hook(void (*hook)());
+
+// ---- Text operations ----------------------------------------------------------------
+// Preconditions are the callers' duty: they compare position with length first.
+
+// Returns the character at position (position <= length); position + 1.
+std::uint8_t next_char(TextBuffer& b);
+
+// Returns the character at position - 1; position - 1. At position 1 this is
+// fatal_error("Attempt to get before beginning").
+std::uint8_t prev_char(TextBuffer& b);
+
+// Inserts c at position; position + 1, length + 1.
+void insert_char(TextBuffer& b, std::uint8_t c);
+
+// Inserts the characters at position, in order; position + n, length + n.
+void insert_text(TextBuffer& b, std::string_view text);
+
+// Replaces the character at position (position <= length); position + 1.
+void overwrite_char(TextBuffer& b, std::uint8_t c);
+
+// Removes and returns the character at position (position <= length); position unchanged.
+std::uint8_t delete_next_char(TextBuffer& b);
+
+// Removes n characters from position on (n <= length - position + 1); position unchanged.
+void delete_chars(TextBuffer& b, std::int64_t n);
+
+// Inserts the n characters from the source's position on at the destination's position.
+// Source: position + n, text unchanged. Destination: position + n, length + n. The two
+// buffers differ; n is at most what the source holds from its position on.
+void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n);
+
+// Looks at the characters at position to limit - 1 (position <= limit <= length + 1).
+// Found: position stands just after the first c, returns true. Else position = limit.
+bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
+
+// Looks at the characters at position - 1 down to limit (1 <= limit <= position).
+// Found: position stands just before the first c met (c is then the character at
+// position), returns true. Else position = limit.
+bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
+
+// ---- Page budget --------------------------------------------------------------------
+
+// Caps the bytes that pages may take from the heap. A new page is taken only while the
+// page plus a reserve of 6144 bytes fits; beyond that the buffer spills to disk.
+void set_page_budget(std::int64_t bytes);
+
+// The budget the store uses unless set_page_budget is called: VORNMEM if it is set and
+// valid, else a quarter of the machine's physical memory.
+std::int64_t default_page_budget();
+
+// A VORNMEM value: decimal bytes, optionally followed by K, M or G (also k, m, g).
+std::optional<std::int64_t> parse_memory_size(std::string_view text);
+
+struct PagePoolStats {
+    std::int64_t allocated_bytes = 0;    // pages taken from the heap so far
+    std::int64_t in_use_bytes = 0;       // pages held by buffers now
+    std::int64_t peak_in_use_bytes = 0;  // most held at once since the last reset
+};
+PagePoolStats page_pool_stats();
+void reset_page_peak();  // peak := in use now
+
+// ---- Checks (for the tests of this and other modules) --------------------------------
+
+// "" when b keeps the store's invariants, else a description of the first broken one.
+std::string check_buffer_invariants(const TextBuffer& b);
+
+// "" when every page taken from the heap is in the pool or in one of the six buffers.
+std::string check_page_pool();
+
+}  // namespace vorn
