@@ -16,8 +16,28 @@ void write_terminal(std::string_view bytes);
 bool terminal_is_utf8();
 
 // Keyboard: one byte, waiting for it; and whether one is waiting, without waiting.
+// read_keyboard_byte returns at once, with 0, when termination_requested() is or becomes
+// set while it waits: its caller checks that flag before it takes the byte as a key.
+// keyboard_byte_waiting is true then as well, since a read would not wait.
 std::uint8_t read_keyboard_byte();
 bool keyboard_byte_waiting();
+
+// Terminal modes. Both the keyboard (standard input) and the screen (standard output)
+// must be terminals for the editor to run.
+bool standard_streams_are_terminals();
+// Raw mode: no echo, no line editing, no signal keys, no flow control, no CR to LF,
+// no output processing, so that every key byte (^C, ^Z, ^S, ^Q, Return as 13) reaches
+// the editor as it was typed. The modes found are kept and put back by
+// restore_terminal_modes, at the latest when the process exits.
+void enter_raw_mode();
+// Puts back the modes enter_raw_mode found; does nothing when they are back already.
+void restore_terminal_modes();
+
+// Signals: hang-up and terminate only set the termination flag; a broken pipe is ignored.
+void install_signal_handlers();
+// A hang-up or terminate signal has arrived, or the keyboard has hung up: the program is
+// to end as a fatal error ends it (status 1, journals kept, terminal modes restored).
+bool termination_requested();
 
 // Physical memory of the machine, in bytes (0 when it cannot be told).
 std::int64_t physical_memory_bytes();

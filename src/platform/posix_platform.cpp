@@ -2,15 +2,59 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 namespace vorn::platform {
+namespace {
+
+volatile std::sig_atomic_t termination_flag = 0;
+
+termios modes_found{};      // the keyboard's modes before enter_raw_mode
+bool raw_mode_on = false;   // modes_found is still to be put back
+
+void note_termination(int /*signal*/) { termination_flag = 1; }
+
+void set_modes(const termios& modes) {
+    // TCSADRAIN: what the editor wrote last (a fatal message) is shown under the modes
+    // it was written for.
+    while (::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+    }
+}
+
+// Waits until the keyboard has a byte or a termination signal arrives. The signals are
+// held from the test of the flag until ppoll opens them for the wait itself, so a signal
+// that comes just before the wait still ends it.
+bool wait_for_keyboard() {
+    sigset_t held;
+    ::sigemptyset(&held);
+    ::sigaddset(&held, SIGHUP);
+    ::sigaddset(&held, SIGTERM);
+    sigset_t found;
+    ::sigprocmask(SIG_BLOCK, &held, &found);
+    bool ready = false;
+    if (termination_flag == 0) {
+        sigset_t while_waiting = found;
+        ::sigdelset(&while_waiting, SIGHUP);
+        ::sigdelset(&while_waiting, SIGTERM);
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        const int polled = ::ppoll(&fd, 1, nullptr, &while_waiting);
+        // A poll error other than a signal means the keyboard is gone: the read that
+        // follows finds that out.
+        ready = polled > 0 || (polled < 0 && errno != EINTR);
+    }
+    ::sigprocmask(SIG_SETMASK, &found, nullptr);
+    return ready;
+}
+
+}  // namespace
 
 void write_terminal(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -37,20 +81,66 @@ bool terminal_is_utf8() {
 }
 
 std::uint8_t read_keyboard_byte() {
-    unsigned char byte = 0;
-    for (;;) {
+    while (termination_flag == 0) {
+        if (!wait_for_keyboard()) continue;
+        unsigned char byte = 0;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
         if (got == 1) return byte;
-        if (got < 0 && errno == EINTR) continue;
-        // End of input: the terminal has hung up.
-        ::_exit(1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // End of input or a read error: the terminal has hung up, as SIGHUP would say.
+        termination_flag = 1;
     }
+    return 0;
 }
 
 bool keyboard_byte_waiting() {
+    if (termination_flag != 0) return true;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
+
+bool standard_streams_are_terminals() {
+    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
+
+void enter_raw_mode() {
+    termios modes{};
+    if (::tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    if (!raw_mode_on) {
+        modes_found = modes;
+        raw_mode_on = true;
+        static const bool restored_at_exit = std::atexit(restore_terminal_modes) == 0;
+        static_cast<void>(restored_at_exit);
+    }
+    modes.c_lflag &= ~tcflag_t{ECHO | ICANON | ISIG | IEXTEN};
+    // INLCR, IGNCR and ISTRIP would change or drop key bytes as well.
+    modes.c_iflag &= ~tcflag_t{IXON | ICRNL | INLCR | IGNCR | ISTRIP};
+    modes.c_oflag &= ~tcflag_t{OPOST};
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    set_modes(modes);
+}
+
+void restore_terminal_modes() {
+    if (!raw_mode_on) return;
+    raw_mode_on = false;
+    set_modes(modes_found);
+}
+
+void install_signal_handlers() {
+    struct sigaction action{};
+    action.sa_handler = note_termination;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting read must return and see the flag
+    ::sigaction(SIGHUP, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool termination_requested() { return termination_flag != 0; }
 
 std::int64_t physical_memory_bytes() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);

@@ -14,6 +14,10 @@ std::deque<std::uint8_t> typed;
 std::string output;
 std::int64_t memory = default_memory;
 bool terminal_utf8 = false;
+bool streams_are_terminals = true;
+bool raw_mode = false;
+bool handlers_installed = false;
+bool termination = false;
 
 }  // namespace
 
@@ -24,6 +28,10 @@ void reset() {
     output.clear();
     memory = default_memory;
     terminal_utf8 = false;
+    streams_are_terminals = true;
+    raw_mode = false;
+    handlers_installed = false;
+    termination = false;
 }
 
 void type(std::string_view bytes) {
@@ -38,6 +46,14 @@ void set_physical_memory(std::int64_t bytes) { memory = bytes; }
 
 void set_terminal_utf8(bool utf8) { terminal_utf8 = utf8; }
 
+void set_standard_streams_terminals(bool terminals) { streams_are_terminals = terminals; }
+
+bool raw_mode_on() { return raw_mode; }
+
+bool signal_handlers_installed() { return handlers_installed; }
+
+void request_termination() { termination = true; }
+
 }  // namespace fake_platform
 
 namespace platform {
@@ -47,6 +63,7 @@ void write_terminal(std::string_view bytes) { output.append(bytes); }
 bool terminal_is_utf8() { return terminal_utf8; }
 
 std::uint8_t read_keyboard_byte() {
+    if (termination) return 0;
     // A test that reads more keys than it typed has a fault of its own: end it loudly.
     if (typed.empty()) throw fake_platform::ProgramExit{-1};
     const std::uint8_t byte = typed.front();
@@ -54,7 +71,17 @@ std::uint8_t read_keyboard_byte() {
     return byte;
 }
 
-bool keyboard_byte_waiting() { return !typed.empty(); }
+bool keyboard_byte_waiting() { return termination || !typed.empty(); }
+
+bool standard_streams_are_terminals() { return streams_are_terminals; }
+
+void enter_raw_mode() { raw_mode = true; }
+
+void restore_terminal_modes() { raw_mode = false; }
+
+void install_signal_handlers() { handlers_installed = true; }
+
+bool termination_requested() { return termination; }
 
 std::int64_t physical_memory_bytes() { return memory; }
 

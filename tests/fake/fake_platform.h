@@ -20,4 +20,11 @@ std::string take_output();             // the terminal bytes written since the l
 void set_physical_memory(std::int64_t bytes);
 void set_terminal_utf8(bool utf8);     // what terminal_is_utf8 answers; false after reset
 
+// Terminal modes and signals. After reset both streams are terminals, the modes are
+// the normal ones, no handlers are installed and no termination is requested.
+void set_standard_streams_terminals(bool terminals);
+bool raw_mode_on();                    // enter_raw_mode called and not yet restored
+bool signal_handlers_installed();
+void request_termination();            // as if SIGTERM had arrived
+
 }  // namespace vorn::fake_platform
