@@ -1,0 +1,135 @@
+// The cell channel: every character of text, status, prompt and menu lines reaches the
+// terminal here, as part of the one pending run of adjacent cells of a row, and the screen
+// image records it at once. Also the flush, which writes the run and then the escape buffer.
+#include "terminal/terminal.h"
+
+#include <array>
+
+#include "core/editor_state.h"
+#include "platform/platform.h"
+#include "terminal/wire.h"
+
+namespace vorn {
+namespace {
+
+// ESC 7, CUP, SGR, glyphs with an SGR at each change of rendition, ESC 8, worst case.
+constexpr std::size_t run_bytes_capacity =
+    2 + 10 + wide_screen_width * (std::tuple_size_v<wire::RenditionBytes> +
+                                  std::tuple_size_v<wire::GlyphBytes>) + 2;
+
+// The terminal has no service that puts cells on the screen without moving the cursor, so
+// the run goes on the escape stream wrapped in save cursor (ESC 7, which also saves the
+// rendition) and restore cursor (ESC 8): afterwards the terminal's cursor and rendition are
+// what they were, and terminal_row, terminal_col and terminal_rendition stay true.
+void screen_write(const CellRun& run) {
+    std::array<char, run_bytes_capacity> bytes;
+    std::size_t fill = 0;
+    const auto add = [&](std::string_view part) {
+        for (const char c : part) bytes[fill++] = c;
+    };
+    wire::NumberBytes number;
+    add("\x1b" "7\x1b[");
+    add(wire::decimal(run.row, number));
+    add(";");
+    add(wire::decimal(run.column, number));
+    add("H");
+    for (std::int16_t i = 0; i < run.count; ++i) {
+        const auto cell = static_cast<std::size_t>(i);
+        if (i == 0 || run.renditions[cell] != run.renditions[cell - 1]) {
+            wire::RenditionBytes sequence;
+            add(wire::rendition_sequence(run.renditions[cell], sequence));
+        }
+        wire::GlyphBytes glyph;
+        add(wire::cell_glyph(run.characters[cell], editor.terminal_utf8, glyph));
+    }
+    add("\x1b" "8");
+    platform::write_terminal({bytes.data(), fill});
+}
+
+void start_run() {
+    CellRun& run = editor.run;
+    run.row = run.next_row = editor.cursor_row;
+    run.column = run.next_column = static_cast<std::int16_t>(editor.cursor_col);
+    run.count = 0;
+}
+
+}  // namespace
+
+void set_cursor(std::int16_t row, std::int64_t col) {
+    editor.cursor_row = row;
+    editor.cursor_col = col;
+}
+
+void set_rendition(std::int8_t rendition) { editor.rendition = rendition; }
+
+void flush_output() {
+    CellRun& run = editor.run;
+    if (run.count > 0) {
+        screen_write(run);
+        run = {};
+    }
+    EscapeBuffer& escapes = editor.escapes;
+    if (escapes.fill > 0) {
+        platform::write_terminal({escapes.bytes.data(), static_cast<std::size_t>(escapes.fill)});
+        escapes.fill = 0;
+    }
+}
+
+void put_char(std::uint8_t ch) {
+    if (editor.cursor_col > editor.screen_width) {
+        ++editor.cursor_col;
+        return;
+    }
+    // Escapes gathered so far were made before this cell: they must reach the terminal
+    // first, and a flush writes the run before the escapes.
+    if (editor.escapes.fill > 0) flush_output();
+
+    const std::int16_t row = editor.cursor_row;
+    const auto column = static_cast<std::int16_t>(editor.cursor_col);
+    const auto cell = static_cast<std::size_t>(column - 1);
+    std::uint8_t& shown = editor.screen.characters[static_cast<std::size_t>(row)][cell];
+    std::int8_t& shown_rendition = editor.screen.renditions[static_cast<std::size_t>(row)][cell];
+    CellRun& run = editor.run;
+
+    if (shown == ch && shown_rendition == editor.rendition) {
+        if (run.count > 0) flush_output();  // the run cannot jump over the cell
+        ++editor.cursor_col;
+        return;
+    }
+
+    if (run.count == 0) {
+        start_run();
+    } else if (run.next_column != column || run.next_row != row ||
+               run.count == wide_screen_width) {
+        flush_output();
+        start_run();
+    }
+    const auto slot = static_cast<std::size_t>(run.count++);
+    run.characters[slot] = ch;
+    run.attributes[slot] = attribute_byte(editor.rendition);
+    run.renditions[slot] = editor.rendition;
+
+    shown = ch;
+    shown_rendition = editor.rendition;
+    std::int16_t& last = editor.screen.last_column[static_cast<std::size_t>(row)];
+    if ((ch != ' ' || editor.rendition != 0) && last < column) last = column;
+
+    ++run.next_column;
+    ++editor.cursor_col;
+}
+
+void put_string(std::string_view text) {
+    for (const char ch : text) put_char(static_cast<std::uint8_t>(ch));
+}
+
+void clear_to_eol() {
+    const std::int16_t last = editor.screen.last_column[static_cast<std::size_t>(editor.cursor_row)];
+    if (last < editor.cursor_col) return;
+    const std::int64_t start = editor.cursor_col;
+    while (editor.cursor_col <= last) put_char(' ');
+    editor.cursor_col = start;
+    editor.screen.last_column[static_cast<std::size_t>(editor.cursor_row)] =
+        static_cast<std::int16_t>(start - 1);
+}
+
+}  // namespace vorn

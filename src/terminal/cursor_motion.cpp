@@ -1,0 +1,99 @@
+// Moving the terminal's cursor with few characters. The cheapest way depends on the
+// distance: a few backspaces, a carriage return or line feed followed by re-printing what
+// the screen image says is already there, a relative move, or full addressing.
+#include "terminal/terminal.h"
+
+#include <algorithm>
+
+#include "core/editor_state.h"
+#include "terminal/wire.h"
+
+namespace vorn {
+namespace {
+
+// Moves of fewer columns than this are made by re-printing or backspacing.
+constexpr std::int16_t short_move = 4;
+// A carriage return pays when the target column is below this...
+constexpr std::int16_t carriage_return_limit = 4;
+// ...and a line feed with a carriage return when it is below this.
+constexpr std::int16_t line_feed_limit = 6;
+
+// CSI n C.
+void cursor_right(std::int16_t col) {
+    out_string("\x1b[");
+    out_number(col - editor.terminal_col);
+    out_char('C');
+    editor.terminal_col = col;
+}
+
+// CSI n D.
+void cursor_left(std::int16_t col) {
+    out_string("\x1b[");
+    out_number(editor.terminal_col - col);
+    out_char('D');
+    editor.terminal_col = col;
+}
+
+// Re-prints one cell that the image says the terminal shows; the cursor moves right.
+void echo_char(std::uint8_t ch) {
+    wire::GlyphBytes glyph;
+    out_string(wire::cell_glyph(ch, editor.terminal_utf8, glyph));
+    ++editor.terminal_col;
+}
+
+// Moves right to col on the terminal's row by printing the cells already there. The
+// terminal prints them in terminal_rendition, so the first cell in another rendition ends
+// the printing and a relative move covers the rest.
+void resend_up_to(std::int16_t col) {
+    const auto row = static_cast<std::size_t>(editor.terminal_row);
+    while (editor.terminal_col != col) {
+        const auto cell = static_cast<std::size_t>(editor.terminal_col - 1);
+        if (editor.screen.renditions[row][cell] != editor.terminal_rendition) {
+            cursor_right(col);
+            return;
+        }
+        echo_char(editor.screen.characters[row][cell]);
+    }
+}
+
+}  // namespace
+
+void place_cursor(std::int16_t row, std::int64_t col_wanted) {
+    const auto col = static_cast<std::int16_t>(std::min<std::int64_t>(col_wanted, editor.screen_width));
+    const std::int16_t from = editor.terminal_col;
+
+    if (row == editor.terminal_row) {
+        if (col == from) {
+            // already there
+        } else if (col > from) {
+            if (col - from < short_move) {
+                resend_up_to(col);
+            } else {
+                cursor_right(col);
+            }
+        } else if (from > editor.screen_width) {
+            address_cursor(row, col);
+        } else if (from - col < short_move) {
+            for (std::int16_t i = col; i < from; ++i) out_char('\b');
+        } else if (col < carriage_return_limit) {
+            out_char('\r');
+            editor.terminal_col = 1;
+            resend_up_to(col);
+        } else {
+            cursor_left(col);
+        }
+    } else if (row == editor.terminal_row + 1 && col < line_feed_limit &&
+               editor.terminal_row != editor.region_bottom) {
+        // A line feed on the bottom row of the scroll region would scroll it.
+        out_string("\n\r");
+        editor.terminal_row = row;
+        editor.terminal_col = 1;
+        resend_up_to(col);
+    } else {
+        address_cursor(row, col);
+    }
+    editor.terminal_row = row;
+    editor.terminal_col = col;
+}
+
+}  // namespace vorn

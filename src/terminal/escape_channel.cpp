@@ -1,0 +1,75 @@
+// The escape channel: control sequences, the bell and re-printed characters, gathered in
+// the escape buffer and written at a flush. Every sequence the editor sends is made here:
+//   CSI row ; col H      cursor position (CUP)
+//   CSI n C, CSI n D     cursor forward, backward (CUF, CUB; in cursor_motion.cpp)
+//   CSI top ; bottom r   scroll region (DECSTBM)
+//   ESC D, ESC M         index, reverse index (IND, RI; in scroll.cpp)
+//   CSI 2 J              erase the screen (ED)
+//   CSI 0 ... m          rendition (SGR)
+//   CSI ? 7 l, CSI ? 7 h auto-wrap off, on (DECAWM)
+//   CSI ? 3 l, CSI ? 3 h 80, 132 columns (DECCOLM)
+//   ESC =, ESC >         application, numeric keypad (DECKPAM, DECKPNM)
+// and, on the cell channel (cell_channel.cpp), ESC 7 and ESC 8 (DECSC, DECRC) around
+// each cell run.
+#include "terminal/terminal.h"
+
+#include "core/editor_state.h"
+#include "terminal/wire.h"
+
+namespace vorn {
+
+void out_char(char ch) {
+    EscapeBuffer& escapes = editor.escapes;
+    if (escapes.fill >= escape_buffer_limit) flush_output();
+    escapes.bytes[static_cast<std::size_t>(escapes.fill++)] = ch;
+}
+
+void out_string(std::string_view text) {
+    for (const char ch : text) out_char(ch);
+}
+
+void out_number(std::int64_t n) {
+    wire::NumberBytes bytes;
+    out_string(wire::decimal(n, bytes));
+}
+
+void address_cursor(std::int16_t row, std::int16_t col) {
+    out_string("\x1b[");
+    out_number(row);
+    out_char(';');
+    out_number(col);
+    out_char('H');
+    editor.terminal_row = row;
+    editor.terminal_col = col;
+}
+
+void set_scroll_region(std::int16_t top, std::int16_t bottom) {
+    if (top == editor.region_top && bottom == editor.region_bottom) return;
+    out_string("\x1b[");
+    out_number(top);
+    out_char(';');
+    out_number(bottom);
+    out_char('r');
+    editor.region_top = top;
+    editor.region_bottom = bottom;
+    // Terminals home the cursor on a new region; the relative moves of place_cursor must
+    // start from where the cursor really is.
+    editor.terminal_row = 1;
+    editor.terminal_col = 1;
+}
+
+void send_rendition(std::int8_t bits) {
+    wire::RenditionBytes bytes;
+    out_string(wire::rendition_sequence(bits, bytes));
+    editor.terminal_rendition = bits;
+}
+
+void erase_screen() { out_string("\x1b[2J"); }
+
+void select_numeric_keypad() { out_string("\x1b>"); }
+
+void select_132_columns() { out_string("\x1b[?3h"); }
+
+void select_80_columns() { out_string("\x1b[?3l"); }
+
+}  // namespace vorn

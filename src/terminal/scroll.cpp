@@ -1,0 +1,67 @@
+// Scrolling the text window: the terminal moves the rows of a scroll region with index and
+// reverse index, and the screen image moves the same rows, so the cells need not be sent
+// again.
+#include "terminal/terminal.h"
+
+#include <algorithm>
+
+#include "core/editor_state.h"
+
+namespace vorn {
+namespace {
+
+std::size_t at(std::int16_t n) { return static_cast<std::size_t>(n); }
+
+// Row to receives row from. Only the cells up to a row's last used column can be visible,
+// so only those are copied or blanked.
+void move_row(std::int16_t to, std::int16_t from) {
+    ScreenImage& screen = editor.screen;
+    const std::int16_t used = screen.last_column[at(from)];
+    const std::int16_t old_used = screen.last_column[at(to)];
+    std::copy_n(screen.characters[at(from)].begin(), used, screen.characters[at(to)].begin());
+    std::copy_n(screen.renditions[at(from)].begin(), used, screen.renditions[at(to)].begin());
+    if (old_used > used) {
+        std::fill(screen.characters[at(to)].begin() + used,
+                  screen.characters[at(to)].begin() + old_used, ' ');
+        std::fill(screen.renditions[at(to)].begin() + used,
+                  screen.renditions[at(to)].begin() + old_used, 0);
+    }
+    screen.last_column[at(to)] = used;
+}
+
+void blank_row(std::int16_t row) {
+    ScreenImage& screen = editor.screen;
+    const std::int16_t used = screen.last_column[at(row)];
+    std::fill_n(screen.characters[at(row)].begin(), used, ' ');
+    std::fill_n(screen.renditions[at(row)].begin(), used, 0);
+    screen.last_column[at(row)] = 0;
+}
+
+}  // namespace
+
+void scroll_window(std::int16_t n, std::int16_t top_offset, std::int16_t bottom_offset) {
+    const auto top = static_cast<std::int16_t>(editor.cursor_line_row + top_offset);
+    const auto bottom = static_cast<std::int16_t>(editor.cursor_line_row + bottom_offset);
+    set_scroll_region(top, bottom);
+    if (n > 0) {
+        address_cursor(bottom, 1);
+        for (std::int16_t i = 0; i < n; ++i) out_string("\x1b" "D");  // IND
+        for (auto r = top; r <= bottom - n; ++r) move_row(r, static_cast<std::int16_t>(r + n));
+        // A distance of the region's height or more leaves the whole region blank.
+        for (auto r = std::max<std::int16_t>(top, static_cast<std::int16_t>(bottom - n + 1));
+             r <= bottom; ++r) {
+            blank_row(r);
+        }
+    } else {
+        const auto m = static_cast<std::int16_t>(-n);
+        address_cursor(top, 1);
+        for (std::int16_t i = 0; i < m; ++i) out_string("\x1b" "M");  // RI
+        for (auto r = bottom; r >= top + m; --r) move_row(r, static_cast<std::int16_t>(r - m));
+        for (auto r = top; r <= std::min<std::int16_t>(bottom, static_cast<std::int16_t>(top + m - 1));
+             ++r) {
+            blank_row(r);
+        }
+    }
+}
+
+}  // namespace vorn
