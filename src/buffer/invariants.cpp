@@ -1,0 +1,195 @@
+// The store's invariants, checked from outside: the tests of the store call these after
+// every operation, and other modules' tests may too. Nothing here changes a buffer.
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "buffer/store_internal.h"
+
+namespace vorn {
+namespace {
+
+using std::to_string;
+
+struct SideShape {
+    std::int64_t pages = 0;       // pages in the list
+    std::int64_t first_index = -1;
+    std::int64_t end_index = 0;   // index of the last page + 1
+};
+
+// Walks a page list, checking its links and consecutive indexes; at most `bound` pages,
+// so a cycle shows as a fault instead of a hang.
+std::string walk_side(const PageNode* first, const char* side, std::int64_t bound, SideShape& shape) {
+    const PageNode* previous = nullptr;
+    for (const PageNode* page = first; page != nullptr; page = page->next) {
+        if (++shape.pages > bound) return std::string(side) + " pages form a cycle";
+        if (page->prev != previous) return std::string(side) + " page " + to_string(page->index) + " has a wrong prev link";
+        if (previous != nullptr && page->index != previous->index + 1) {
+            return std::string(side) + " page indexes jump from " + to_string(previous->index) + " to " +
+                   to_string(page->index);
+        }
+        if (previous == nullptr) shape.first_index = page->index;
+        shape.end_index = page->index + 1;
+        previous = page;
+    }
+    return "";
+}
+
+bool in_list(const PageNode* first, const PageNode* wanted) {
+    for (const PageNode* page = first; page != nullptr; page = page->next) {
+        if (page == wanted) return true;
+    }
+    return false;
+}
+
+std::int64_t spill_blocks(const SpillFile& f) {
+    struct stat info {};
+    if (::fstat(f.stream, &info) != 0) return -1;
+    return info.st_size / block_size;
+}
+
+std::string check_spill_file(const SpillFile& f, bool in_use, const char* role) {
+    const std::string what = f.name + " (" + role + ")";
+    if (!in_use) {
+        if (f.stream >= 0 || !f.path.empty()) return what + " is open or on disk but not in use";
+        return "";
+    }
+    if (f.stream < 0 || f.path.empty()) return what + " is in use but not open";
+    struct stat by_path {};
+    struct stat by_stream {};
+    if (::stat(f.path.c_str(), &by_path) != 0 || ::fstat(f.stream, &by_stream) != 0 ||
+        by_path.st_ino != by_stream.st_ino) {
+        return what + " is not at " + f.path;
+    }
+    const off_t at = ::lseek(f.stream, 0, SEEK_CUR);
+    if (at != static_cast<off_t>(f.next_block) * block_size) return what + " file position is not next_block";
+    return "";
+}
+
+// In a non-writing pass nothing has changed: the window must equal the input blocks.
+std::string compare_window_with_input(const TextBuffer& b) {
+    const std::int64_t first_block = (b.window_start - 1) / block_size;
+    const std::int64_t blocks = b.window_fill / block_size;
+    std::uint8_t block[block_size];
+    for (std::int64_t i = 0; i < blocks; ++i) {
+        const std::int64_t index = first_block + i;
+        if (b.input_spilled) {
+            const SpillFile& f = store::input_spill(b);
+            if (::pread(f.stream, block, block_size, static_cast<off_t>(index) * block_size) != block_size) {
+                return "input block " + to_string(index) + " cannot be read back";
+            }
+        } else {
+            const PageNode* page = b.input_pages;
+            while (page != nullptr && page->index != index) page = page->next;
+            if (page == nullptr) return "input block " + to_string(index) + " is missing";
+            std::memcpy(block, page->data.data(), block_size);
+        }
+        if (std::memcmp(block, b.window.data() + i * block_size, block_size) != 0) {
+            return "window block " + to_string(i) + " differs from input block " + to_string(index);
+        }
+    }
+    return "";
+}
+
+std::int64_t buffer_pages(const TextBuffer& b) {
+    std::int64_t count = 0;
+    for (const PageNode* page = b.input_pages; page != nullptr; page = page->next) ++count;
+    for (const PageNode* page = b.output_pages; page != nullptr; page = page->next) ++count;
+    return count;
+}
+
+}  // namespace
+
+std::string check_buffer_invariants(const TextBuffer& b) {
+    if (b.window_offset != b.position - b.window_start) return "window_offset != position - window_start";
+    if (b.window_offset < 0 || b.window_offset > b.window_fill || b.window_fill > window_size) {
+        return "window_offset " + to_string(b.window_offset) + " / window_fill " + to_string(b.window_fill) +
+               " out of bounds";
+    }
+    if (b.length < 0 || b.position < 1 || b.position > b.length + 1) {
+        return "position " + to_string(b.position) + " outside 1.." + to_string(b.length + 1);
+    }
+    if ((b.window_start - 1) % block_size != 0) return "window_start is not at a block boundary";
+    if (b.output_file != 0 && b.output_file != 1) return "output_file is neither 0 nor 1";
+    if (b.writing && b.window_start != block_size * b.next_output_block + 1) {
+        return "writing pass with window_start != 1024 * next_output_block + 1";
+    }
+    if (!b.writing && (b.output_pages != nullptr || b.output_spilled)) return "non-writing pass with an output side";
+    if (b.input_spilled && b.input_pages != nullptr) return "input side both spilled and in pages";
+    if (b.output_spilled && (b.output_pages != nullptr || b.output_pages_tail != nullptr)) {
+        return "output side both spilled and in pages";
+    }
+
+    const std::int64_t bound = store::allocated_page_count();
+    SideShape output;
+    if (std::string fault = walk_side(b.output_pages, "output", bound, output); !fault.empty()) return fault;
+    if (b.output_pages != nullptr && output.first_index != 0) return "output pages do not start at block 0";
+    if (b.writing && !b.output_spilled && output.pages != b.next_output_block) {
+        return "output pages " + to_string(output.pages) + " != next_output_block " + to_string(b.next_output_block);
+    }
+    const PageNode* tail = b.output_pages;
+    while (tail != nullptr && tail->next != nullptr) tail = tail->next;
+    if (b.output_pages_tail != tail) return "output_pages_tail is not the last output page";
+
+    SideShape input;
+    if (std::string fault = walk_side(b.input_pages, "input", bound, input); !fault.empty()) return fault;
+    if (b.input_pages != nullptr) {
+        const std::int64_t wanted_first = b.writing ? b.next_input_block : 0;
+        if (input.first_index != wanted_first) {
+            return "input pages start at " + to_string(input.first_index) + ", not " + to_string(wanted_first);
+        }
+    }
+    if (b.input_cursor_page != nullptr && !in_list(b.input_pages, b.input_cursor_page)) {
+        return "input_cursor_page is not an input page";
+    }
+
+    const bool first_is_output = b.output_file == 1;
+    if (std::string fault = check_spill_file(b.spill[0], first_is_output ? b.output_spilled : b.input_spilled,
+                                             first_is_output ? "output" : "input");
+        !fault.empty()) {
+        return fault;
+    }
+    if (std::string fault = check_spill_file(b.spill[1], first_is_output ? b.input_spilled : b.output_spilled,
+                                             first_is_output ? "input" : "output");
+        !fault.empty()) {
+        return fault;
+    }
+    if (b.output_spilled && spill_blocks(store::output_spill(b)) < b.next_output_block) {
+        return "output spill file holds fewer than next_output_block blocks";
+    }
+
+    // Every character of the text must be somewhere: before the window (output side),
+    // in it, or in the input blocks still to come.
+    const std::int64_t input_end = b.input_spilled ? spill_blocks(store::input_spill(b)) : input.end_index;
+    if (!b.writing) {
+        if (b.window_fill % block_size != 0) return "non-writing pass with a partial block in the window";
+        if (b.next_input_block * block_size != b.window_start - 1 + b.window_fill) {
+            return "non-writing pass: next_input_block does not follow the window";
+        }
+        if (input_end * block_size < b.length) return "input side is shorter than the text";
+        if (std::string fault = compare_window_with_input(b); !fault.empty()) return fault;
+    } else {
+        const std::int64_t later = std::max<std::int64_t>(0, input_end - b.next_input_block) * block_size;
+        if (b.window_start - 1 + b.window_fill + later < b.length) return "writing pass: text missing from the sides";
+    }
+    return "";
+}
+
+std::string check_page_pool() {
+    std::int64_t held = buffer_pages(pad_buffer) + buffer_pages(com_buffer);
+    for (const TextBuffer& b : main_buffers) held += buffer_pages(b);
+    const std::int64_t pooled = store::pool_page_count();
+    const std::int64_t allocated = store::allocated_page_count();
+    if (held + pooled != allocated) {
+        return to_string(allocated) + " pages allocated, but " + to_string(held) + " in buffers and " +
+               to_string(pooled) + " in the pool";
+    }
+    const PagePoolStats stats = page_pool_stats();
+    if (stats.in_use_bytes != held * static_cast<std::int64_t>(sizeof(PageNode))) {
+        return "pages in use are miscounted";
+    }
+    return "";
+}
+
+}  // namespace vorn

@@ -1,0 +1,230 @@
+// The buffer store: the six buffers, their passes and the block transfers between the
+// window and the two sides. Everything above block level is in text_operations.cpp.
+#include <cstring>
+#include <limits>
+
+#include "buffer/store_internal.h"
+#include "core/core.h"
+
+namespace vorn {
+
+std::array<TextBuffer, 4> main_buffers;
+TextBuffer pad_buffer;
+TextBuffer com_buffer;
+
+namespace {
+
+void (*working_hook)() = nullptr;
+
+// The state of an empty buffer at position 1; the spill files are left as they are.
+void reset_to_empty(TextBuffer& b) {
+    b.position = b.window_start = 1;
+    b.length = b.next_input_block = b.next_output_block = 0;
+    b.window_fill = b.window_offset = 0;
+    b.input_spilled = b.output_spilled = b.writing = false;
+    b.output_file = 0;
+    b.input_pages = b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
+}
+
+// In a writing pass the input pages already pulled into the window are never read again
+// in that pass: they go back to the pool at once, so that a pass that streams the text
+// needs about one text's worth of pages rather than two.
+void release_pulled_input(TextBuffer& b) {
+    while (b.input_pages != nullptr && b.input_pages->index < b.next_input_block) {
+        PageNode* page = b.input_pages;
+        b.input_pages = page->next;
+        if (b.input_pages != nullptr) b.input_pages->prev = nullptr;
+        store::release_page(page);
+    }
+    b.input_cursor_page = nullptr;
+}
+
+// The output side moves to its spill file: the pages it holds become blocks 0 to k - 1
+// and go back to the pool, and the block being pushed will be block k.
+void spill_output(TextBuffer& b) {
+    b.output_spilled = true;
+    SpillFile& file = store::output_spill(b);
+    store::create_spill_file(file);
+    b.next_output_block = 0;
+    while (b.output_pages != nullptr) {
+        PageNode* page = b.output_pages;
+        store::write_spill_block(file, page->data.data(), b.next_output_block);
+        b.output_pages = page->next;
+        store::release_page(page);
+        ++b.next_output_block;
+    }
+    b.output_pages_tail = nullptr;
+}
+
+PageNode* find_input_page(TextBuffer& b) {
+    PageNode* page = b.input_pages;
+    if (b.next_input_block != 0) {
+        if (b.input_cursor_page != nullptr) page = b.input_cursor_page;
+        while (page != nullptr && page->index < b.next_input_block) page = page->next;
+        while (page != nullptr && page->index > b.next_input_block) page = page->prev;
+    }
+    // A block missing from the list would be a fault of the store; never read past it.
+    if (page == nullptr || page->index != b.next_input_block) {
+        fatal_error("Error reading data from buffer");
+    }
+    return page;
+}
+
+// Streams the rest of the text to the output side. The last block written is whole,
+// so window_fill may end below 0; rewind resets it.
+void finish_pass(TextBuffer& b) {
+    while (b.window_start + b.window_fill <= b.length) {
+        if (b.window_fill < block_size) pull_block(b);
+        push_block(b);
+    }
+    while (b.window_fill > 0) push_block(b);
+}
+
+}  // namespace
+
+void open_buffer(TextBuffer& b, std::string_view base_name) {
+    b.spill[0].name = std::string(base_name) + ".$$1";
+    b.spill[1].name = std::string(base_name) + ".$$2";
+    reset_to_empty(b);
+}
+
+void empty_buffer(TextBuffer& b) {
+    store::release_pages(b.input_pages);
+    store::release_pages(b.output_pages);
+    store::discard_spill_file(b.spill[0]);
+    store::discard_spill_file(b.spill[1]);
+    reset_to_empty(b);
+}
+
+void open_all_buffers() {
+    open_buffer(main_buffers[0], "MAIN1");
+    open_buffer(main_buffers[1], "MAIN2");
+    open_buffer(main_buffers[2], "MAIN3");
+    open_buffer(main_buffers[3], "MAIN4");
+    open_buffer(pad_buffer, "PAD");
+    open_buffer(com_buffer, "COM");
+}
+
+void empty_all_buffers() {
+    for (TextBuffer& b : main_buffers) empty_buffer(b);
+    empty_buffer(pad_buffer);
+    empty_buffer(com_buffer);
+    store::remove_private_directory();
+}
+
+void set_working_hook(void (*hook)()) { working_hook = hook; }
+
+void push_block(TextBuffer& b) {
+    if (b.writing) {
+        if (!b.output_spilled) {
+            if (PageNode* page = store::take_page()) {
+                page->index = b.next_output_block;
+                page->prev = b.output_pages_tail;
+                if (b.output_pages_tail != nullptr) {
+                    b.output_pages_tail->next = page;
+                } else {
+                    b.output_pages = page;
+                }
+                b.output_pages_tail = page;
+            } else {
+                spill_output(b);
+            }
+        }
+        if (b.output_pages_tail != nullptr) {
+            std::memcpy(b.output_pages_tail->data.data(), b.window.data(), block_size);
+        } else {
+            store::write_spill_block(store::output_spill(b), b.window.data(), b.next_output_block);
+        }
+    }
+    ++b.next_output_block;
+    if (b.window_fill > block_size) {
+        std::memmove(b.window.data(), b.window.data() + block_size,
+                     static_cast<std::size_t>(b.window_fill - block_size));
+    }
+    b.window_fill -= block_size;
+    b.window_offset -= block_size;
+    b.window_start += block_size;
+}
+
+void pull_block(TextBuffer& b) {
+    // Saturates rather than wraps, so a long stream shows "Working..." once per key.
+    const std::int16_t taken = editor.working_count;
+    if (taken < std::numeric_limits<std::int16_t>::max()) editor.working_count = taken + 1;
+    if (taken == 3 && working_hook != nullptr) working_hook();
+
+    std::uint8_t* destination = b.window.data() + b.window_fill;
+    if (b.input_pages != nullptr) {
+        PageNode* page = find_input_page(b);
+        std::memcpy(destination, page->data.data(), block_size);
+        b.input_cursor_page = page;
+    } else {
+        store::read_spill_block(store::input_spill(b), destination, b.next_input_block);
+    }
+    ++b.next_input_block;
+    b.window_fill += block_size;
+    if (b.writing && !b.input_spilled) release_pulled_input(b);
+}
+
+void rewind(TextBuffer& b) {
+    if (b.writing) {
+        finish_pass(b);
+        store::discard_spill_file(store::input_spill(b));
+        b.output_file = b.output_file == 0 ? 1 : 0;
+        b.input_spilled = b.output_spilled;
+        store::release_pages(b.input_pages);
+        b.input_pages = b.output_pages;
+        b.writing = b.output_spilled = false;
+        b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
+    }
+    b.next_input_block = b.next_output_block = 0;
+    b.window_fill = b.window_offset = 0;
+    b.position = b.window_start = 1;
+}
+
+void seek(TextBuffer& b, std::int64_t p) {
+    if (b.window_start > p) rewind(b);
+    if (b.window_start + b.window_fill <= p) {
+        if (p > b.length) {
+            // The end position: bring the last character into the window.
+            if (b.window_start + b.window_fill < p) seek(b, p - 1);
+        } else {
+            if (!b.writing && b.window_start + window_size < p) {
+                // Jump: the blocks before the target are not read at all.
+                b.next_input_block = (p - 1) / block_size;
+                b.window_start = block_size * b.next_input_block + 1;
+                b.position = 0;
+                b.window_offset = b.window_fill = 0;
+            }
+            while (b.window_start + b.window_fill <= p) {
+                if (window_size - b.window_fill < block_size) push_block(b);
+                pull_block(b);
+            }
+        }
+    }
+    b.window_offset = static_cast<std::int16_t>(p - b.window_start);
+    b.position = p;
+}
+
+void begin_writing(TextBuffer& b) {
+    const std::int64_t p = b.position;
+    seek(b, 1);
+    b.writing = true;
+    if (!b.input_spilled) release_pulled_input(b);
+    seek(b, p);
+}
+
+void make_room(TextBuffer& b) {
+    if (b.window_offset >= block_size) {
+        push_block(b);
+        return;
+    }
+    // The block before the cursor cannot leave the window: restart the pass so that the
+    // cursor's block comes last in the window.
+    const std::int64_t p = b.position;
+    rewind(b);
+    begin_writing(b);
+    seek(b, p);
+    if (b.window_fill == window_size) push_block(b);
+}
+
+}  // namespace vorn

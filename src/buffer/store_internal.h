@@ -1,0 +1,42 @@
+// What the files of the text store share among themselves; no other module includes it.
+#pragma once
+
+#include <cstdint>
+
+#include "buffer/buffer.h"
+
+namespace vorn::store {
+
+// ---- The page pool (page_pool.cpp) ----
+
+// A page from the pool, or a new one while the budget allows; nullptr when none can be
+// had. Its links are cleared.
+PageNode* take_page();
+// Puts a whole list, from its first page, back in the pool.
+void release_pages(PageNode* first);
+// Puts one page, already unlinked, back in the pool.
+void release_page(PageNode* page);
+
+std::int64_t pool_page_count();       // pages waiting in the pool
+std::int64_t allocated_page_count();  // pages ever taken from the heap
+
+// ---- Spill files (spill_file.cpp) ----
+
+// Creates f exclusively, in the current directory or else in the private directory;
+// fatal_error("Error creating buffer file") when neither can be done.
+void create_spill_file(SpillFile& f);
+// One block at offset 1024 x k; any failure is fatal.
+void read_spill_block(SpillFile& f, std::uint8_t* destination, std::int64_t k);
+void write_spill_block(SpillFile& f, const std::uint8_t* source, std::int64_t k);
+// Closes the stream, if open, and deletes the file this run created, if any.
+void discard_spill_file(SpillFile& f);
+// Removes the private directory once it is empty (at the end of the run).
+void remove_private_directory();
+
+// Which spill file holds each side of b.
+inline SpillFile& input_spill(TextBuffer& b) { return b.spill[b.output_file == 0 ? 0 : 1]; }
+inline SpillFile& output_spill(TextBuffer& b) { return b.spill[b.output_file == 0 ? 1 : 0]; }
+inline const SpillFile& input_spill(const TextBuffer& b) { return b.spill[b.output_file == 0 ? 0 : 1]; }
+inline const SpillFile& output_spill(const TextBuffer& b) { return b.spill[b.output_file == 0 ? 1 : 0]; }
+
+}  // namespace vorn::store

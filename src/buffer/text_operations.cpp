@@ -1,0 +1,179 @@
+// The character operations: the only way the rest of the editor reads and changes
+// text. Each works at the buffer's own position and moves blocks in and out of the
+// window as needed; runs are moved and scanned a window's worth at a time.
+#include <algorithm>
+#include <cstring>
+
+#include "buffer/store_internal.h"
+#include "core/core.h"
+
+namespace vorn {
+namespace {
+
+// Moves count bytes inside or between windows; overlapping ranges are safe.
+void block_move(std::uint8_t* destination, const std::uint8_t* source, std::int64_t count) {
+    if (count > 0) std::memmove(destination, source, static_cast<std::size_t>(count));
+}
+
+// The character at position is beyond the window's end: bring the next block in.
+void bring_next_block(TextBuffer& b) {
+    if (window_size - b.window_fill < block_size) push_block(b);
+    pull_block(b);
+}
+
+void prepare_writing(TextBuffer& b) {
+    if (!b.writing) begin_writing(b);
+}
+
+// Opens a gap of k bytes at window_offset.
+void open_gap(TextBuffer& b, std::int16_t k) {
+    std::uint8_t* at = b.window.data() + b.window_offset;
+    block_move(at + k, at, b.window_fill - b.window_offset);
+    b.window_fill += k;
+}
+
+void advance(TextBuffer& b, std::int16_t k) {
+    b.window_offset += k;
+    b.position += k;
+}
+
+}  // namespace
+
+std::uint8_t next_char(TextBuffer& b) {
+    if (b.window_offset >= b.window_fill) bring_next_block(b);
+    ++b.position;
+    return b.window[b.window_offset++];
+}
+
+std::uint8_t prev_char(TextBuffer& b) {
+    if (b.window_offset == 0) {
+        if (b.position == 1) fatal_error("Attempt to get before beginning");
+        // Stepping back over the window's start costs a rewind and a forward seek.
+        seek(b, b.position - 1);
+        next_char(b);
+    }
+    --b.position;
+    return b.window[--b.window_offset];
+}
+
+void insert_char(TextBuffer& b, std::uint8_t c) {
+    prepare_writing(b);
+    if (b.window_fill == window_size) make_room(b);
+    open_gap(b, 1);
+    b.window[b.window_offset] = c;
+    advance(b, 1);
+    ++b.length;
+}
+
+void insert_text(TextBuffer& b, std::string_view text) {
+    prepare_writing(b);
+    while (!text.empty()) {
+        if (b.window_fill == window_size) make_room(b);
+        const auto k = static_cast<std::int16_t>(
+            std::min<std::size_t>(text.size(), static_cast<std::size_t>(window_size - b.window_fill)));
+        open_gap(b, k);
+        std::memcpy(b.window.data() + b.window_offset, text.data(), static_cast<std::size_t>(k));
+        advance(b, k);
+        b.length += k;
+        text.remove_prefix(static_cast<std::size_t>(k));
+    }
+}
+
+void overwrite_char(TextBuffer& b, std::uint8_t c) {
+    prepare_writing(b);
+    if (b.window_offset >= b.window_fill) bring_next_block(b);
+    b.window[b.window_offset] = c;
+    advance(b, 1);
+}
+
+std::uint8_t delete_next_char(TextBuffer& b) {
+    prepare_writing(b);
+    if (b.window_offset >= b.window_fill) seek(b, b.position);
+    std::uint8_t* at = b.window.data() + b.window_offset;
+    const std::uint8_t c = *at;
+    block_move(at, at + 1, b.window_fill - b.window_offset - 1);
+    --b.window_fill;
+    --b.length;
+    return c;
+}
+
+// The removed characters are dropped from the window; it refills from the input side
+// on the next round.
+void delete_chars(TextBuffer& b, std::int64_t n) {
+    prepare_writing(b);
+    while (n != 0) {
+        if (b.window_offset >= b.window_fill) seek(b, b.position);
+        const std::int16_t available = b.window_fill - b.window_offset;
+        const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(n, available));
+        std::uint8_t* at = b.window.data() + b.window_offset;
+        block_move(at, at + k, available - k);
+        b.window_fill -= k;
+        b.length -= k;
+        n -= k;
+    }
+}
+
+// Characters move window to window, at most a window's worth per round.
+void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n) {
+    prepare_writing(destination);
+    while (n != 0) {
+        if (source.window_offset >= source.window_fill) seek(source, source.position);
+        const std::int64_t k = std::min<std::int64_t>(n, source.window_fill - source.window_offset);
+        if (destination.window_fill == window_size) make_room(destination);
+        const auto step = static_cast<std::int16_t>(
+            std::min<std::int64_t>(k, window_size - destination.window_fill));
+        open_gap(destination, step);
+        std::memcpy(destination.window.data() + destination.window_offset,
+                    source.window.data() + source.window_offset, static_cast<std::size_t>(step));
+        advance(destination, step);
+        destination.length += step;
+        advance(source, step);
+        n -= step;
+    }
+}
+
+bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
+    std::int64_t remaining = limit - b.position;
+    while (remaining > 0) {
+        if (b.window_offset >= b.window_fill) bring_next_block(b);
+        const auto k = static_cast<std::int16_t>(
+            std::min<std::int64_t>(remaining, b.window_fill - b.window_offset));
+        const std::uint8_t* from = b.window.data() + b.window_offset;
+        if (const void* hit = std::memchr(from, c, static_cast<std::size_t>(k))) {
+            const auto e = static_cast<std::int16_t>(static_cast<const std::uint8_t*>(hit) - from);
+            b.position = limit - remaining + e + 1;
+            b.window_offset += e + 1;
+            return true;
+        }
+        b.window_offset += k;
+        remaining -= k;
+    }
+    b.position = limit;
+    return false;
+}
+
+bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
+    std::int64_t remaining = b.position - limit;
+    while (remaining > 0) {
+        if (b.window_offset == 0) {
+            // Leaves the character before the scan point just below window_offset.
+            seek(b, limit + remaining - 1);
+            next_char(b);
+        }
+        const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(remaining, b.window_offset));
+        const std::uint8_t* low = b.window.data() + b.window_offset - k;
+        if (const void* hit = ::memrchr(low, c, static_cast<std::size_t>(k))) {
+            const auto at = static_cast<std::int16_t>(static_cast<const std::uint8_t*>(hit) - b.window.data());
+            const std::int64_t e = b.window_offset - 1 - at;
+            b.position = limit + remaining - e - 1;
+            b.window_offset = at;
+            return true;
+        }
+        b.window_offset -= k;
+        remaining -= k;
+    }
+    b.position = limit;
+    return false;
+}
+
+}  // namespace vorn
