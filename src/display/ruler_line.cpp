@@ -1,0 +1,34 @@
+// The ruler line on row 2, in reverse video: "T" at every tab stop, then the letters of
+// the indent column, the wrap column, the left and the right margin, each written over
+// what is there, so where they meet R wins over L over W over I over T.
+#include <array>
+
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "display/drawing_place.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+
+void show_ruler() {
+    const std::int16_t width = editor.screen_width;
+    std::array<char, wide_screen_width> text{};
+    for (std::int16_t column = 1; column <= width; ++column)
+        text[column - 1] = editor.tab_stops[column] ? 'T' : ' ';
+    // Ruler files may name any column: a letter outside the screen is not shown.
+    const auto mark = [&](std::int16_t column, char letter) {
+        if (column >= 1 && column <= width) text[column - 1] = letter;
+    };
+    mark(editor.indent_column, 'I');
+    mark(editor.wrap_column, 'W');
+    mark(editor.left_margin, 'L');
+    mark(editor.right_margin, 'R');
+
+    const DrawingPlace saved;
+    set_cursor(ruler_row, 1);
+    set_rendition(reverse_rendition);
+    put_string(std::string_view(text.data(), width));
+    saved.restore();
+}
+
+}  // namespace vorn

@@ -1,0 +1,95 @@
+// The status line on row 1: modified flag, file name, direction, line and buffer number,
+// in reverse video. show_status draws it whole; update_status, which runs before every key
+// the editor waits for, compares first and redraws only the fields that changed.
+//
+//   column 1 "*" | 2 "File: " name (8..43) | 44 " Forward" | 55 "Line=" n (60..) | 70 "Buffer=" n
+#include <array>
+#include <charconv>
+
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "display/drawing_place.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::int16_t direction_column = 44;   // the field starts with a space
+constexpr std::int16_t line_label_column = 55;
+constexpr std::int16_t line_number_column = 60;
+constexpr std::int16_t buffer_label_column = 70;
+
+std::string_view direction_word(std::int16_t direction) {
+    return direction == +1 ? "Forward" : "Reverse";
+}
+
+char modified_mark(bool modified) { return modified ? '*' : ' '; }
+
+bool current_modified() { return editor.buffers[editor.current_buffer].modified; }
+
+}  // namespace
+
+void pad_to(std::int16_t column) {
+    if (column < editor.cursor_col) {
+        editor.cursor_col = column;
+        return;
+    }
+    while (editor.cursor_col < column) put_char(' ');
+}
+
+void put_number(std::int64_t n) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    put_string(std::string_view(digits.data(), end));
+}
+
+void show_status() {
+    const DrawingPlace saved;
+    set_cursor(status_row, 1);
+    set_rendition(reverse_rendition);
+    editor.status_modified = current_modified();
+    put_char(modified_mark(editor.status_modified));
+    put_string("File: ");
+    // A name that reaches the direction field is overwritten from there on.
+    put_string(editor.buffers[editor.current_buffer].output_name);
+    pad_to(direction_column);
+    put_char(' ');
+    put_string(direction_word(editor.direction));
+    pad_to(line_label_column);
+    put_string("Line=");
+    editor.status_line = editor.line_number;
+    put_number(editor.line_number);
+    pad_to(buffer_label_column);
+    put_string("Buffer=");
+    put_number(editor.current_buffer);
+    pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
+    saved.restore();
+}
+
+void update_status() {
+    if (current_modified() == editor.status_modified &&
+        editor.line_number == editor.status_line && editor.direction == editor.status_direction)
+        return;
+    const DrawingPlace saved;
+    set_rendition(reverse_rendition);
+    if (current_modified() != editor.status_modified) {
+        editor.status_modified = current_modified();
+        set_cursor(status_row, 1);
+        put_char(modified_mark(editor.status_modified));
+    }
+    if (editor.direction != editor.status_direction) {
+        editor.status_direction = editor.direction;
+        set_cursor(status_row, direction_column + 1);
+        put_string(direction_word(editor.direction));
+        pad_to(line_label_column);
+    }
+    if (editor.line_number != editor.status_line) {
+        editor.status_line = editor.line_number;
+        set_cursor(status_row, line_number_column);
+        put_number(editor.line_number);
+        pad_to(buffer_label_column);  // blanks what a longer number left behind
+    }
+    saved.restore();
+}
+
+}  // namespace vorn

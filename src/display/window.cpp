@@ -1,0 +1,143 @@
+// The text window. The line that holds the cursor is always drawn on row cursor_line_row
+// and the text moves under it; rows are addressed as offsets from that row. There is no
+// line index: the lines around the cursor are found by searching for newlines from the
+// cursor, backwards and forwards, at most one window's height of them per call.
+//
+// Rows are drawn cell by cell through put_char, so cells that are already right cost
+// nothing on the wire, and clear_to_eol is called only where a row shows something.
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint8_t newline = '\n';
+
+bool row_shows_from(std::int16_t row, std::int64_t column) {
+    return editor.screen.last_column[row] >= column;
+}
+
+// Blanks the rows with offsets first..last.
+void blank_rows(std::int16_t first, std::int16_t last) {
+    for (std::int16_t k = first; k <= last; ++k) {
+        const auto row = static_cast<std::int16_t>(editor.cursor_line_row + k);
+        set_cursor(row, 1);
+        if (row_shows_from(row, 1)) clear_to_eol();
+    }
+}
+
+// Draws one character of a line at the cursor in its display form; the select point's
+// character in reverse video on top of the current rendition.
+void put_text_char(std::uint8_t ch, bool selected) {
+    const std::int8_t rendition = editor.rendition;
+    if (selected) set_rendition(static_cast<std::int8_t>(rendition + reverse_rendition));
+    if (draws_as_itself(ch)) {
+        put_char(ch);
+    } else {
+        DisplayFormText form;
+        const std::int16_t width = display_form(ch, form);
+        put_string(std::string_view(form.data(), static_cast<std::size_t>(width)));
+    }
+    set_rendition(rendition);
+}
+
+// The offset of the first line to draw, and where it starts. Backwards, the search may
+// reach the buffer's first line before offset from; that line's offset is then above from.
+struct FirstLine {
+    std::int16_t offset;
+    std::int64_t start;
+};
+
+FirstLine find_first_line(TextBuffer& b, std::int16_t from) {
+    if (from <= 0) {
+        // The first newline met before the cursor starts line 0, the next line -1, ...
+        for (std::int16_t k = 0;; --k) {
+            if (!find_backward(b, newline, 1)) return {k, 1};
+            if (k == from) return {k, b.position + 1};
+        }
+    }
+    std::int16_t k = 0;
+    while (k < from) {
+        const bool found = find_forward(b, newline, b.length + 1);
+        ++k;
+        if (!found) break;  // the text ends before offset from
+    }
+    return {k, b.position};
+}
+
+}  // namespace
+
+void redisplay(std::int16_t from, std::int16_t to) {
+    TextBuffer& b = *editor.current_text;
+    const std::int64_t length = b.length;
+    // The position just after the select point's character; an unset select point (0)
+    // gives 1, which no drawn character ends at.
+    const std::int64_t sel = editor.buffers[editor.current_buffer].marks[0] + 1;
+    seek(b, editor.position);
+    const FirstLine first = find_first_line(b, from);
+    std::int16_t k = first.offset;
+
+    const std::int16_t saved_row = editor.cursor_row;
+    const std::int64_t saved_col = editor.cursor_col;
+    blank_rows(from, static_cast<std::int16_t>(k - 1));  // above the buffer's first line
+    set_cursor(static_cast<std::int16_t>(editor.cursor_line_row + k), 1);
+    seek(b, first.start);
+    std::int64_t p = first.start;
+
+    while (k <= to) {
+        if (p > length) {
+            if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
+            if (sel - 1 == p) put_text_char(' ', true);
+            blank_rows(static_cast<std::int16_t>(k + 1), to);
+            break;
+        }
+        std::uint8_t ch = 0;
+        if (editor.cursor_col > editor.screen_width) {
+            // Nothing more of this line shows: skip to its end with the store's search
+            // rather than reading a long line on character by character.
+            if (!find_forward(b, newline, length + 1)) {
+                p = length + 1;
+                continue;
+            }
+            p = b.position;
+            ch = newline;
+        } else {
+            ++p;
+            ch = next_char(b);
+        }
+        if (ch == newline) {
+            ++k;
+            if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
+            if (p == sel) put_text_char(' ', true);
+            set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
+        } else {
+            put_text_char(ch, p == sel);
+        }
+    }
+    editor.cursor_row = saved_row;
+    editor.cursor_col = saved_col;
+}
+
+void advance_column(std::int64_t target) {
+    TextBuffer& b = *editor.current_text;
+    while (b.position != target) {
+        const std::uint8_t ch = next_char(b);
+        if (draws_as_itself(ch)) {
+            ++editor.cursor_col;
+        } else {
+            DisplayFormText form;
+            editor.cursor_col += display_form(ch, form);
+        }
+    }
+}
+
+void column_from_line_start(std::int64_t target) {
+    TextBuffer& b = *editor.current_text;
+    if (find_backward(b, newline, 1)) next_char(b);
+    editor.cursor_col = 1;
+    advance_column(target);
+}
+
+}  // namespace vorn
