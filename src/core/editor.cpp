@@ -1,26 +1,165 @@
-// Start-up, the main loop, the orderly end and the fatal end.
+// Start-up in its fixed order, the main loop, the orderly end and the fatal end.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "buffer/buffer.h"
+#include "command/command.h"
 #include "core/core.h"
+#include "core/ruler_file.h"
+#include "display/display.h"
+#include "files/files.h"
+#include "movement/movement.h"
 #include "platform/platform.h"
+#include "terminal/terminal.h"
 
 namespace vorn {
 
 EditorState editor;
 
+namespace {
+
+constexpr std::string_view startup_notice = "Vorn is ready. F1 is the prefix key; F1 h shows help.";
+constexpr std::size_t command_file_line_length = 79;
+
+bool fatal_end_under_way = false;
+
+void draw_frame_and_banner() {
+    show_status();
+    show_ruler();
+    show_separator();
+    set_rendition(0);
+    set_cursor(editor.cursor_line_row, 1);
+    put_string("Vorn Version ");
+    put_string(version_text);
+    editor.cursor_col = 1;
+}
+
+void load_main1_input() {
+    editor.current_text = &main_buffers[0];
+    editor.current_buffer = 0;
+    if (!editor.buffers[0].input_name.empty()) {
+        open_file(editor.buffers[0].input_name);
+    } else {
+        set_cursor(editor.cursor_line_row, 1);
+    }
+}
+
+void go_to_start_line() {
+    if (editor.start_line == 1) return;
+    reset_range();
+    editor.entity_count = static_cast<std::int16_t>(editor.start_line - 1);
+    editor.entity_direction = +1;
+    line_entity();
+    if (!editor.aborted) apply_movement();
+}
+
+// Each line of the start-up command file (at most 79 characters a piece) runs as command
+// text. The abort flag is not cleared between lines: the first error ends the file.
+void run_startup_command_file() {
+    const char* named = std::getenv("VORNCOMMAND");
+    std::FILE* file = named ? std::fopen(named, "r") : open_fixed_name("Vorncom.Txt");
+    if (!file) return;
+    std::string line;
+    while (!editor.aborted && editor.running) {
+        line.clear();
+        int c = 0;
+        while (line.size() < command_file_line_length && (c = std::fgetc(file)) != EOF) {
+            if (c == '\n') break;
+            line.push_back(static_cast<char>(c));
+        }
+        if (line.empty() && c != '\n') break;  // the end of the file
+        seek(com_buffer, com_buffer.length + 1);
+        insert_text(com_buffer, line);
+        run_commands(1);
+        empty_buffer(com_buffer);
+    }
+    std::fclose(file);
+}
+
+void start_up(std::span<const char* const> arguments) {
+    read_command_line(arguments);
+    if (!platform::standard_streams_are_terminals()) fatal_error("Not a terminal");
+    platform::install_signal_handlers();
+    platform::enter_raw_mode();
+    terminal_start();
+    open_all_buffers();
+    init_screen();
+    editor.tab_stops = initial_tab_stops();
+    draw_frame_and_banner();
+    load_main1_input();
+    redisplay(0, editor.window_bottom_offset);
+    read_ruler_file_zero();
+    load_key_definitions(key_definition_file_name());
+    go_to_start_line();
+    editor.running = true;
+    run_startup_command_file();
+    show_message(startup_notice);
+}
+
+// The screen erased and the terminal given back as it was found.
+void restore_screen() {
+    erase_screen();
+    address_cursor(1, 1);
+    set_scroll_region(1, screen_rows);
+    terminal_end();
+    select_numeric_keypad();
+    flush_output();
+    platform::restore_terminal_modes();
+}
+
+bool any_buffer_modified() {
+    for (const MainBufferState& buffer : editor.buffers)
+        if (buffer.modified) return true;
+    return false;
+}
+
+// Leaves unless a main buffer has unsaved changes and the user says no.
+void leave_unless_declined() {
+    editor.running = false;
+    if (any_buffer_modified())
+        editor.running = !ask_yes_no("Unsaved data in buffers. Quit? <Y/N>: ");
+}
+
+}  // namespace
+
 void fatal_error(std::string_view text) {
-    std::string message = "\x1b[1;1H\aFatal Vorn error: ";
-    message += text;
-    message += ": Session aborted";
-    platform::write_terminal(message);
+    // A fault met while the fatal end empties the buffers must not start it again.
+    if (!fatal_end_under_way) {
+        fatal_end_under_way = true;
+        address_cursor(1, 1);
+        out_string("\aFatal Vorn error: ");
+        out_string(text);
+        out_string(": Session aborted");
+        flush_output();
+        empty_all_buffers();
+        keep_journals();
+    }
+    platform::restore_terminal_modes();
     platform::exit_program(1);
 }
 
+void exit_command() {
+    MainBufferState& buffer = editor.buffers[static_cast<std::size_t>(editor.current_buffer)];
+    if (buffer.output_name.empty() || editor.current_text->length == 0)
+        return show_error("No file to save");
+    save_file(buffer.output_name);
+    if (editor.aborted) return;
+    buffer.modified = false;
+    leave_unless_declined();
+}
+
+void quit_command() {
+    if (editor.buffers[static_cast<std::size_t>(editor.current_buffer)].replaying != 0) return;
+    leave_unless_declined();
+}
+
 int run_editor(std::span<const char* const> arguments) {
-    read_command_line(arguments);
-    editor.running = false;
-    while (editor.running) {
-    }
+    start_up(arguments);
+    while (editor.running) handle_key();
+    restore_screen();
+    empty_all_buffers();
+    delete_journals();
     return 0;
 }
 
