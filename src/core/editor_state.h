@@ -126,9 +126,9 @@ struct EditorState {
     std::int64_t range_end = 1;           // end of the range (exclusive); forward entities push it on
     std::int64_t range_start_line = 1;    // line number of range_start
     std::int64_t range_end_line = 1;      // line number of range_end
-    std::int16_t goal_column = 0;         // display column a run of vertical moves aims at
+    std::int64_t goal_column = 0;         // display column a run of vertical moves aims at
     std::int64_t last_vertical_line = 0;  // line on which the last vertical move ended
-    std::int16_t last_vertical_column = 0;  // display column at which it ended
+    std::int64_t last_vertical_column = 0;  // display column at which it ended (cursor_col's width)
 
     // editing
     std::int16_t left_margin = 1;         // "L" on the ruler: where a new line starts

@@ -73,6 +73,11 @@ void save_file(std::string_view name);
 // ends and, on success, restarts the current buffer's journal.
 void write_file(TextBuffer& buffer, std::string_view name);
 
+// For tests: consulted before each write of a file being saved (or its backup) with the
+// bytes already written to that file; false fails the write as a full disk does.
+using SaveWriteHook = bool (*)(std::int64_t written);
+void set_save_write_hook(SaveWriteHook hook);
+
 // --- Commands ------------------------------------------------------------------------
 // Each reads its file name with get_argument ("File: "); the *_named forms take it
 // directly.

@@ -1,0 +1,100 @@
+// The file commands: "FG" inserts a file, "FE" edits another file in the current buffer,
+// "FS" saves, "Z" empties the buffer and forgets its file.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "files/files.h"
+
+namespace vorn {
+namespace {
+
+MainBufferState& current_state() { return editor.buffers[editor.current_buffer]; }
+
+// An emptied buffer holds no text for a mark to stand on, so every mark goes: one left
+// behind would point past the end of the text.
+void empty_current_buffer() {
+    empty_buffer(main_buffers[editor.current_buffer]);
+    editor.position = 1;
+    editor.cursor_col = 1;
+    editor.line_number = 1;
+    current_state().marks.fill(0);
+}
+
+// The file name argument of a command; nothing when get_argument failed (reported).
+std::optional<std::string> file_argument() {
+    if (!get_argument("File: ")) return std::nullopt;
+    return editor.argument_text;
+}
+
+}  // namespace
+
+void file_get_named(std::string_view name) {
+    seek(main_buffers[editor.current_buffer], editor.position);
+    load_file(name);
+    redisplay(0, editor.window_bottom_offset);
+    current_state().modified = true;
+    show_status();
+}
+
+void file_edit_named(std::string_view name) {
+    MainBufferState& state = current_state();
+    if (state.modified && ask_yes_no("Save changes to current file? (Y/N): ")) {
+        // The changes the user chose to keep must not be thrown away when they could
+        // not be saved: the command stops with the buffer as it is.
+        if (state.output_name.empty()) return show_error("No output file");
+        save_file(state.output_name);
+        if (editor.aborted) return;
+    }
+    state.file_name_slot = name;
+    empty_current_buffer();
+    state.input_name = state.output_name = state.file_name_slot;
+    open_file(state.file_name_slot);
+    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    if (!editor.aborted) state.modified = false;
+    show_status();
+}
+
+void file_save_named(std::string_view name) {
+    MainBufferState& state = current_state();
+    if (!name.empty()) {
+        save_file(name);
+    } else if (!state.output_name.empty()) {
+        save_file(state.output_name);
+    } else {
+        return show_error("No output file");
+    }
+    if (!editor.aborted) state.modified = false;
+}
+
+void file_get_command() {
+    if (const std::optional<std::string> name = file_argument()) file_get_named(*name);
+}
+
+void file_edit_command() {
+    if (const std::optional<std::string> name = file_argument()) file_edit_named(*name);
+}
+
+void file_save_command() {
+    if (const std::optional<std::string> name = file_argument()) file_save_named(*name);
+}
+
+void zap_command() {
+    MainBufferState& state = current_state();
+    if (state.modified && !ask_yes_no("Unsaved changes to this buffer. Are you sure? <Y/N>: ")) return;
+    empty_current_buffer();
+    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    state.output_name.clear();
+    state.input_name.clear();
+    state.modified = false;
+    state.crlf_lines = false;
+    show_status();
+    close_journal();
+    state.journal_file.clear();
+}
+
+}  // namespace vorn

@@ -1,0 +1,150 @@
+// The keystroke journal of each main buffer, and the key byte source of the editor.
+//
+// A journal holds the raw keyboard bytes, escape sequences included, in the order they
+// were read: a byte 10 as the pair CR LF, every other byte as itself. Reading it back
+// turns CR LF into 10 again; a CR before anything else stays a CR. A Ctrl-Z is a byte
+// like any other, so a typed Ctrl-Z cannot cut a recovery short.
+//
+// Every byte reaches the operating system before the next key is waited for, so a
+// process that is killed loses nothing typed before it died. A journal is locked while
+// its editor runs; a second editor on the same file (or a second buffer of this one)
+// finds it locked and neither replays, writes nor deletes it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#include "core/core.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "files/files.h"
+#include "platform/platform.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint8_t carriage_return = 13;
+constexpr std::uint8_t line_feed = 10;
+
+MainBufferState& current_state() { return editor.buffers[editor.current_buffer]; }
+
+// An open file description lock: unlike a process lock it also keeps a second buffer of
+// this editor away, and closing another descriptor of the file does not release it.
+bool lock_journal(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// The journal of an interrupted run, or a new one; -1 when neither can be had. A journal
+// name that is a symbolic link is refused: replaying some other file as keystrokes, and
+// appending keystrokes to it, would both be wrong.
+int open_or_create(const std::string& name, bool& existed) {
+    constexpr int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(name.c_str(), flags);
+    existed = fd >= 0;
+    if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lock_journal(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The next stored byte of the journal being replayed, through the read-ahead.
+std::optional<std::uint8_t> take_stored_byte(MainBufferState& state) {
+    if (state.replay_ahead_next >= state.replay_ahead_fill) {
+        ssize_t got = 0;
+        do {
+            got = ::read(state.journal_stream, state.replay_ahead.data(), state.replay_ahead.size());
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) return std::nullopt;
+        state.replay_ahead_fill = static_cast<std::int16_t>(got);
+        state.replay_ahead_next = 0;
+    }
+    return state.replay_ahead[state.replay_ahead_next++];
+}
+
+// The next key byte of the journal: a stored CR LF is the one byte 10.
+std::optional<std::uint8_t> next_replayed_byte(MainBufferState& state) {
+    const std::optional<std::uint8_t> byte = take_stored_byte(state);
+    if (byte != carriage_return) return byte;
+    const std::optional<std::uint8_t> after = take_stored_byte(state);
+    if (after == line_feed) return line_feed;
+    // The byte after the CR was just taken from the read-ahead, so it can be given back.
+    if (after) --state.replay_ahead_next;
+    return carriage_return;
+}
+
+// One key byte onto the end of the journal, in one write so that a 10 is never half
+// stored. A failed write is ignored: the key still counts.
+void record(MainBufferState& state, std::uint8_t byte) {
+    if (state.journal_stream < 0) return;
+    const std::uint8_t pair[2] = {carriage_return, line_feed};
+    const std::uint8_t* bytes = byte == line_feed ? pair : &byte;
+    const std::size_t count = byte == line_feed ? 2 : 1;
+    while (::write(state.journal_stream, bytes, count) < 0 && errno == EINTR) {
+    }
+}
+
+void release(MainBufferState& state, bool delete_file) {
+    if (state.journal_stream >= 0) {
+        // Deleted while still locked, so no other editor can take it over in between.
+        if (delete_file) ::unlink(state.journal_name.c_str());
+        ::close(state.journal_stream);
+    }
+    state.journal_stream = -1;
+    state.replaying = 0;
+    state.replay_ahead_next = state.replay_ahead_fill = 0;
+}
+
+}  // namespace
+
+void open_journal() {
+    MainBufferState& state = current_state();
+    release(state, false);
+    bool existed = false;
+    const int fd = state.journal_name.empty() ? -1 : open_or_create(state.journal_name, existed);
+    if (fd < 0) return show_message("Could not open journal file");
+    state.journal_stream = fd;
+    state.replaying = existed ? 1 : 0;
+}
+
+void close_journal() { release(current_state(), true); }
+
+void delete_journals() {
+    for (MainBufferState& state : editor.buffers) release(state, true);
+}
+
+void keep_journals() {
+    for (MainBufferState& state : editor.buffers) release(state, false);
+}
+
+std::uint8_t read_raw_key() {
+    flush_output();
+    MainBufferState& state = current_state();
+    if (state.replaying != 0) {
+        if (const std::optional<std::uint8_t> byte = next_replayed_byte(state)) {
+            if (state.replaying == 1) show_message("Recovering");
+            ++state.replaying;
+            return *byte;
+        }
+        if (state.replaying > 1) show_message("Recovery completed");
+        state.replaying = 0;
+    }
+    const std::uint8_t byte = platform::read_keyboard_byte();
+    // A hang-up or terminate signal ends the run as a fatal error does: the journals
+    // stay for recovery. The byte that came with it was never typed.
+    if (platform::termination_requested()) fatal_error("Terminated by signal");
+    record(state, byte);
+    return byte;
+}
+
+}  // namespace vorn

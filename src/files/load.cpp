@@ -1,0 +1,161 @@
+// Loading a file into the current buffer, and opening a buffer's file with its journal.
+//
+// Line ends: a file in which every line feed follows a CR, and which has at least one, is
+// a CR LF file. It is loaded with each CR LF as one line feed, and a Ctrl-Z that is its
+// last byte (the old end-of-file mark) is dropped. Any other file is loaded byte for
+// byte. The buffer remembers the kind so that saving writes the same line ends again.
+// Nothing else is converted: NUL, tabs and bytes 128 to 255 are kept.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "files/files.h"
+
+namespace vorn {
+namespace {
+
+constexpr char carriage_return = 13;
+constexpr char line_feed = 10;
+constexpr char ctrl_z = 26;
+constexpr std::size_t chunk_size = 64 * 1024;
+
+std::array<char, chunk_size> chunk;
+
+// What the first reading of a file found out.
+struct FileShape {
+    std::int64_t size = 0;
+    bool crlf = false;           // a CR LF file
+    bool ends_with_ctrl_z = false;
+};
+
+// read(2) retrying interrupted calls; -1 on an error.
+ssize_t read_some(int fd, char* into, std::size_t count) {
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, into, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Reads the whole file once to tell its line ends; nothing on a read error.
+std::optional<FileShape> inspect(int fd) {
+    FileShape shape;
+    bool seen_line_feed = false;
+    bool every_line_feed_after_cr = true;
+    char previous = 0;
+    for (;;) {
+        const ssize_t got = read_some(fd, chunk.data(), chunk.size());
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (chunk[i] == line_feed) {
+                seen_line_feed = true;
+                if (previous != carriage_return) every_line_feed_after_cr = false;
+            }
+            previous = chunk[i];
+        }
+        shape.size += got;
+    }
+    shape.crlf = seen_line_feed && every_line_feed_after_cr;
+    shape.ends_with_ctrl_z = shape.size > 0 && previous == ctrl_z;
+    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+    return shape;
+}
+
+// Turns each CR LF of text into a line feed in place and returns the new length. A CR at
+// the end of the piece is held back in cr_pending until the next piece tells what follows.
+std::size_t join_line_ends(char* text, std::size_t length, bool& cr_pending) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (cr_pending && c != line_feed) text[out++] = carriage_return;
+        cr_pending = c == carriage_return;
+        if (!cr_pending) text[out++] = c;
+    }
+    return out;
+}
+
+// Inserts the file's text at the current buffer's position and returns how much was
+// inserted, or nothing when a read failed part-way.
+std::optional<std::int64_t> insert_file_text(int fd, const FileShape& shape, TextBuffer& text) {
+    std::int64_t remaining = shape.size - (shape.crlf && shape.ends_with_ctrl_z ? 1 : 0);
+    std::int64_t inserted = 0;
+    bool cr_pending = false;
+    while (remaining > 0) {
+        const std::size_t wanted =
+            remaining < static_cast<std::int64_t>(chunk.size()) ? static_cast<std::size_t>(remaining)
+                                                                : chunk.size();
+        const ssize_t got = read_some(fd, chunk.data(), wanted);
+        if (got <= 0) return std::nullopt;  // an error, or the file shrank meanwhile
+        remaining -= got;
+        std::size_t length = static_cast<std::size_t>(got);
+        if (shape.crlf) length = join_line_ends(chunk.data(), length, cr_pending);
+        insert_text(text, std::string_view(chunk.data(), length));
+        inserted += static_cast<std::int64_t>(length);
+    }
+    if (cr_pending) {
+        insert_char(text, static_cast<std::uint8_t>(carriage_return));
+        ++inserted;
+    }
+    return inserted;
+}
+
+// Loads name at the cursor. Returns whether it is a CR LF file, or nothing when it could
+// not be opened (a missing file, a directory, an unreadable file).
+std::optional<bool> load_text(std::string_view name) {
+    show_message("Loading...");
+    const std::string path(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    std::optional<FileShape> shape;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) shape = inspect(fd);
+    if (!shape) {
+        if (fd >= 0) ::close(fd);
+        show_message("Could not open input file");
+        return std::nullopt;
+    }
+
+    TextBuffer& text = main_buffers[editor.current_buffer];
+    seek(text, editor.position);
+    const std::int64_t before = text.length;
+    const std::optional<std::int64_t> inserted = insert_file_text(fd, *shape, text);
+    ::close(fd);
+    // The marks after the cursor follow the inserted text, also a part of it.
+    adjust_marks(text.length - before);
+    if (!inserted) {
+        show_message("Error reading input file");
+        return shape->crlf;
+    }
+    show_message("");
+    return shape->crlf;
+}
+
+}  // namespace
+
+void load_file(std::string_view name) { load_text(name); }
+
+void open_file(std::string_view name) {
+    close_journal();
+    MainBufferState& state = editor.buffers[editor.current_buffer];
+    state.journal_name = journal_name(name);
+    state.journal_file = name;
+    open_journal();
+    const std::optional<bool> crlf = load_text(name);
+    state.crlf_lines = crlf.value_or(false);
+    // Loading has written over the message line; a journal that could not be opened is
+    // worth saying again, since this buffer's work is now unprotected.
+    if (crlf && state.journal_stream < 0) show_message("Could not open journal file");
+}
+
+}  // namespace vorn

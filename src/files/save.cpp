@@ -1,0 +1,282 @@
+// Saving a buffer. Saving holds people's work, so the file on disk is only ever replaced
+// by a complete, flushed copy of the new text:
+//
+// 1. The text goes to a new file in the target's folder and is fsynced. A full disk or
+//    a file size limit fails here, before anything the user had is touched.
+// 2. The previous version becomes the backup (a second name for it, or a copy).
+// 3. The new file is renamed over the old name in one step. A file with several hard
+//    links is instead written in place, since a rename would leave the other names with
+//    the old text; the trial copy of step 1 is deleted first, which gives back the room
+//    the rewrite needs.
+//
+// A name that is a symbolic link saves to the file it points at, and the link stays. The
+// saved file keeps its permission bits, and its owner and group where the system allows.
+// A file the user may not write is not replaced. Only after the new text is safe is the
+// buffer's journal started afresh, so at no moment is the work in neither place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "files/files.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint8_t carriage_return = 13;
+constexpr std::uint8_t line_feed = 10;
+constexpr int link_hops_limit = 40;
+constexpr std::size_t chunk_size = 64 * 1024;
+
+std::array<std::uint8_t, chunk_size> chunk;
+SaveWriteHook write_hook = nullptr;
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a name finally denotes, following symbolic links (a dangling link gives the
+// name it points at, which the save then creates); nothing for a loop of links.
+std::optional<std::string> resolve_links(std::string path) {
+    for (int hop = 0; hop < link_hops_limit; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::array<char, 4096> target{};
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+        const std::string to(target.data(), static_cast<std::size_t>(length));
+        path = to.front() == '/' ? to : folder_of(path) + to;
+    }
+    return std::nullopt;
+}
+
+// Every byte, retrying interrupted and short writes; written counts what this file has
+// received so far.
+bool write_all(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t& written) {
+    while (count > 0) {
+        if (write_hook != nullptr && !write_hook(written)) {
+            errno = ENOSPC;
+            return false;
+        }
+        const ssize_t put = ::write(fd, bytes, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        count -= static_cast<std::size_t>(put);
+        written += put;
+    }
+    return true;
+}
+
+// The buffer's whole text into fd, each line feed as CR LF for a CR LF file.
+bool write_text(TextBuffer& text, int fd, bool crlf) {
+    std::int64_t written = 0;
+    std::size_t fill = 0;
+    seek(text, 1);
+    while (text.position <= text.length) {
+        const std::uint8_t c = next_char(text);
+        if (crlf && c == line_feed) chunk[fill++] = carriage_return;
+        chunk[fill++] = c;
+        if (fill >= chunk.size() - 1) {
+            if (!write_all(fd, chunk.data(), fill, written)) return false;
+            fill = 0;
+        }
+    }
+    return write_all(fd, chunk.data(), fill, written);
+}
+
+bool copy_contents(int from, int to) {
+    std::int64_t written = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (!write_all(to, chunk.data(), static_cast<std::size_t>(got), written)) return false;
+    }
+}
+
+// Makes the folder's new entries survive a crash. Some file systems cannot sync a
+// folder; the data itself is synced already, so that is not an error.
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A new, empty file with a name of its own in folder; -1 when none can be made there.
+int create_temporary(const std::string& folder, std::string& name) {
+    name = folder + ".vorn-XXXXXX";
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
+// The bits a new file gets: what the umask leaves of 0666.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives fd the owner, group and permission bits of the file described by old (where the
+// system allows the owner and group), or those of a new file.
+void take_attributes(int fd, const struct stat* old) {
+    if (old == nullptr) {
+        ::fchmod(fd, new_file_mode());
+        return;
+    }
+    // The owner first: changing it may clear the set-user and set-group bits.
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        // Not permitted for another owner; the bits still come across.
+    }
+    ::fchmod(fd, old->st_mode & 07777);
+}
+
+// Everything of a file written through fd reaches the disk, and fd is closed.
+bool sync_and_close(int fd) {
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// A copy of source's contents and attributes under name, replacing what name held only
+// once the copy is complete.
+bool copy_file(const std::string& source, const struct stat& attributes, const std::string& name) {
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    std::string temporary;
+    const int to = create_temporary(folder_of(name), temporary);
+    bool done = to >= 0 && copy_contents(from, to);
+    ::close(from);
+    if (to >= 0) {
+        take_attributes(to, &attributes);
+        done = sync_and_close(to) && done;
+        done = done && ::rename(temporary.c_str(), name.c_str()) == 0;
+        if (!done) ::unlink(temporary.c_str());
+    }
+    return done;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The previous version of target (described by old) under backup. A second name for the
+// same file is enough when the file itself is going to be replaced by a rename; a file
+// that will be rewritten in place needs a real copy.
+bool make_backup(const std::string& target, const struct stat& old, const std::string& backup,
+                 bool in_place) {
+    // The backup name may be another name of the file being saved. With several names
+    // the copy below takes that name over; with one, the name being saved is the backup
+    // name itself (reached through a link), and deleting it would delete the file.
+    struct stat existing {};
+    const bool backup_is_target = ::lstat(backup.c_str(), &existing) == 0 && same_file(existing, old);
+    if (backup_is_target && !in_place) return true;
+    if (!in_place) {
+        ::unlink(backup.c_str());
+        if (::link(target.c_str(), backup.c_str()) == 0) {
+            sync_folder(folder_of(backup));
+            return true;
+        }
+    }
+    if (!copy_file(target, old, backup)) return false;
+    sync_folder(folder_of(backup));
+    return true;
+}
+
+// Rewrites a file of several names in place with the buffer's text.
+bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool done = write_text(text, fd, crlf);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    done = done && end >= 0 && ::ftruncate(fd, end) == 0;
+    return sync_and_close(fd) && done;
+}
+
+bool fail(std::string_view message) {
+    show_error(message);
+    editor.running = true;  // a failed save must not end the editor
+    return false;
+}
+
+// Writes text to name, after making the backup when backup is set. Reports every failure.
+bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crlf) {
+    show_message("Saving...");
+    const std::optional<std::string> resolved = resolve_links(std::string(name));
+    if (!resolved) return fail("Could not create output file");
+    const std::string& target = *resolved;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+        return fail("Could not create output file");
+
+    std::string temporary;
+    const int fd = create_temporary(folder_of(target), temporary);
+    if (fd < 0) return fail("Could not create output file");
+    bool written = write_text(text, fd, crlf);
+    take_attributes(fd, exists ? &old : nullptr);
+    written = sync_and_close(fd) && written;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return fail("Error writing file");
+    }
+
+    const bool in_place = exists && old.st_nlink > 1;
+    if (backup && exists && !make_backup(target, old, backup_name(name), in_place)) {
+        ::unlink(temporary.c_str());
+        return fail("Could not create backup file");
+    }
+    if (in_place) {
+        ::unlink(temporary.c_str());
+        if (!rewrite_in_place(target, text, crlf)) return fail("Error writing file");
+    } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return fail("Error writing file");
+    }
+    sync_folder(folder_of(target));
+    show_message("");
+    return true;
+}
+
+// The journal describes the file it was opened with plus the keys typed since. Only when
+// that very file now holds the buffer's text may the journal start afresh; after a save
+// to another name the keys are still needed to recover the buffer from its own file.
+void restart_journal_after_saving(std::string_view name) {
+    MainBufferState& state = editor.buffers[editor.current_buffer];
+    if (state.journal_stream < 0) return;
+    struct stat saved {};
+    struct stat journalled {};
+    if (::stat(std::string(name).c_str(), &saved) != 0 ||
+        ::stat(state.journal_file.c_str(), &journalled) != 0 || !same_file(saved, journalled))
+        return;
+    close_journal();
+    open_journal();
+}
+
+void save_text(TextBuffer& text, std::string_view name, bool backup) {
+    const bool crlf = editor.buffers[editor.current_buffer].crlf_lines;
+    if (replace_file(text, name, backup, crlf)) restart_journal_after_saving(name);
+}
+
+}  // namespace
+
+void set_save_write_hook(SaveWriteHook hook) { write_hook = hook; }
+
+void save_file(std::string_view name) {
+    if (name.empty()) return;
+    save_text(main_buffers[editor.current_buffer], name, true);
+}
+
+void write_file(TextBuffer& buffer, std::string_view name) { save_text(buffer, name, false); }
+
+}  // namespace vorn
