@@ -1,0 +1,48 @@
+#include "terminal_match.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "fake_platform.h"
+#include "terminal/terminal.h"
+
+namespace vorn::testing {
+
+void show_output(VtermScreen& screen) {
+    flush_output();
+    screen.feed(fake_platform::take_output());
+}
+
+char32_t shown_character(std::uint8_t ch) {
+    if ((ch >= 32 && ch < 127) || ch >= 160) return ch;
+    return U'?';
+}
+
+void expect_matches(const VtermScreen& screen, const ScreenImage& image) {
+    std::ostringstream mismatches;
+    int count = 0;
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int col = 1; col <= editor.screen_width; ++col) {
+            const auto r = static_cast<std::size_t>(row);
+            const auto c = static_cast<std::size_t>(col - 1);
+            const char32_t expected = shown_character(image.characters[r][c]);
+            const int expected_rendition = image.renditions[r][c];
+            const char32_t shown = screen.character(row, col);
+            const int shown_rendition = screen.rendition(row, col);
+            if (shown == expected && shown_rendition == expected_rendition) continue;
+            if (++count > 8) continue;
+            mismatches << "\n  (" << row << ", " << col << "): terminal U+" << std::hex
+                       << static_cast<std::uint32_t>(shown) << " rendition " << std::dec
+                       << shown_rendition << ", image U+" << std::hex
+                       << static_cast<std::uint32_t>(expected) << " rendition " << std::dec
+                       << expected_rendition;
+        }
+    }
+    EXPECT_EQ(count, 0) << "cells differ:" << mismatches.str()
+                        << (count > 8 ? "\n  ..." : "");
+    EXPECT_EQ(screen.cursor_row(), editor.terminal_row) << "terminal cursor row";
+    EXPECT_EQ(screen.cursor_column(), editor.terminal_col) << "terminal cursor column";
+}
+
+}  // namespace vorn::testing
