@@ -116,6 +116,10 @@ std::optional<KeyReference> read_key_reference();
 
 // --- Key definitions and prompts ------------------------------------------------------
 
+// The editor's home directory, where its own files lie: <prefix>/share/vorn beside an
+// installed program (<prefix>/bin/vorn), else the share/ folder of the source tree.
+std::string editor_home_directory();
+
 // The key definition file: VORNKEYS if set, else "vornkeys.txt" in the editor's home
 // directory, else "Vornkeys.Txt" in the current directory.
 std::string key_definition_file_name();

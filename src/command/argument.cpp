@@ -1,0 +1,72 @@
+// String arguments of commands: read from the command text between two delimiters, or,
+// while prompt_arguments is set (the menus), typed by the user on the message line.
+#include "command/command.h"
+#include "command/command_internal.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view missing_delimiter = "Missing delimiter";
+
+bool argument_from_command_text() {
+    if (command_text_ended()) {
+        show_error(missing_delimiter);
+        return false;
+    }
+    const std::uint8_t delimiter = next_command_char();
+    editor.argument_text.clear();
+    for (;;) {
+        if (command_text_ended()) {
+            show_error(missing_delimiter);
+            return false;
+        }
+        const std::uint8_t ch = next_command_char();
+        if (ch == delimiter) return true;
+        if (editor.argument_text.size() == argument_capacity) {
+            show_error("Too long command argument");
+            return false;
+        }
+        editor.argument_text.push_back(static_cast<char>(ch));
+    }
+}
+
+bool argument_typed(std::string_view prompt) {
+    MessageInput input = begin_message_input();
+    put_string(prompt);
+    begin_typing(input);
+    editor.argument_text.clear();
+    for (;;) {
+        const std::int16_t key = read_key();
+        if (editor.function_key || editor.prefixed) {
+            ring_bell();
+        } else if (key == 13) {
+            end_message_input(input);
+            return true;
+        } else if (key == 21) {
+            cancel_message_input(input);
+            return false;
+        } else if (key == 127) {
+            if (!editor.argument_text.empty()) {
+                unecho_input_char(static_cast<std::uint8_t>(editor.argument_text.back()));
+                editor.argument_text.pop_back();
+            }
+        } else if (editor.argument_text.size() == argument_capacity) {
+            ring_bell();  // the argument holds no more
+        } else {
+            const auto ch = static_cast<std::uint8_t>(key);
+            editor.argument_text.push_back(static_cast<char>(ch));
+            echo_input_char(ch);
+        }
+    }
+}
+
+}  // namespace
+
+bool get_argument(std::string_view prompt) {
+    return editor.prompt_arguments ? argument_typed(prompt) : argument_from_command_text();
+}
+
+}  // namespace vorn

@@ -1,0 +1,70 @@
+// The small commands of the table that belong to the language itself: the direction ("A",
+// "B"), a character by its code ("CH"), a text argument ("I"), a mark ("M") and the stop
+// for a waiting key ("TI").
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "command/command_internal.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "movement/movement.h"
+#include "platform/platform.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+void set_modified() { editor.buffers[editor.current_buffer].modified = true; }
+
+}  // namespace
+
+void set_direction_forward() { editor.direction = 1; }
+
+void set_direction_reverse() { editor.direction = -1; }
+
+void insert_character_code() {
+    // A line break goes in by "NL", which keeps the margins; codes above 255 are no character.
+    if (editor.repeat_count == 10 || editor.repeat_count < 0 || editor.repeat_count > 255) {
+        return show_error("Illegal ascii character for insert");
+    }
+    self_insert(static_cast<std::uint8_t>(editor.repeat_count));
+    set_modified();
+}
+
+void insert_text_argument() {
+    if (!get_argument("Text: ")) return;
+    TextBuffer& text = *editor.current_text;
+    const auto n = static_cast<std::int64_t>(editor.argument_text.size());
+    seek(text, editor.position);
+    insert_text(text, editor.argument_text);
+    adjust_marks(n);
+    reset_range();
+    editor.entity_count = static_cast<std::int16_t>(n);
+    character_entity();
+    show_inserted_text(editor.range_end_line - editor.line_number);
+    apply_movement();
+    set_modified();
+}
+
+void show_inserted_text(std::int64_t lines) {
+    const std::int16_t bottom = editor.window_bottom_offset;
+    if (lines == 0) return redisplay(0, 0);
+    if (lines < bottom) {
+        const auto moved = static_cast<std::int16_t>(lines);
+        scroll_window(static_cast<std::int16_t>(-moved), 0, bottom);
+        return redisplay(0, moved);
+    }
+    redisplay(0, bottom);
+}
+
+void set_mark() {
+    if (editor.repeat_count < 0 || editor.repeat_count > 10) return show_error("Illegal mark number");
+    editor.buffers[editor.current_buffer].marks[editor.repeat_count] = editor.position;
+}
+
+void stop_if_key_waiting() {
+    // The key stays unread: the main loop handles it next.
+    if (platform::keyboard_byte_waiting()) editor.aborted = true;
+}
+
+}  // namespace vorn

@@ -1,0 +1,60 @@
+// What the files of the command module share among themselves and nobody else uses: the
+// handlers the command table names, and the message-line input that get_argument and the
+// text prompts of a definition have in common.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+// --- Handlers of the command table that live in this module ---------------------------
+
+void set_direction_forward();   // "A"
+void set_direction_reverse();   // "B"
+void insert_character_code();   // "CH"
+void insert_text_argument();    // "I"
+void set_mark();                // "M"
+void stop_if_key_waiting();     // "TI"
+void load_key();                // "LK"
+void show_key();                // "SK"
+void define_key();              // "K"
+// The rows whose commands the editor does not have yet: reports so instead of doing nothing.
+void command_not_available();
+
+// The window after text holding `lines` line breaks was inserted at the cursor, the cursor
+// still before it: the cursor row alone, or the rows below it moved down and the new ones
+// drawn, or the whole lower window redrawn.
+void show_inserted_text(std::int64_t lines);
+
+// --- Input typed on the message line --------------------------------------------------
+// The prompt stands in bold on row 24, the input after it in the normal rendition; the
+// cursor and rendition of the caller come back when the input ends.
+
+struct MessageInput {
+    std::int16_t saved_row = 0;
+    std::int64_t saved_col = 0;
+    std::int8_t saved_rendition = 0;
+    std::int64_t input_col = 0;  // column where the typed text begins
+};
+
+// Saves the caller's place, goes to row 24 column 1 in bold and clears message_pending.
+MessageInput begin_message_input();
+// After the prompt is written: the normal rendition, the rest of the row blanked.
+void begin_typing(MessageInput& input);
+// Shows a typed or inserted character: control characters by their names ("<HT>"),
+// characters without a glyph in their display form, the others as themselves.
+void echo_input_char(std::uint8_t ch);
+// Blanks the columns that echo_input_char used for ch, the last thing shown.
+void unecho_input_char(std::uint8_t ch);
+// Gives the caller back its cursor and rendition.
+void restore_place(const MessageInput& input);
+// The input ended well: the caller's place back, the prompt and answer left visible until
+// the next key.
+void end_message_input(const MessageInput& input);
+// ^U: "Cancelled".
+void cancel_message_input(const MessageInput& input);
+// A key the input does not take.
+void ring_bell();
+
+}  // namespace vorn

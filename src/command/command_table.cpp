@@ -1,0 +1,109 @@
+// The command table: every name that may follow ":" in command text, with its handler.
+// The interpreter compares a name with the rows in this order and takes the first equal
+// one; "PR" stands twice with the same handler.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "command/command.h"
+#include "command/command_internal.h"
+#include "core/core.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "files/files.h"
+
+namespace vorn {
+namespace {
+
+constexpr auto command_table = std::to_array<CommandEntry>({
+    {"A", set_direction_forward},
+    {"B", set_direction_reverse},
+    {"CC", command_not_available},     // toggle case of an entity
+    {"CD", command_not_available},     // lower case
+    {"CE", command_not_available},     // change case of the select range or the found text
+    {"CH", insert_character_code},
+    {"CL", command_not_available},     // centre the line
+    {"CM", command_not_available},     // command menu
+    {"CU", command_not_available},     // upper case
+    {"D", command_not_available},      // delete an entity
+    {"EAP", command_not_available},    // delete and append
+    {"FE", file_edit_command},
+    {"FG", file_get_command},
+    {"FS", file_save_command},
+    {"FX", command_not_available},     // execute a command file
+    {"GE", command_not_available},     // copy an entity
+    {"H", command_not_available},      // help
+    {"I", insert_text_argument},
+    {"K", define_key},
+    {"LD", command_not_available},     // indent column left
+    {"LI", command_not_available},     // indent column right
+    {"LK", load_key},
+    {"LS", command_not_available},     // indent column at the cursor
+    {"M", set_mark},
+    {"NL", new_line_command},
+    {"NS", command_not_available},     // next substitution
+    {"PR", command_not_available},     // print
+    {"OL", open_line_command},
+    {"PL", command_not_available},     // load a paste file
+    {"PR", command_not_available},     // print; the row above wins
+    {"PS", command_not_available},     // save a paste file
+    {"REP", command_not_available},    // replace the found text
+    {"RF", command_not_available},     // redraw the screen
+    {"RL", command_not_available},     // edit the ruler
+    {"RS", command_not_available},     // remove the select point and stop
+    {"SEL", command_not_available},    // set the select point
+    {"SK", show_key},
+    {"SUB", command_not_available},    // substitute
+    {"TAB", tab_command},
+    {"TF", command_not_available},     // fill an entity
+    {"TI", stop_if_key_waiting},
+    {"UC", command_not_available},     // undelete characters
+    {"UL", command_not_available},     // undelete lines
+    {"UM", command_not_available},     // undo a movement or substitution
+    {"UPAG", command_not_available},   // undelete pages
+    {"UPAR", command_not_available},   // undelete paragraphs
+    {"USEN", command_not_available},   // undelete sentences
+    {"USR", command_not_available},    // undelete the select range or paste
+    {"UU", command_not_available},     // undelete other text
+    {"UW", command_not_available},     // undelete words
+    {"Q", quit_command},
+    {"WC", command_not_available},     // split screen
+    {"WD", command_not_available},     // screen width
+    {"WI", command_not_available},     // window to another buffer
+    {"X", exit_command},
+    {"Z", zap_command},
+});
+
+constexpr bool is_command_name(std::string_view name) {
+    return !name.empty() && name.size() <= 4 &&
+           std::ranges::all_of(name, [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+}
+
+// A name read letter by letter ends at the first row it equals, so no name may begin a
+// different one; equal rows ("PR") are allowed, the first of them wins.
+template <std::size_t n>
+constexpr bool no_name_begins_another(const std::array<CommandEntry, n>& table) {
+    for (const CommandEntry& a : table) {
+        for (const CommandEntry& b : table) {
+            if (a.name != b.name && b.name.starts_with(a.name)) return false;
+        }
+    }
+    return true;
+}
+
+static_assert(std::ranges::all_of(command_table, is_command_name, &CommandEntry::name));
+static_assert(no_name_begins_another(command_table));
+static_assert(std::ranges::none_of(command_table, [](const CommandEntry& row) { return row.handler == nullptr; }));
+
+}  // namespace
+
+void command_not_available() { show_error("Command not available yet"); }
+
+std::span<const CommandEntry> command_entries() { return command_table; }
+
+const CommandEntry* find_command(std::string_view name) {
+    const auto row = std::ranges::find(command_table, name, &CommandEntry::name);
+    return row == command_table.end() ? nullptr : &*row;
+}
+
+}  // namespace vorn
