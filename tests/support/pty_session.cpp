@@ -1,0 +1,251 @@
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <utmp.h>
+
+namespace vorn::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// While a wait is on, the program's end is noticed within this time: the parent keeps the
+// terminal's other side open, so the end shows on the terminal only as silence.
+constexpr auto poll_step = 5ms;
+
+std::vector<std::string> child_environment(const PtyOptions& options) {
+    std::string home = options.working_directory;
+    if (home.empty()) {
+        std::array<char, 4096> here{};
+        if (::getcwd(here.data(), here.size()) != nullptr) home = here.data();
+    }
+    std::vector<std::string> entries = {
+        "PATH=/usr/local/bin:/usr/bin:/bin",
+        "TERM=xterm",
+        "HOME=" + home,
+        options.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C",
+    };
+    for (const std::string& entry : options.environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(entries, [&](const std::string& e) { return e.starts_with(name); });
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void write_all_to_stderr(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void start_child(int slave, const char* directory, char* const* argv, char* const* envp) {
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int number : {SIGHUP, SIGTERM, SIGINT, SIGPIPE, SIGCHLD}) ::signal(number, SIG_DFL);
+    if (::login_tty(slave) != 0) ::_exit(127);
+    if (directory[0] != '\0' && ::chdir(directory) != 0) {
+        write_all_to_stderr("cannot enter the working directory\r\n");
+        ::_exit(127);
+    }
+    ::execve(argv[0], argv, envp);
+    write_all_to_stderr("cannot start the program\r\n");
+    ::_exit(127);
+}
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+}  // namespace
+
+PtySession::PtySession(PtyOptions options) : screen_(options.rows, options.columns) {
+    screen_.set_utf8(options.utf8);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+        throw std::system_error(errno, std::generic_category(), "openpty");
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::tcgetattr(slave_, &start_modes_);
+
+    std::vector<std::string> arguments = {options.program};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> environment = child_environment(options);
+    const std::vector<char*> argv = c_strings(arguments);
+    const std::vector<char*> envp = c_strings(environment);
+
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
+    if (pid_ == 0) start_child(slave_, options.working_directory.c_str(), argv.data(), envp.data());
+    last_activity_ = Clock::now();
+}
+
+PtySession::~PtySession() {
+    if (!reap()) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &wait_status_, 0);
+    }
+    ::close(master_);
+    ::close(slave_);
+}
+
+bool PtySession::read_output() {
+    bool got_any = false;
+    std::array<char, 4096> chunk{};
+    for (;;) {
+        const ssize_t got = ::read(master_, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got_any;
+        const std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
+        output_.append(bytes);
+        screen_.feed(bytes);
+        got_any = true;
+    }
+}
+
+bool PtySession::reap() {
+    if (!ended_ && ::waitpid(pid_, &wait_status_, WNOHANG) == pid_) ended_ = true;
+    return ended_;
+}
+
+// Sleeping, and nothing typed is left unread: the program waits for the keyboard.
+bool PtySession::waiting_for_input() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= line.size() || line[name_end + 2] != 'S')
+        return false;
+    int unread = 0;
+    return ::ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+}
+
+void PtySession::send(std::string_view bytes) {
+    const auto deadline = Clock::now() + PtyWait{}.deadline;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            ADD_FAILURE() << "cannot type at the program: " << std::strerror(errno);
+            return;
+        }
+        // The program has not read what was typed before: take its output meanwhile, so
+        // that neither side waits for the other.
+        if (Clock::now() >= deadline || reap()) {
+            ADD_FAILURE() << "the program does not read what is typed";
+            return;
+        }
+        pollfd fd{master_, POLLIN | POLLOUT, 0};
+        ::poll(&fd, 1, static_cast<int>(poll_step.count()));
+        read_output();
+    }
+    last_activity_ = Clock::now();
+}
+
+bool PtySession::wait_quiet(PtyWait wait) {
+    const auto deadline = Clock::now() + wait.deadline;
+    for (;;) {
+        if (read_output()) last_activity_ = Clock::now();
+        if (reap()) return wait_exit(wait);
+        const auto now = Clock::now();
+        if (now - last_activity_ >= wait.idle && waiting_for_input()) {
+            if (!read_output()) return true;
+            last_activity_ = Clock::now();
+            continue;
+        }
+        if (now >= deadline) return false;
+        pollfd fd{master_, POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(poll_step.count()));
+    }
+}
+
+bool PtySession::wait_exit(PtyWait wait) {
+    const auto deadline = Clock::now() + wait.deadline;
+    while (!reap()) {
+        if (Clock::now() >= deadline) return false;
+        pollfd fd{master_, POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(poll_step.count()));
+        read_output();
+    }
+    // What it wrote just before its end may still be on the way through the terminal.
+    for (;;) {
+        pollfd fd{master_, POLLIN, 0};
+        if (::poll(&fd, 1, static_cast<int>(wait.idle.count())) <= 0 || !read_output()) return true;
+    }
+}
+
+void PtySession::send_signal(int signal) {
+    if (!reap()) ::kill(pid_, signal);
+}
+
+void PtySession::kill() {
+    if (reap()) return;
+    ::kill(pid_, SIGKILL);
+    wait_exit();
+}
+
+bool PtySession::running() { return !reap(); }
+
+std::optional<int> PtySession::exit_status() {
+    if (!reap() || !WIFEXITED(wait_status_)) return std::nullopt;
+    return WEXITSTATUS(wait_status_);
+}
+
+int PtySession::end_signal() {
+    if (!reap() || !WIFSIGNALED(wait_status_)) return 0;
+    return WTERMSIG(wait_status_);
+}
+
+termios PtySession::terminal_modes() const {
+    termios modes{};
+    ::tcgetattr(slave_, &modes);
+    return modes;
+}
+
+bool PtySession::terminal_modes_restored() const { return same_modes(terminal_modes(), start_modes_); }
+
+std::string PtySession::row(int row) const {
+    std::string text = screen_.row_text(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string PtySession::screen_text() const {
+    std::string text;
+    for (int r = 1; r <= screen_.rows(); ++r) text += row(r) + '\n';
+    return text;
+}
+
+}  // namespace vorn::testing

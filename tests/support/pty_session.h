@@ -1,0 +1,100 @@
+// The built editor in a pseudo-terminal: a test starts it with its arguments, environment
+// and working directory, types bytes at it, waits until it has answered, and reads the
+// screen (rendered by libvterm), its exit status and the terminal modes it left behind.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+#include "vterm_screen.h"
+
+namespace vorn::testing {
+
+using namespace std::chrono_literals;
+
+struct PtyOptions {
+    std::string program;                  // path of the program to run
+    std::vector<std::string> arguments;   // after the program's own name
+    // NAME=value entries over the base environment (PATH, TERM=xterm, HOME set to the
+    // working directory, LC_ALL=C.UTF-8 or C as utf8 says); an entry replaces the base
+    // entry of the same name.
+    std::vector<std::string> environment;
+    std::string working_directory;        // empty: the test's own
+    bool utf8 = true;                     // a UTF-8 terminal, or an 8-bit Latin-1 one
+    int rows = 24;
+    int columns = 80;
+};
+
+// How long the waits wait: `idle` without output while the program sits waiting for
+// input counts as quiet; `deadline` is the hard limit of one wait.
+struct PtyWait {
+    std::chrono::milliseconds idle = 30ms;
+    std::chrono::milliseconds deadline = 10s;
+};
+
+class PtySession {
+public:
+    // Starts the program; if it cannot be started, it ends at once with status 127.
+    explicit PtySession(PtyOptions options);
+    // Kills the program with SIGKILL if it still runs.
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Types the bytes, as the keyboard would send them.
+    void send(std::string_view bytes);
+    // Waits until the program has read everything typed and written nothing for the
+    // idle time while it waits for input, or until it has ended. False at the deadline.
+    bool wait_quiet(PtyWait wait = {});
+    // Waits until the program has ended and its last output is read. False at the deadline.
+    bool wait_exit(PtyWait wait = {});
+
+    void send_signal(int signal);   // SIGTERM, SIGHUP, ...
+    void kill();                    // SIGKILL, and waits for the end
+
+    bool running();
+    // The exit status of a program that ended by itself; nothing while it runs or when a
+    // signal ended it.
+    std::optional<int> exit_status();
+    // The signal that ended the program; 0 when none did.
+    int end_signal();
+
+    // The pseudo-terminal's modes now, and whether they are those it had before the
+    // program started (echo, line editing, signals, flow control, CR and output handling,
+    // the control characters): after the end, whether the program restored them.
+    termios terminal_modes() const;
+    bool terminal_modes_restored() const;
+
+    // The screen as libvterm shows it. Rows and columns count from 1; row() drops
+    // trailing blanks, screen_text() is every row so, one per line.
+    const VtermScreen& screen() const { return screen_; }
+    std::string row(int row) const;
+    std::string screen_text() const;
+    int rendition(int row, int column) const { return screen_.rendition(row, column); }
+    int cursor_row() const { return screen_.cursor_row(); }
+    int cursor_column() const { return screen_.cursor_column(); }
+    // Every byte the program wrote.
+    const std::string& output() const { return output_; }
+
+private:
+    bool read_output();
+    bool reap();
+    bool waiting_for_input() const;
+
+    VtermScreen screen_;
+    std::string output_;
+    int master_ = -1;
+    int slave_ = -1;   // kept open so the modes can be read after the program's end
+    pid_t pid_ = -1;
+    int wait_status_ = 0;
+    bool ended_ = false;
+    termios start_modes_{};
+    std::chrono::steady_clock::time_point last_activity_;
+};
+
+}  // namespace vorn::testing
