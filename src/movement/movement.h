@@ -41,6 +41,10 @@ const EntityEntry* find_entity(std::string_view name);
 // the caller sets entity_count and entity_direction.
 void begin_entity_evaluation();
 
+// Both range ends at the cursor, with its line number, and the current buffer positioned
+// there; entity_count and entity_direction are left as they are.
+void range_at_cursor();
+
 // The entity handlers that other modules call directly.
 void beginning_of_buffer_entity();  // "BB"
 void end_of_buffer_entity();        // "EB"
@@ -66,6 +70,6 @@ void move_to_range_start();
 
 // Character entity and movement in one: the cursor crosses count characters forward
 // (+1) or back (-1), with the window kept right. Reports the buffer end as C does.
-void move_by_characters(std::int16_t count, std::int16_t direction);
+void move_by_characters(std::int64_t count, std::int16_t direction);
 
 }  // namespace vorn

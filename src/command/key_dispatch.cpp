@@ -1,0 +1,170 @@
+// Key dispatch: the one place keys are read for the editor (read_key) and the one step of
+// the main loop (handle_key). A printable key inserts itself; every other key has no
+// meaning of its own and runs the definition its key table entry holds.
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "platform/platform.h"
+#include "terminal/keyboard.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::int16_t del_key = 127;
+constexpr std::int16_t cancel_key = 21;  // ^U
+constexpr std::int16_t largest_count = 32767;
+
+constexpr bool is_digit(std::int16_t k) { return k >= '0' && k <= '9'; }
+constexpr bool is_printable(std::int16_t k) { return (k >= 32 && k <= 126) || (k >= 161 && k <= 255); }
+
+// The drawing place and rendition of the caller, kept while row 24 is drawn on.
+struct SavedCursor {
+    std::int16_t row = editor.cursor_row;
+    std::int64_t col = editor.cursor_col;
+    std::int8_t rendition = editor.rendition;
+
+    void restore() const {
+        set_cursor(row, col);
+        set_rendition(rendition);
+    }
+};
+
+void blank_message_line() {
+    const SavedCursor saved;
+    set_cursor(message_row, 1);
+    clear_to_eol();
+    saved.restore();
+}
+
+// The four tables by the prefix and function key flags; after the prefix key the letters
+// are looked up in upper case. Codes 128 and above are not folded.
+KeyTable table_for(bool prefixed, bool function_key) {
+    if (function_key) return prefixed ? KeyTable::gf : KeyTable::f;
+    return prefixed ? KeyTable::ga : KeyTable::a;
+}
+
+std::int16_t index_for(bool prefixed, bool function_key, std::int16_t key) {
+    if (prefixed && !function_key && key >= 'a' && key <= 'z') return static_cast<std::int16_t>(key - 'a' + 'A');
+    return key;
+}
+
+}  // namespace
+
+std::int16_t read_key() {
+    editor.working_count = 0;
+    editor.prefixed = false;
+    // While the user types ahead the status line waits: keys are handled at the speed of
+    // the text operations.
+    if (!platform::keyboard_byte_waiting()) update_status();
+    if (editor.cursor_row != editor.terminal_row || editor.cursor_col != editor.terminal_col)
+        place_cursor(editor.cursor_row, editor.cursor_col);
+    std::int16_t value = 0;
+    for (;;) {
+        const KeyCode key = decode_key();
+        editor.function_key = is_function_key(key);
+        value = editor.function_key ? static_cast<std::int16_t>(key - function_key_base) : key;
+        if (!editor.function_key || value != prefix_key_number) break;
+        editor.prefixed = true;
+    }
+    if (editor.message_pending) {
+        blank_message_line();
+        editor.message_pending = false;
+    }
+    return value;
+}
+
+std::int16_t read_count(std::int16_t first_digit) {
+    const SavedCursor saved;
+    set_cursor(message_row, 1);
+    set_rendition(bold_rendition);
+    put_char(static_cast<std::uint8_t>(first_digit));
+    clear_to_eol();
+    editor.count_argument = static_cast<std::int16_t>(first_digit - '0');
+    for (;;) {
+        const std::int16_t k = read_key();
+        if (!editor.function_key && is_digit(k)) {
+            // The count is 16 bits: a digit that would carry it past 32767 is refused.
+            const int count = editor.count_argument * 10 + (k - '0');
+            if (count > largest_count) {
+                out_char('\a');
+                continue;
+            }
+            editor.count_argument = static_cast<std::int16_t>(count);
+            put_char(static_cast<std::uint8_t>(k));
+        } else if (!editor.function_key && k == del_key) {
+            if (editor.cursor_col > 1) {
+                --editor.cursor_col;
+                put_char(' ');
+                --editor.cursor_col;
+                editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
+            }
+        } else if (!editor.function_key && k == cancel_key) {
+            set_cursor(message_row, 1);
+            clear_to_eol();
+            editor.count_argument = 1;
+            saved.restore();
+            return read_key();
+        } else {
+            // The digits stay on row 24 until the key after this one has been read.
+            saved.restore();
+            editor.message_pending = true;
+            return k;
+        }
+    }
+}
+
+void write_count(std::int16_t n) {
+    if (n >= 10) write_count(static_cast<std::int16_t>(n / 10));
+    insert_char(com_buffer, static_cast<std::uint8_t>('0' + n % 10));
+}
+
+void append_key_definition(KeyTable table, std::int16_t index) {
+    const StoredText& entry = key_entry(table, index);
+    if (entry.length == 0) return show_error("Unprogrammed Key");
+    seek(com_buffer, com_buffer.length + 1);
+    seek(pad_buffer, entry.position);
+    copy_text(pad_buffer, com_buffer, entry.length);
+    seek(pad_buffer, entry.position + entry.length - 1);
+    editor.definition_complete = next_char(pad_buffer) == '.';
+}
+
+void run_key(std::int16_t key) {
+    editor.definition_complete = false;
+    for (;;) {
+        // A continuation key is always looked up, whatever it is: a printable key is not
+        // inserted and a prefixed digit does not start a count.
+        append_key_definition(table_for(editor.prefixed, editor.function_key),
+                              index_for(editor.prefixed, editor.function_key, key));
+        if (editor.definition_complete || editor.aborted) break;
+        key = read_key();
+    }
+    if (!editor.aborted) {
+        expand_prompts();
+        run_commands(1);
+    }
+    empty_buffer(com_buffer);
+}
+
+void handle_key() {
+    editor.aborted = false;
+    std::int16_t k = read_key();
+    editor.repeat_count = 1;
+    bool counted = false;
+    while (!editor.function_key && editor.prefixed && is_digit(k)) {
+        k = read_count(k);
+        counted = true;
+    }
+    if (counted) editor.repeat_count = editor.count_argument;
+    if (!editor.function_key && !editor.prefixed && is_printable(k)) {
+        for (int i = 0; i < editor.repeat_count; ++i) self_insert(static_cast<std::uint8_t>(k));
+        editor.buffers[editor.current_buffer].modified = true;
+        return;
+    }
+    if (editor.repeat_count > 1) write_count(editor.repeat_count);
+    run_key(k);
+}
+
+}  // namespace vorn

@@ -1,0 +1,126 @@
+// Typing: one character into the text at the cursor, with word wrap at the right margin;
+// the new line, open line and tab commands; and the one rule by which white space is
+// filled up to a column. The cursor row never moves on the screen: a new line is made by
+// scrolling the part of the window above or below it by one row.
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "movement/movement.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint8_t newline = '\n';
+
+TextBuffer& text() { return *editor.current_text; }
+
+constexpr bool breaks_words(std::uint8_t c) { return c == ' ' || c == '\t' || c == newline; }
+
+// A newline at the cursor, which stays before it; the marks after it move up by one.
+void insert_newline_at_cursor() {
+    seek(text(), editor.position);
+    adjust_marks(1);
+    insert_char(text(), newline);
+}
+
+// Carries the part of the word before the cursor to a new line that starts at
+// wrap_column, unless the word starts at or left of the left margin.
+void wrap_word() {
+    editor.entity_direction = -1;
+    range_at_cursor();
+    std::int64_t p = editor.position;
+    while (p > 1) {
+        seek(text(), p);
+        if (breaks_words(prev_char(text()))) break;
+        --p;
+    }
+    const std::int64_t carried = editor.position - p;
+    editor.range_start = p;
+    apply_movement();
+    if (editor.cursor_col > editor.left_margin) {
+        insert_newline_at_cursor();
+        scroll_window(-1, 1, editor.window_bottom_offset);
+        redisplay(0, 1);
+        move_by_characters(1, +1);
+        fill_to_column(editor.wrap_column);
+    }
+    move_by_characters(carried, +1);
+}
+
+void show_inserted(std::uint8_t ch) {
+    DisplayFormText form{};
+    const bool itself = draws_as_itself(ch);
+    // Typing at the end of a line writes only the new cell; anything visible further right
+    // on the row has moved and is redrawn with the row below.
+    if (editor.screen.last_column[editor.cursor_row] < editor.cursor_col) {
+        if (itself) return put_char(ch);
+        const std::int16_t width = display_form(ch, form);
+        return put_string(std::string_view(form.data(), static_cast<std::size_t>(width)));
+    }
+    editor.cursor_col += itself ? 1 : display_form(ch, form);
+    redisplay(0, 1);
+}
+
+std::int16_t next_tab_goal() {
+    if (editor.cursor_col < editor.indent_column) return editor.indent_column;
+    for (std::int64_t column = editor.cursor_col + 1; column <= ruler_columns; ++column)
+        if (editor.tab_stops[column]) return static_cast<std::int16_t>(column);
+    return ruler_columns;
+}
+
+void set_modified() { editor.buffers[editor.current_buffer].modified = true; }
+
+}  // namespace
+
+void self_insert(std::uint8_t ch) {
+    seek(text(), editor.position);
+    if (editor.cursor_col >= editor.right_margin && ch != ' ' && ch != '\t') wrap_word();
+    seek(text(), editor.position);
+    adjust_marks(1);
+    insert_char(text(), ch);
+    ++editor.position;
+    show_inserted(ch);
+}
+
+void fill_to_column(std::int16_t goal) {
+    while (editor.cursor_col < goal) {
+        const std::int64_t grid_stop = (editor.cursor_col - 1) / 8 * 8 + 9;
+        // A tab that starts in the widest screen's last column is empty: spaces go on from there.
+        const bool tab = grid_stop <= goal && editor.cursor_col != wide_screen_width;
+        self_insert(tab ? '\t' : ' ');
+    }
+}
+
+void new_line_command() {
+    for (int i = 0; i < editor.repeat_count; ++i) {
+        insert_newline_at_cursor();
+        ++editor.position;
+        ++editor.line_number;
+        seek(text(), editor.position);
+        scroll_window(1, editor.window_top_offset, 0);
+        redisplay(-1, 0);
+        editor.cursor_col = 1;
+        if (editor.left_margin != 1) fill_to_column(editor.left_margin);
+    }
+    set_modified();
+}
+
+void open_line_command() {
+    for (int i = 0; i < editor.repeat_count; ++i) {
+        insert_newline_at_cursor();
+        seek(text(), editor.position);
+        scroll_window(-1, 0, editor.window_bottom_offset);
+        // At column 1 the scrolled-down cursor row already shows the empty line.
+        if (editor.cursor_col != 1) redisplay(0, 1);
+    }
+    set_modified();
+}
+
+void tab_command() {
+    for (int i = 0; i < editor.repeat_count; ++i) fill_to_column(next_tab_goal());
+    set_modified();
+}
+
+}  // namespace vorn

@@ -1,0 +1,73 @@
+// The entity table: the names that may follow "@" and their handlers, in their defined
+// order, and the evaluation context every entity starts from.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "movement/movement.h"
+
+namespace vorn {
+namespace {
+
+// The search entities and the select range come with search and with selection; until
+// then their names are known but report that they cannot be used.
+void entity_not_available() { show_error("Entity not available"); }
+
+constexpr auto entity_table = std::to_array<EntityEntry>({
+    {"BB", beginning_of_buffer_entity},
+    {"EB", end_of_buffer_entity},
+    {"EL", end_of_line_entity},
+    {"C", character_entity},
+    {"F", entity_not_available},
+    {"L", line_entity},
+    {"M", mark_entity},
+    {"N", entity_not_available},
+    {"PAG", page_entity},
+    {"PAR", paragraph_entity},
+    {"SEN", sentence_entity},
+    {"SR", entity_not_available},
+    {"V", vertical_entity},
+    {"W", word_entity},
+});
+
+constexpr bool is_entity_name(std::string_view name) {
+    return !name.empty() && name.size() <= 8 &&
+           std::ranges::all_of(name, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// Names are read letter by letter and looked up after each letter, so no name may begin
+// another.
+constexpr bool no_name_begins_another() {
+    for (const EntityEntry& a : entity_table)
+        for (const EntityEntry& b : entity_table)
+            if (&a != &b && b.name.starts_with(a.name)) return false;
+    return true;
+}
+
+static_assert(entity_table.size() == 14);
+static_assert(std::ranges::all_of(entity_table, is_entity_name, &EntityEntry::name));
+static_assert(no_name_begins_another());
+
+}  // namespace
+
+const EntityEntry* find_entity(std::string_view name) {
+    const auto row = std::ranges::find(entity_table, name, &EntityEntry::name);
+    return row == entity_table.end() ? nullptr : &*row;
+}
+
+void range_at_cursor() {
+    editor.range_start = editor.range_end = editor.position;
+    editor.range_start_line = editor.range_end_line = editor.line_number;
+    seek(*editor.current_text, editor.position);
+}
+
+void begin_entity_evaluation() {
+    editor.previous_entity_index = editor.entity_index;
+    editor.entity_index = other_kind;
+    range_at_cursor();
+}
+
+}  // namespace vorn

@@ -1,0 +1,148 @@
+// The line entities: line starts ("L"), line ends ("EL") and vertical movement with a
+// goal column ("V"). All of them find lines with the newline searches of the text store,
+// so a long line costs one block scan, not a loop over its characters.
+#include "display/display.h"
+#include "movement/movement.h"
+#include "movement/scan.h"
+
+namespace vorn {
+namespace {
+
+using scan::buffer_end;
+using scan::newline;
+using scan::text;
+
+// The newline after the buffer's position, up to the end of the buffer; the buffer then
+// stands just after it.
+bool newline_ahead() { return find_forward(text(), newline, buffer_end()); }
+// The newline before the buffer's position, down to position 1; the buffer then stands
+// just before it.
+bool newline_behind() { return find_backward(text(), newline, 1); }
+
+void line_starts_forward(std::int16_t count) {
+    seek(text(), editor.range_end);
+    for (int i = 1; i <= count; ++i) {
+        if (editor.range_end == buffer_end()) return show_error("End of buffer reached");
+        if (newline_ahead()) {
+            editor.range_end = text().position;
+            ++editor.range_end_line;
+        } else if (i == count) {
+            // The end of a last line without a newline: the line number stays.
+            editor.range_end = buffer_end();
+        } else {
+            return show_error("End of buffer reached");
+        }
+    }
+}
+
+void line_starts_reverse(std::int16_t count) {
+    if (editor.range_start == 1) return show_error("Beginning of buffer reached");
+    // One step back first, so that from a line start the previous line is the goal.
+    seek(text(), editor.range_start);
+    if (prev_char(text()) == newline) --editor.range_start_line;
+    editor.range_start = text().position;
+    for (int i = 1; i <= count; ++i) {
+        const bool found = newline_behind();
+        if (i < count) {
+            if (!found) return show_error("Beginning of buffer reached");
+            --editor.range_start_line;
+        } else {
+            editor.range_start = found ? text().position + 1 : 1;
+        }
+    }
+}
+
+void line_ends_forward(std::int16_t count) {
+    // A count of 0 is an empty range at the cursor.
+    if (count <= 0) return;
+    if (editor.position == buffer_end()) return show_error("End of buffer reached");
+    seek(text(), editor.position);
+    // From the end of a line the goal is the end of the next one.
+    if (next_char(text()) == newline) ++editor.range_end_line;
+    for (int i = 1; i <= count; ++i) {
+        if (newline_ahead()) {
+            ++editor.range_end_line;
+        } else if (i == count) {
+            editor.range_end = buffer_end();
+            return;
+        } else {
+            return show_error("End of buffer reached");
+        }
+    }
+    // The last newline found is not crossed: the range ends just before it.
+    editor.range_end = text().position - 1;
+    --editor.range_end_line;
+}
+
+void line_ends_reverse(std::int16_t count) {
+    if (editor.position == 1) return show_error("Beginning of buffer reached");
+    seek(text(), editor.position);
+    for (int i = 1; i <= count; ++i) {
+        if (!newline_behind()) return show_error("Beginning of buffer reached");
+        --editor.range_start_line;
+    }
+    editor.range_start = text().position;
+}
+
+// Walks from the line start `from` toward the goal column: stops at the first character
+// boundary at or past the goal, before the line's newline, or at the buffer's end.
+// Returns the position reached; `column` is left at its display column.
+std::int64_t walk_to_goal(std::int64_t from, std::int64_t& column) {
+    std::int64_t p = from;
+    column = 1;
+    seek(text(), p);
+    while (column < editor.goal_column && p < buffer_end()) {
+        const std::uint8_t c = next_char(text());
+        if (c == newline) break;
+        column += scan::display_width(c, column);
+        ++p;
+    }
+    return p;
+}
+
+}  // namespace
+
+void line_entity() {
+    editor.entity_index = line_kind;
+    if (scan::forward()) return line_starts_forward(editor.entity_count);
+    line_starts_reverse(editor.entity_count);
+}
+
+void end_of_line_entity() {
+    editor.entity_index = line_kind;
+    if (scan::forward()) return line_ends_forward(editor.entity_count);
+    line_ends_reverse(editor.entity_count);
+}
+
+void vertical_entity() {
+    editor.entity_index = line_kind;
+    const std::int16_t count = editor.entity_count;
+    // A count of 0 is an empty range at the cursor and leaves the goal memory alone.
+    if (count <= 0) return;
+    // A run of vertical moves keeps the column it began at, also across shorter lines.
+    if (editor.line_number != editor.last_vertical_line ||
+        editor.cursor_col != editor.last_vertical_column)
+        editor.goal_column = editor.cursor_col;
+    std::int64_t column = 1;
+    if (scan::forward()) {
+        seek(text(), editor.position);
+        for (int i = 0; i < count; ++i) {
+            if (!newline_ahead()) return show_error("End of buffer reached");
+            ++editor.range_end_line;
+        }
+        editor.range_end = walk_to_goal(text().position, column);
+        editor.last_vertical_line = editor.range_end_line;
+    } else {
+        seek(text(), editor.position);
+        for (int i = 0; i < count; ++i) {
+            if (!newline_behind()) return show_error("Beginning of buffer reached");
+            --editor.range_start_line;
+        }
+        const std::int64_t line_start = newline_behind() ? text().position + 1 : 1;
+        editor.range_start = walk_to_goal(line_start, column);
+        editor.last_vertical_line = editor.range_start_line;
+    }
+    editor.last_vertical_column = column;
+}
+
+}  // namespace vorn
