@@ -17,6 +17,18 @@
 #include "terminal/wire.h"
 
 namespace vorn {
+namespace {
+
+// CSI a ; b final.
+void send_pair(std::int16_t a, std::int16_t b, char final) {
+    out_string("\x1b[");
+    out_number(a);
+    out_char(';');
+    out_number(b);
+    out_char(final);
+}
+
+}  // namespace
 
 void out_char(char ch) {
     EscapeBuffer& escapes = editor.escapes;
@@ -34,22 +46,14 @@ void out_number(std::int64_t n) {
 }
 
 void address_cursor(std::int16_t row, std::int16_t col) {
-    out_string("\x1b[");
-    out_number(row);
-    out_char(';');
-    out_number(col);
-    out_char('H');
+    send_pair(row, col, 'H');
     editor.terminal_row = row;
     editor.terminal_col = col;
 }
 
 void set_scroll_region(std::int16_t top, std::int16_t bottom) {
     if (top == editor.region_top && bottom == editor.region_bottom) return;
-    out_string("\x1b[");
-    out_number(top);
-    out_char(';');
-    out_number(bottom);
-    out_char('r');
+    send_pair(top, bottom, 'r');
     editor.region_top = top;
     editor.region_bottom = bottom;
     // Terminals home the cursor on a new region; the relative moves of place_cursor must
