@@ -59,7 +59,9 @@ void resend_up_to(std::int16_t col) {
 }  // namespace
 
 void place_cursor(std::int16_t row, std::int64_t col_wanted) {
-    const auto col = static_cast<std::int16_t>(std::min<std::int64_t>(col_wanted, editor.screen_width));
+    // No terminal has a column 0 or one past its width.
+    const auto col =
+        static_cast<std::int16_t>(std::clamp<std::int64_t>(col_wanted, 1, editor.screen_width));
     const std::int16_t from = editor.terminal_col;
 
     if (row == editor.terminal_row) {

@@ -42,6 +42,7 @@ constexpr MoveCase move_cases[] = {
     {"two rows down: address", 12, 40, 14, 1, 0, "\x1b[14;1H", 1},
     {"row above: address", 12, 20, 11, 1, 0, "\x1b[11;1H", 1},
     {"past the screen width: stops at column 80", 12, 20, 12, 100, 0, "\x1b[60C", 80},
+    {"column 0: stops at column 1", 12, 2, 12, 0, 0, "\b", 1},
 };
 
 using PlaceCursor = TerminalTest;
