@@ -114,7 +114,8 @@ void place_cursor(std::int16_t row, std::int64_t col);
 // and discards a pending run. Flushes nothing.
 void init_screen();
 // Mode sequences at start-up (no auto-wrap, 80 columns, application keypad, normal
-// rendition) and at the end (normal rendition, 80 columns, numeric keypad, then a flush).
+// rendition; buffered) and at the end (normal rendition, 80 columns, numeric keypad,
+// auto-wrap back on, then a flush).
 // terminal_start also learns whether the terminal takes UTF-8 (editor.terminal_utf8).
 void terminal_start();
 void terminal_end();
