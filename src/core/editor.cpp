@@ -22,8 +22,6 @@ namespace {
 constexpr std::string_view startup_notice = "Vorn is ready. F1 is the prefix key; F1 h shows help.";
 constexpr std::size_t command_file_line_length = 79;
 
-bool fatal_end_under_way = false;
-
 void draw_frame_and_banner() {
     show_status();
     show_ruler();
@@ -125,8 +123,8 @@ void leave_unless_declined() {
 
 void fatal_error(std::string_view text) {
     // A fault met while the fatal end empties the buffers must not start it again.
-    if (!fatal_end_under_way) {
-        fatal_end_under_way = true;
+    if (!editor.ending_fatally) {
+        editor.ending_fatally = true;
         address_cursor(1, 1);
         out_string("\aFatal Vorn error: ");
         out_string(text);

@@ -77,6 +77,7 @@ struct EditorState {
     bool message_pending = false;         // row 24 holds text to blank after the next key
     bool prompt_arguments = false;        // arguments are asked for on the message line
     std::int16_t start_line = 1;          // line to start on, from the command line
+    bool ending_fatally = false;          // fatal_error is emptying the buffers: no second round
     std::array<MainBufferState, main_buffer_count> buffers{};
 
     // buffer store
