@@ -3,17 +3,24 @@
 //   env           NAME=value lines added to the environment
 //   keys          keystrokes, written as pty_keys.h describes, typed once start-up is quiet
 //   screen.txt    the screen after the keys, one row per line, trailing blanks dropped;
-//                 rows missing at the end are blank
+//                 rows missing at the end are blank, a line "<any>" matches any row
+//   shown         texts, one per line, each of which the editor wrote at some time
+//                 (a message that a later one replaced)
 //   cursor        "row column" of the terminal's cursor after the keys
-//   status        the editor ends by itself with this exit status after the keys, with
-//                 the terminal's modes restored; without it the editor must still run
+//   signal        TERM, HUP or KILL: sent once the keys are answered
+//   status        the editor ends with this exit status after the keys (and the signal),
+//                 with the terminal's modes restored; or, holding a signal name, it is ended
+//                 by that signal; without it the editor must still run
 //   expected.txt  what in.txt holds at the end
+//   expected/     each file in it is in the working directory at the end, with its content
+//   files         the names of all the files in the working directory at the end
 // Every other file of the case (in.txt, a journal, a key file) is copied into a fresh
 // working directory, in which the editor runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,8 +38,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view control_files[] = {"args", "env", "keys", "screen.txt", "cursor", "status",
-                                              "expected.txt"};
+constexpr std::string_view control_files[] = {"args",   "env",    "keys",         "screen.txt", "shown",
+                                              "cursor", "signal", "status",       "expected.txt", "files"};
+
+struct NamedSignal {
+    std::string_view name;
+    int number;
+};
+constexpr NamedSignal signals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"KILL", SIGKILL}};
+
+int signal_named(const std::string& name) {
+    for (const NamedSignal& s : signals)
+        if (s.name == name) return s.number;
+    ADD_FAILURE() << "unknown signal " << name;
+    return 0;
+}
 
 std::optional<std::string> read_case_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -50,16 +70,16 @@ std::vector<std::string> lines_of(const std::optional<std::string>& text) {
 }
 
 // The expected screen in the form PtySession::screen_text gives: every row, one per
-// line, without trailing blanks.
-std::string expected_screen(const std::string& text, int rows) {
+// line, without trailing blanks; a row the case leaves open is taken from the screen.
+std::string expected_screen(const std::string& text, const PtySession& session) {
     std::istringstream in(text);
     std::string screen;
-    int row = 0;
-    for (std::string line; row < rows && std::getline(in, line); ++row) {
+    int row = 1;
+    for (std::string line; row <= session.screen().rows() && std::getline(in, line); ++row) {
         line.erase(line.find_last_not_of(' ') + 1);
-        screen += line + '\n';
+        screen += (line == "<any>" ? session.row(row) : line) + '\n';
     }
-    for (; row < rows; ++row) screen += '\n';
+    for (; row <= session.screen().rows(); ++row) screen += '\n';
     return screen;
 }
 
@@ -103,18 +123,29 @@ TEST_P(EndToEndCase, GivesTheExpectedScreenFilesAndEnd) {
         ASSERT_TRUE(vorn.wait_quiet()) << "the keys did not settle:\n" << vorn.screen_text();
     }
 
+    if (const auto signal = file("signal")) {
+        for (const std::string& name : lines_of(signal)) vorn.send_signal(signal_named(name));
+    }
+
     if (const auto status = file("status")) {
         ASSERT_TRUE(vorn.wait_exit()) << "the editor did not end:\n" << vorn.screen_text();
-        EXPECT_EQ(vorn.exit_status(), std::stoi(*status)) << "ended by signal " << vorn.end_signal();
-        EXPECT_TRUE(vorn.terminal_modes_restored());
+        const std::string expected = lines_of(status).at(0);
+        if (std::isdigit(static_cast<unsigned char>(expected[0])) != 0) {
+            EXPECT_EQ(vorn.exit_status(), std::stoi(expected)) << "ended by signal " << vorn.end_signal();
+            EXPECT_TRUE(vorn.terminal_modes_restored());
+        } else {
+            EXPECT_EQ(vorn.end_signal(), signal_named(expected));
+        }
     } else {
         EXPECT_TRUE(vorn.running()) << "the editor ended with status " << vorn.exit_status().value_or(-1)
                                     << ":\n" << vorn.screen_text();
     }
 
     if (const auto screen = file("screen.txt")) {
-        EXPECT_EQ(vorn.screen_text(), expected_screen(*screen, vorn.screen().rows()));
+        EXPECT_EQ(vorn.screen_text(), expected_screen(*screen, vorn));
     }
+    for (const std::string& text : lines_of(file("shown")))
+        EXPECT_TRUE(vorn.was_shown(text)) << "never shown: " << text;
     if (const auto cursor = file("cursor")) {
         std::istringstream in(*cursor);
         int row = 0;
@@ -125,6 +156,17 @@ TEST_P(EndToEndCase, GivesTheExpectedScreenFilesAndEnd) {
     }
     if (const auto expected = file("expected.txt")) {
         EXPECT_EQ(work.read("in.txt"), *expected);
+    }
+    if (fs::is_directory(case_directory / "expected")) {
+        for (const auto& entry : fs::directory_iterator(case_directory / "expected")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(work.read(name), read_case_file(entry.path())) << name;
+        }
+    }
+    if (const auto files = file("files")) {
+        std::vector<std::string> expected_names = lines_of(files);
+        std::ranges::sort(expected_names);
+        EXPECT_EQ(work.names(), expected_names);
     }
 }
 

@@ -85,8 +85,8 @@ bool same_modes(const termios& a, const termios& b) {
 
 }  // namespace
 
-PtySession::PtySession(PtyOptions options) : screen_(options.rows, options.columns) {
-    screen_.set_utf8(options.utf8);
+PtySession::PtySession(PtyOptions options) : screen_(options.rows, options.columns), utf8_(options.utf8) {
+    screen_.set_utf8(utf8_);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -216,6 +216,15 @@ void PtySession::kill() {
     wait_exit();
 }
 
+void PtySession::hang_up() {
+    read_output();
+    ::close(master_);
+    master_ = -1;
+    // The slave kept open here would keep the terminal alive.
+    ::close(slave_);
+    slave_ = -1;
+}
+
 bool PtySession::running() { return !reap(); }
 
 std::optional<int> PtySession::exit_status() {
@@ -240,6 +249,18 @@ std::string PtySession::row(int row) const {
     std::string text = screen_.row_text(row);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
+}
+
+bool PtySession::was_shown(std::string_view text) const {
+    // The output again, a byte at a time: a text is complete in its row just after its
+    // last character was written, and the cursor is in that row then.
+    VtermScreen replay(screen_.rows(), screen_.columns());
+    replay.set_utf8(utf8_);
+    for (std::size_t i = 0; i < output_.size(); ++i) {
+        replay.feed(std::string_view(output_).substr(i, 1));
+        if (replay.row_text(replay.cursor_row()).find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
 std::string PtySession::screen_text() const {

@@ -56,6 +56,10 @@ public:
 
     void send_signal(int signal);   // SIGTERM, SIGHUP, ...
     void kill();                    // SIGKILL, and waits for the end
+    // Closes the terminal as a closed terminal window does: the program gets SIGHUP and
+    // its reads find the end of input. Nothing more is read from it, and its modes can
+    // no longer be told.
+    void hang_up();
 
     bool running();
     // The exit status of a program that ended by itself; nothing while it runs or when a
@@ -80,6 +84,9 @@ public:
     int cursor_column() const { return screen_.cursor_column(); }
     // Every byte the program wrote.
     const std::string& output() const { return output_; }
+    // Whether the text stood in a row of the screen at some moment, such as a message
+    // that a later one replaced.
+    bool was_shown(std::string_view text) const;
 
 private:
     bool read_output();
@@ -94,6 +101,7 @@ private:
     int wait_status_ = 0;
     bool ended_ = false;
     termios start_modes_{};
+    bool utf8_;
     std::chrono::steady_clock::time_point last_activity_;
 };
 
