@@ -1,0 +1,184 @@
+// Loading and saving real files: the line ends of each kind of file, byte for byte
+// round trips, insertion in the middle of the text, and a file far larger than the page
+// budget.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+#include "files/files.h"
+#include "files_fixture.h"
+
+namespace vorn {
+namespace {
+
+using files_test::buffer_text;
+using files_test::message_line;
+using files_test::read_file;
+using files_test::write_file_bytes;
+
+using namespace std::string_literals;
+
+struct LineEndCase {
+    const char* what;
+    std::string file;    // on disk before
+    std::string buffer;  // the text once loaded
+    bool crlf;           // the kind the buffer remembers
+    std::string saved;   // on disk after saving it unchanged
+};
+
+const LineEndCase line_end_cases[] = {
+    {"LF file", "one\ntwo\n", "one\ntwo\n", false, "one\ntwo\n"},
+    {"CR LF file", "one\r\ntwo\r\n", "one\ntwo\n", true, "one\r\ntwo\r\n"},
+    {"CR LF without a last line end", "a\r\nb", "a\nb", true, "a\r\nb"},
+    {"lone CRs in a CR LF file", "a\rb\r\r\n\r", "a\rb\r\n\r", true, "a\rb\r\r\n\r"},
+    {"one bare LF makes an LF file", "a\r\nb\n", "a\r\nb\n", false, "a\r\nb\n"},
+    {"CRs without any LF", "a\rb\r", "a\rb\r", false, "a\rb\r"},
+    {"a closing Ctrl-Z of a CR LF file is dropped", "a\r\nb\r\n\x1a", "a\nb\n", true, "a\r\nb\r\n"},
+    {"a Ctrl-Z with text after it stays", "a\r\n\x1a" "b\r\n", "a\n\x1a" "b\n", true, "a\r\n\x1a" "b\r\n"},
+    {"Ctrl-Z in an LF file is text", "a\n\x1a" "b\n\x1a", "a\n\x1a" "b\n\x1a", false, "a\n\x1a" "b\n\x1a"},
+    {"no line end at all", "word", "word", false, "word"},
+    {"empty", "", "", false, ""},
+    {"every byte value", files_test::all_byte_values(), files_test::all_byte_values(), false,
+     files_test::all_byte_values()},
+    {"8-bit text in a CR LF file", "caf\xe9\r\n\x80\0\xff\r\n"s, "caf\xe9\n\x80\0\xff\n"s, true,
+     "caf\xe9\r\n\x80\0\xff\r\n"s},
+};
+
+class RoundTrip : public files_test::FilesTest {};
+
+TEST_F(RoundTrip, LoadsEachKindOfFileAndSavesItBack) {
+    for (const LineEndCase& c : line_end_cases) {
+        SCOPED_TRACE(c.what);
+        set_text("");
+        state() = {};
+        write_file_bytes("doc.txt", c.file);
+        open_file("doc.txt");
+        EXPECT_EQ(buffer_text(text()), c.buffer);
+        EXPECT_EQ(state().crlf_lines, c.crlf);
+        EXPECT_EQ(editor.position, 1);
+        EXPECT_EQ(message_line(), "");
+
+        save_file("doc.txt");
+        EXPECT_FALSE(editor.aborted);
+        EXPECT_EQ(read_file("doc.txt"), c.saved);
+        EXPECT_EQ(read_file("doc.BAK"), c.file);
+        EXPECT_EQ(buffer_text(text()), c.buffer);
+        close_journal();
+    }
+}
+
+TEST_F(RoundTrip, NewLinesTypedIntoACrLfFileAreSavedAsCrLf) {
+    write_file_bytes("dos.txt", "a\r\nb\r\n");
+    open_file("dos.txt");
+    seek(text(), 3);
+    insert_text(text(), "new\n");
+    save_file("dos.txt");
+    EXPECT_EQ(read_file("dos.txt"), "a\r\nnew\r\nb\r\n");
+}
+
+TEST_F(RoundTrip, CrLfPairsSplitAcrossReadsAreJoined) {
+    // The reader takes 64 KB at a time; a pair on either side of that edge is one line end.
+    for (const std::size_t cr_at : {65534u, 65535u, 65536u}) {
+        SCOPED_TRACE(cr_at);
+        set_text("");
+        std::string file(cr_at, 'x');
+        file += "\r\n";
+        file += std::string(70000, 'y') + "\r\n";
+        write_file_bytes("big.txt", file);
+        load_file("big.txt");
+        std::string expected(cr_at, 'x');
+        expected += "\n" + std::string(70000, 'y') + "\n";
+        EXPECT_EQ(buffer_text(text()), expected);
+    }
+}
+
+TEST_F(RoundTrip, LoadingInsertsAfterTheCursorAndMovesTheMarksBehindIt) {
+    set_text("hello world");
+    editor.position = 7;
+    state().marks[1] = 3;   // before the cursor
+    state().marks[2] = 7;   // at the cursor: before the inserted text
+    state().marks[3] = 9;   // after it: stays on its character
+    write_file_bytes("piece.txt", "XY\r\nZ\r\n");
+    load_file("piece.txt");
+    EXPECT_EQ(buffer_text(text()), "hello XY\nZ\nworld");
+    EXPECT_EQ(editor.position, 7);
+    EXPECT_EQ(state().marks[1], 3);
+    EXPECT_EQ(state().marks[2], 7);
+    EXPECT_EQ(state().marks[3], 14);
+    EXPECT_FALSE(editor.aborted);
+}
+
+TEST_F(RoundTrip, WhatCannotBeOpenedIsReportedAndChangesNothing) {
+    std::filesystem::create_directory("folder");
+    set_text("text");
+    for (const char* name : {"missing.txt", "folder", "no/such/path"}) {
+        SCOPED_TRACE(name);
+        load_file(name);
+        EXPECT_EQ(message_line(), "Could not open input file");
+        EXPECT_EQ(buffer_text(text()), "text");
+        EXPECT_FALSE(editor.aborted);
+    }
+}
+
+TEST_F(RoundTrip, SavingWritesANewFileWithTheUsualModeAndNoBackup) {
+    write_file_bytes("new.BAK", "an older backup of another file");
+    set_text("fresh\n");
+    const mode_t old_mask = ::umask(022);
+    save_file("new.txt");
+    ::umask(old_mask);
+    EXPECT_EQ(read_file("new.txt"), "fresh\n");
+    struct stat st {};
+    ASSERT_EQ(::stat("new.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(read_file("new.BAK"), "an older backup of another file");
+    // Nothing of the save is left behind but the file itself.
+    EXPECT_EQ(files_on_disk(), (std::vector<std::string>{"new.BAK", "new.txt"}));
+}
+
+TEST_F(RoundTrip, SavingReplacesTheOldBackup) {
+    write_file_bytes("REPORT.TXT", "second\n");
+    write_file_bytes("REPORT.BAK", "first\n");
+    set_text("third\n");
+    save_file("REPORT.TXT");
+    EXPECT_EQ(read_file("REPORT.TXT"), "third\n");
+    EXPECT_EQ(read_file("REPORT.BAK"), "second\n");
+}
+
+TEST_F(RoundTrip, SavingKeepsTheTextAndTheCursor) {
+    set_text("abc\ndef\n");
+    editor.position = 5;
+    save_file("keep.txt");
+    EXPECT_EQ(editor.position, 5);
+    EXPECT_EQ(buffer_text(text()), "abc\ndef\n");
+    EXPECT_EQ(message_line(), "");
+}
+
+TEST_F(RoundTrip, AFileFarLargerThanThePageBudgetSpillsAndComesBackIntact) {
+    constexpr std::int64_t budget = std::int64_t{1} << 20;
+    std::string file = buffer_test::numbered_text(50 * 1000 * 1000);  // NUL and 8-bit bytes
+    write_file_bytes("large.txt", file);
+    set_page_budget(budget);
+    reset_page_peak();
+
+    open_file("large.txt");
+    EXPECT_EQ(text().length, static_cast<std::int64_t>(file.size()));
+    EXPECT_FALSE(state().crlf_lines);
+    save_file("large.txt");
+    EXPECT_FALSE(editor.aborted);
+    EXPECT_LE(page_pool_stats().peak_in_use_bytes, budget);
+    EXPECT_TRUE(read_file("large.txt") == file);
+    EXPECT_TRUE(read_file("large.BAK") == file);
+    EXPECT_EQ(check_buffer_invariants(text()), "");
+    close_journal();
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,325 @@
+// Saving where it can go wrong: links, permission bits and owners, files that may not be
+// written, a file size limit and a full disk part-way, and the journal around a save.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/editor_state.h"
+#include "fake_platform.h"
+#include "files/files.h"
+#include "files_fixture.h"
+
+namespace vorn {
+namespace {
+
+using files_test::file_exists;
+using files_test::message_line;
+using files_test::read_file;
+using files_test::write_file_bytes;
+
+struct stat status_of(const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(name.c_str(), &st), 0) << name;
+    return st;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    const struct stat sa = status_of(a);
+    const struct stat sb = status_of(b);
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+class Save : public files_test::FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        editor.running = false;  // as when "X" has just asked to leave
+    }
+
+    // The names the save may have left in the folder that are not the user's files.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+            if (entry.path().filename().string().starts_with(".vorn-")) found.push_back(entry.path());
+        return found;
+    }
+
+    // A failed save: reported, the editor goes on, and nothing of it is left behind.
+    void expect_failed(std::string_view message) {
+        EXPECT_TRUE(editor.aborted);
+        EXPECT_TRUE(editor.running);
+        EXPECT_EQ(message_line(), message);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+};
+
+struct LinkCase {
+    const char* what;
+    const char* saved;   // the name given to the save
+    const char* target;  // the file the text must reach
+};
+
+TEST_F(Save, ANameThatIsALinkSavesToItsTargetAndTheLinkStays) {
+    std::filesystem::create_directories("real/deep");
+    ASSERT_EQ(::symlink("real/one.txt", "direct.txt"), 0);
+    ASSERT_EQ(::symlink("deep/two.txt", "real/two.txt"), 0);
+    ASSERT_EQ(::symlink("real/two.txt", "chain.txt"), 0);
+    ASSERT_EQ(::symlink("real/three.txt", "dangling.txt"), 0);
+    write_file_bytes("real/one.txt", "old one\n");
+    write_file_bytes("real/deep/two.txt", "old two\n");
+    const LinkCase cases[] = {
+        {"a link", "direct.txt", "real/one.txt"},
+        {"a link to a link, relative to its folder", "chain.txt", "real/deep/two.txt"},
+        {"a link to a file not there yet", "dangling.txt", "real/three.txt"},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool existed = file_exists(c.target);
+        const std::string old = existed ? read_file(c.target) : "";
+        set_text("new text\n");
+        save_file(c.saved);
+        EXPECT_FALSE(editor.aborted);
+        EXPECT_TRUE(S_ISLNK(status_of(c.saved).st_mode));
+        EXPECT_EQ(read_file(c.target), "new text\n");
+        EXPECT_EQ(read_file(c.saved), "new text\n");
+        if (existed) {
+            EXPECT_EQ(read_file(backup_name(c.saved)), old);
+        }
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(Save, AFileWithTwoNamesKeepsBothNamesOnTheNewText) {
+    for (const char* text_now : {"a longer new text than before\n", "short\n"}) {
+        SCOPED_TRACE(text_now);
+        write_file_bytes("a.txt", "the old text of the file\n");
+        std::filesystem::remove("b.txt");
+        ASSERT_EQ(::link("a.txt", "b.txt"), 0);
+        set_text(text_now);
+        save_file("a.txt");
+        EXPECT_FALSE(editor.aborted);
+        EXPECT_TRUE(same_file("a.txt", "b.txt"));
+        EXPECT_EQ(read_file("b.txt"), text_now);
+        EXPECT_EQ(read_file("a.BAK"), "the old text of the file\n");
+        EXPECT_FALSE(same_file("a.BAK", "a.txt"));
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(Save, ABackupNameThatIsAnotherNameOfTheFileDoesNotLoseEither) {
+    // notes.BAK as a second hard link: it becomes a copy of the old text.
+    write_file_bytes("notes.txt", "old\n");
+    ASSERT_EQ(::link("notes.txt", "notes.BAK"), 0);
+    set_text("new\n");
+    save_file("notes.txt");
+    EXPECT_EQ(read_file("notes.txt"), "new\n");
+    EXPECT_EQ(read_file("notes.BAK"), "old\n");
+
+    // The name saved is a link to the backup name itself: the file is saved, not lost.
+    write_file_bytes("memo.BAK", "old memo\n");
+    ASSERT_EQ(::symlink("memo.BAK", "memo.txt"), 0);
+    set_text("new memo\n");
+    save_file("memo.txt");
+    EXPECT_FALSE(editor.aborted);
+    EXPECT_TRUE(S_ISLNK(status_of("memo.txt").st_mode));
+    EXPECT_EQ(read_file("memo.BAK"), "new memo\n");
+}
+
+TEST_F(Save, KeepsPermissionBitsOwnerAndGroup) {
+    for (const mode_t mode : {mode_t{0755}, mode_t{0600}, mode_t{0640}, mode_t{02775}}) {
+        SCOPED_TRACE(mode);
+        write_file_bytes("run.sh", "old\n");
+        ASSERT_EQ(::chmod("run.sh", mode), 0);
+        // Another owner and group, which only a privileged run can keep.
+        const bool privileged = ::geteuid() == 0;
+        if (privileged) {
+            ASSERT_EQ(::chown("run.sh", 1234, 4321), 0);
+        }
+        ASSERT_EQ(::chmod("run.sh", mode), 0);
+        set_text("new\n");
+        save_file("run.sh");
+        EXPECT_EQ(read_file("run.sh"), "new\n");
+        const struct stat saved = status_of("run.sh");
+        EXPECT_EQ(saved.st_mode & 07777, mode);
+        EXPECT_EQ(status_of("run.BAK").st_mode & 07777, mode);
+        if (privileged) {
+            EXPECT_EQ(saved.st_uid, 1234u);
+            EXPECT_EQ(saved.st_gid, 4321u);
+        }
+    }
+}
+
+TEST_F(Save, WhatIsNoFileIsNotReplaced) {
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::symlink("loop2", "loop1"), 0);
+    ASSERT_EQ(::symlink("loop1", "loop2"), 0);
+    for (const char* name : {"folder", "loop1", "missing/folder/x.txt"}) {
+        SCOPED_TRACE(name);
+        editor = {};
+        set_text("text\n");
+        save_file(name);
+        expect_failed("Could not create output file");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("folder"));
+}
+
+TEST_F(Save, AFileTheUserMayNotWriteIsNotReplaced) {
+    // Permissions bind only an unprivileged user: the save runs as one in a child.
+    std::filesystem::create_directory("open");
+    std::filesystem::create_directory("closed");
+    write_file_bytes("open/ro.txt", "read only\n");
+    write_file_bytes("closed/rw.txt", "in a closed folder\n");
+    constexpr uid_t nobody = 65534;
+    for (const char* name : {"open", "open/ro.txt", "closed/rw.txt"}) ASSERT_EQ(::chown(name, nobody, nobody), 0);
+    ::chmod("open", 0777);
+    ::chmod("open/ro.txt", 0444);
+    ::chmod("closed", 0555);
+    ::chmod("closed/rw.txt", 0666);
+    ::chmod(directory.c_str(), 0755);
+
+    for (const char* name : {"open/ro.txt", "closed/rw.txt"}) {
+        SCOPED_TRACE(name);
+        const int status = files_test::run_in_child([name] {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 2;
+            set_text("replacement\n");
+            save_file(name);
+            return editor.aborted && editor.running && message_line() == "Could not create output file" ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(read_file("open/ro.txt"), "read only\n");
+    EXPECT_EQ(read_file("closed/rw.txt"), "in a closed folder\n");
+    EXPECT_FALSE(file_exists("open/ro.BAK"));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// What a failed save must leave: the file and its old backup as they were, the journal
+// with every key typed, and the buffer still modified.
+class FailedSave : public Save {
+protected:
+    void SetUp() override {
+        Save::SetUp();
+        write_file_bytes("doc.txt", "the saved version\n");
+        write_file_bytes("doc.BAK", "the version before\n");
+        state().input_name = state().output_name = "doc.txt";
+        open_file("doc.txt");
+        fake_platform::type("typed");
+        for (int i = 0; i < 5; ++i) read_raw_key();
+        seek(text(), 1);
+        insert_text(text(), std::string(300000, 'n'));
+        state().modified = true;
+        editor.running = false;
+    }
+
+    void expect_all_kept() {
+        EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
+        EXPECT_EQ(read_file("doc.BAK"), "the version before\n");
+        EXPECT_EQ(read_file("doc.JOU"), "typed");
+        EXPECT_GE(state().journal_stream, 0);
+        EXPECT_TRUE(state().modified);
+    }
+};
+
+TEST_F(FailedSave, AFileSizeLimitPartWayKeepsTheFileTheBackupAndTheJournal) {
+    keep_journals();  // the child has its own
+    const int status = files_test::run_in_child([] {
+        open_file("doc.txt");  // the journal again, in the child (replayed keys unread)
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        seek(text(), 1);
+        insert_text(text(), std::string(300000, 'n'));
+        editor.running = false;
+        file_save_named("doc.txt");
+        return editor.aborted && editor.running && message_line() == "Error writing file" &&
+                       editor.buffers[0].journal_stream >= 0
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
+    EXPECT_EQ(read_file("doc.BAK"), "the version before\n");
+    EXPECT_EQ(read_file("doc.JOU"), "typed");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+std::int64_t disk_room = 0;
+bool disk_of_limited_room(std::int64_t written) { return written < disk_room; }
+
+TEST_F(FailedSave, AFullDiskPartWayKeepsTheFileTheBackupAndTheJournal) {
+    for (const std::int64_t room : {std::int64_t{0}, std::int64_t{1}, std::int64_t{65536}, std::int64_t{250000}}) {
+        SCOPED_TRACE(room);
+        disk_room = room;
+        set_save_write_hook(disk_of_limited_room);
+        file_save_named("doc.txt");
+        expect_failed("Error writing file");
+        expect_all_kept();
+        editor.aborted = false;
+        editor.running = false;
+    }
+}
+
+TEST_F(FailedSave, AFullDiskKeepsEveryNameOfAFileWithTwo) {
+    ASSERT_EQ(::link("doc.txt", "other.txt"), 0);
+    disk_room = 1000;
+    set_save_write_hook(disk_of_limited_room);
+    save_file("doc.txt");
+    expect_failed("Error writing file");
+    expect_all_kept();
+    EXPECT_TRUE(same_file("doc.txt", "other.txt"));
+}
+
+// The disk fills only once the rewrite in place has begun (the third file written):
+// the error is reported and the backup holds the old version whole.
+int files_started = 0;
+bool third_file_fails(std::int64_t written) {
+    if (written == 0) ++files_started;
+    return files_started < 3 || written < 1000;
+}
+
+TEST_F(FailedSave, ARewriteInPlaceThatFailsLeavesTheOldVersionInTheBackup) {
+    ASSERT_EQ(::link("doc.txt", "other.txt"), 0);
+    files_started = 0;
+    set_save_write_hook(third_file_fails);
+    save_file("doc.txt");
+    expect_failed("Error writing file");
+    EXPECT_EQ(read_file("doc.BAK"), "the saved version\n");
+    EXPECT_EQ(read_file("doc.JOU"), "typed");
+    EXPECT_TRUE(same_file("doc.txt", "other.txt"));
+}
+
+TEST_F(FailedSave, AfterASaveOfItsOwnFileTheJournalStartsAfresh) {
+    file_save_named("");  // the output name
+    EXPECT_FALSE(editor.aborted);
+    EXPECT_FALSE(state().modified);
+    EXPECT_EQ(read_file("doc.JOU"), "");
+    fake_platform::type("z");
+    read_raw_key();
+    EXPECT_EQ(read_file("doc.JOU"), "z");
+
+    // Under another spelling of the same name it is still the buffer's own file.
+    fake_platform::type("y");
+    read_raw_key();
+    file_save_named("./doc.txt");
+    EXPECT_EQ(read_file("doc.JOU"), "");
+}
+
+TEST_F(FailedSave, AfterASaveToAnotherFileTheJournalKeepsItsKeys) {
+    // Recovery replays the journal onto doc.txt, which does not hold the text now saved.
+    file_save_named("copy.txt");
+    EXPECT_FALSE(editor.aborted);
+    EXPECT_EQ(read_file("doc.JOU"), "typed");
+    EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
+}
+
+}  // namespace
+}  // namespace vorn
