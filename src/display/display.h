@@ -54,7 +54,8 @@ bool ask_yes_no(std::string_view question);
 void show_working();
 
 // The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.function_key
-// describing it, as read_key does. Tests set it; the editor points it at read_key.
+// describing it, as read_key does. It is read_key unless a test sets another; nullptr
+// puts read_key back.
 using KeySource = std::int16_t (*)();
 void set_key_source(KeySource source);
 

@@ -3,6 +3,7 @@
 // once) and a yes/no question. Whatever they leave on the line stays until the key after
 // it has been read (message_pending; read_key blanks the line).
 #include "buffer/buffer.h"
+#include "command/command.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "display/drawing_place.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr char bell = 7;
 
-KeySource key_source = nullptr;
+KeySource key_source = read_key;
 
 bool is_yes_or_no(std::int16_t key) {
     return key == 'Y' || key == 'y' || key == 'N' || key == 'n';
@@ -25,7 +26,7 @@ const bool working_hook_connected = (set_working_hook(show_working), true);
 
 }  // namespace
 
-void set_key_source(KeySource source) { key_source = source; }
+void set_key_source(KeySource source) { key_source = source != nullptr ? source : read_key; }
 
 void show_separator() {
     const DrawingPlace saved;

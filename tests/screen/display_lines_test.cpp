@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "command/command.h"
 #include "display_screen.h"
 
 namespace vorn::testing {
@@ -249,6 +250,30 @@ TEST_F(DisplayMessageLine, MessageIsSentAtOnceAndTheCursorGoesBack) {
     EXPECT_FALSE(editor.message_pending);
 }
 
+TEST_F(DisplayMessageLine, WhatRow24ShowsStaysUntilTheKeyAfterIt) {
+    struct Case {
+        const char* what;
+        void (*say)();
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"error", [] { show_error("Oops"); }, "Oops"},
+        {"message", [] { show_message("Note"); }, "Note"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.say();
+        show();
+        EXPECT_EQ(text(24), c.shown);
+        fake_platform::type("a");
+        EXPECT_EQ(read_key(), 'a');
+        EXPECT_FALSE(editor.aborted) << "reading a key clears the abort flag";
+        show();
+        EXPECT_EQ(text(24), "");
+        EXPECT_FALSE(editor.message_pending);
+    }
+}
+
 // Keys for ask_yes_no, as read_key would return them.
 struct Key {
     std::int16_t value;
@@ -302,6 +327,19 @@ TEST_F(DisplayQuestion, AnswersAreReadFromTheKeys) {
         EXPECT_EQ(ask_yes_no("Save? "), c.yes);
         EXPECT_EQ(fake_platform::take_output().find('\a'), std::string::npos);
     }
+}
+
+TEST_F(DisplayQuestion, KeysComeFromTheKeyboardThroughReadKey) {
+    set_key_source(nullptr);
+    fake_platform::type("q\x1b[A\ry" "b");
+    EXPECT_TRUE(ask_yes_no("Really? "));
+    EXPECT_EQ(fake_platform::unread_key_bytes(), 1u);
+    const std::string bytes = show();
+    EXPECT_EQ(count_of(bytes, "\a"), 3u) << "for q, the cursor key and Return";
+    EXPECT_EQ(text(24), "Really? y");
+    EXPECT_EQ(read_key(), 'b');
+    show();
+    EXPECT_EQ(text(24), "") << "the answer goes with the key after it";
 }
 
 TEST_F(DisplayQuestion, QuestionIsNotBlankedByTheKeyThatAnswersIt) {
