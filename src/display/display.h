@@ -11,17 +11,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "terminal/terminal.h"
+
 namespace vorn {
 
 // The rows this module draws outside the text window.
 inline constexpr std::int16_t status_row = 1;
 inline constexpr std::int16_t ruler_row = 2;
-inline constexpr std::int16_t separator_row = 23;
-inline constexpr std::int16_t message_row = 24;
+inline constexpr std::int16_t separator_row = screen_rows - 1;
+inline constexpr std::int16_t message_row = screen_rows;
 
-// Rendition bits of the lines drawn here.
-inline constexpr std::int8_t bold_rendition = 1;
-inline constexpr std::int8_t reverse_rendition = 8;
+// The renditions of the lines drawn here: errors, questions and prompts in bold; status,
+// ruler and separator lines and the select point in reverse video.
+inline constexpr std::int8_t bold_rendition = rendition_bold;
+inline constexpr std::int8_t reverse_rendition = rendition_reverse;
 
 // --- Status, ruler, separator and message lines ------------------------------------------
 // All of these save cursor_row, cursor_col and the rendition and restore them, so they may
