@@ -1,0 +1,68 @@
+#include "interpreter_fixture.h"
+
+#include "display/display.h"
+#include "terminal/terminal.h"
+
+namespace vorn::command_test {
+
+void CommandTest::SetUp() {
+    StoreTest::SetUp();
+    fresh_editor();
+}
+
+void CommandTest::fresh_editor() {
+    editor = {};
+    fake_platform::reset();
+    empty_all_buffers();
+    open_all_buffers();
+    editor.current_text = &main_buffers[0];
+    set_key_source(read_key);
+    init_screen();
+    flush_output();
+    fake_platform::take_output();
+}
+
+void CommandTest::set_text(std::string_view text, std::int64_t position, std::int64_t line) {
+    TextBuffer& b = *editor.current_text;
+    empty_buffer(b);
+    insert_text(b, text);
+    seek(b, position);
+    editor.position = position;
+    editor.line_number = line;
+    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+}
+
+std::string CommandTest::text_of(TextBuffer& b) {
+    const std::int64_t kept = b.position;
+    std::string text;
+    seek(b, 1);
+    while (b.position <= b.length) text.push_back(static_cast<char>(next_char(b)));
+    seek(b, kept);
+    return text;
+}
+
+void CommandTest::set_com(std::string_view text) {
+    empty_buffer(com_buffer);
+    insert_text(com_buffer, text);
+    seek(com_buffer, 1);
+}
+
+void CommandTest::run(std::string_view commands) {
+    editor.aborted = false;
+    set_com(commands);
+    run_commands(1);
+}
+
+std::string CommandTest::message_line() {
+    const ScreenRow& row = editor.screen.characters[message_row];
+    std::string text(row.begin(), row.end());
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+bool CommandTest::bell_rang() {
+    flush_output();
+    return fake_platform::take_output().find('\a') != std::string::npos;
+}
+
+}  // namespace vorn::command_test
