@@ -75,6 +75,7 @@ void load_and_save(benchmark::State& state, std::int64_t page_budget) {
     const std::filesystem::path& folder = bench_folder();
     const std::string source = (folder / "big.txt").string();
     const std::string saved = (folder / "saved.txt").string();
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(source));
     std::int64_t peak = 0;
     for (auto _ : state) {
         QuietTerminal quiet;
@@ -87,12 +88,12 @@ void load_and_save(benchmark::State& state, std::int64_t page_budget) {
         open_file(source);
         save_file(saved);
         peak = std::max(peak, page_pool_stats().peak_in_use_bytes);
-        if (editor.aborted || main_buffers[0].length != file_bytes) state.SkipWithError("load or save failed");
+        if (editor.aborted || main_buffers[0].length != size) state.SkipWithError("load or save failed");
         close_journal();
         empty_all_buffers();
         set_page_budget(default_page_budget());
     }
-    state.SetBytesProcessed(state.iterations() * file_bytes);
+    state.SetBytesProcessed(state.iterations() * size);
     state.counters["peak_page_bytes"] = static_cast<double>(peak);
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,13 +59,16 @@ std::optional<FileShape> inspect(int fd) {
         const ssize_t got = read_some(fd, chunk.data(), chunk.size());
         if (got < 0) return std::nullopt;
         if (got == 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
-            if (chunk[i] == line_feed) {
-                seen_line_feed = true;
-                if (previous != carriage_return) every_line_feed_after_cr = false;
-            }
-            previous = chunk[i];
+        // Once a bare line feed is seen the kind is settled; only the size is still wanted.
+        const char* const end = chunk.data() + got;
+        for (const char* at = chunk.data(); every_line_feed_after_cr && at < end; ++at) {
+            at = static_cast<const char*>(std::memchr(at, line_feed, static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            seen_line_feed = true;
+            const char before = at == chunk.data() ? previous : at[-1];
+            if (before != carriage_return) every_line_feed_after_cr = false;
         }
+        previous = end[-1];
         shape.size += got;
     }
     shape.crlf = seen_line_feed && every_line_feed_after_cr;
