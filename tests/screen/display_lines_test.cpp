@@ -372,6 +372,8 @@ TEST_F(DisplayWorking, WorkingIsSentAndGoneAtTheNextFlush) {
 }
 
 TEST_F(DisplayWorking, TheStoreShowsItOnTheFourthBlockOfAKey) {
+    // The program starts with the hook connected; the store's own tests unhook it.
+    set_working_hook(show_working);
     load(std::string(6 * 1024, 'a'));
     rewind(main_buffers[0]);
     fake_platform::take_output();
