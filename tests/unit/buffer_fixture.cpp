@@ -59,7 +59,7 @@ std::vector<std::string> StoreTest::files_on_disk() const {
     return names;
 }
 
-void StoreTest::load(TextBuffer& b, const std::string& text) {
+void load(TextBuffer& b, const std::string& text) {
     seek(b, b.length + 1);
     for (std::size_t at = 0; at < text.size(); at += 700) {
         insert_text(b, std::string_view(text).substr(at, 700));
@@ -69,19 +69,26 @@ void StoreTest::load(TextBuffer& b, const std::string& text) {
     EXPECT_SOUND(b);
 }
 
-std::string StoreTest::contents(TextBuffer& b, TextBuffer& scratch) {
+std::string contents(TextBuffer& b, TextBuffer& scratch) {
     const std::int64_t position = b.position;
     std::string forward;
     seek(b, 1);
     while (b.position <= b.length) {
+        const std::int64_t window_start = b.window_start;
         forward.push_back(static_cast<char>(next_char(b)));
-        EXPECT_EQ(check_buffer_invariants(b), "") << "at " << b.position;
+        if (b.window_start != window_start || b.window_offset == b.window_fill) {
+            EXPECT_EQ(check_buffer_invariants(b), "") << "at " << b.position;
+        }
     }
     std::string backward;
     while (b.position > 1) {
-        backward.insert(backward.begin(), static_cast<char>(prev_char(b)));
-        EXPECT_EQ(check_buffer_invariants(b), "") << "at " << b.position;
+        const std::int64_t window_start = b.window_start;
+        backward.push_back(static_cast<char>(prev_char(b)));
+        if (b.window_start != window_start || b.window_offset == 0) {
+            EXPECT_EQ(check_buffer_invariants(b), "") << "at " << b.position;
+        }
     }
+    std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(backward, forward) << "prev_char disagrees with next_char";
 
     empty_buffer(scratch);

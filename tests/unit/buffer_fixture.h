@@ -42,6 +42,14 @@ inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Fills b with text by insert_text at the end, in pieces, and leaves it at position 1.
+void load(TextBuffer& b, const std::string& text);
+
+// b's whole text read three ways (next_char forward, prev_char backward, copy_text into
+// `scratch` and read back); fails the test on any disagreement or broken invariant (checked
+// whenever the window moves). Restores b's position.
+std::string contents(TextBuffer& b, TextBuffer& scratch);
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -49,14 +57,6 @@ protected:
 
     // The files in the working directory and, below it, in TMPDIR's tree.
     std::vector<std::string> files_on_disk() const;
-
-    // Fills b with text by insert_text at the end, in pieces, and leaves it at position 1.
-    static void load(TextBuffer& b, const std::string& text);
-
-    // b's whole text read three ways (next_char forward, prev_char backward, copy_text
-    // into `scratch` and read back); fails the test on any disagreement or broken
-    // invariant. Restores b's position.
-    static std::string contents(TextBuffer& b, TextBuffer& scratch);
 
     std::filesystem::path directory;  // the working directory of the test
     std::filesystem::path tmpdir;     // TMPDIR during the test

@@ -1,0 +1,248 @@
+// Long random sequences of the text operations on three buffers, each step checked
+// against a plain string and the store's invariants. A failure names its seed and step;
+// VORN_STORE_SEED=<n> runs that seed alone.
+#include <cstdlib>
+#include <random>
+
+#include "buffer_fixture.h"
+
+namespace vorn::buffer_test {
+namespace {
+
+using RandomOperations = StoreTest;
+
+struct Model {
+    TextBuffer* buffer;
+    std::string text;
+    std::int64_t position = 1;
+};
+
+// What the run has gone through; the tiny-budget runs must see all of it.
+struct Coverage {
+    bool spilled_to_first = false;   // an output side in the ".$$1" file
+    bool spilled_to_second = false;  // an output side in the ".$$2" file
+    bool back_to_pages = false;      // a writing pass in pages reading a spilled input side
+    bool full_window_in_first_block = false;  // an operation met a full window, cursor in block 0
+
+    void observe(const TextBuffer& b) {
+        if (b.output_spilled && b.output_file == 1) spilled_to_first = true;
+        if (b.output_spilled && b.output_file == 0) spilled_to_second = true;
+        if (b.writing && b.input_spilled && b.output_pages != nullptr) back_to_pages = true;
+    }
+};
+
+class Run {
+public:
+    Run(std::uint32_t seed, std::int64_t budget_pages) : random(seed), budget_pages(budget_pages) {
+        models[0].buffer = &main_buffers[0];
+        models[1].buffer = &main_buffers[1];
+        models[2].buffer = &pad_buffer;
+    }
+
+    // Returns false at the first disagreement, having reported it.
+    bool step(int number) {
+        Model& m = models[pick(0, 2)];
+        TextBuffer& b = *m.buffer;
+        const auto length = static_cast<std::int64_t>(m.text.size());
+        // Every operation starts from the model's position; seeking there is part of the test.
+        seek(b, m.position);
+        if (!agree(m, "seek")) return false;
+
+        const int choice = pick(0, 99);
+        if (b.window_fill == window_size && b.window_offset < block_size) coverage.full_window_in_first_block = true;
+        const char* name = "?";
+        if (choice < 8) {
+            name = "seek";
+            m.position = random_position(length + 1);
+            seek(b, m.position);
+        } else if (choice < 20 && m.position <= length) {
+            name = "next_char";
+            for (int n = pick(1, 1500); n > 0 && m.position <= length; --n) {
+                if (next_char(b) != static_cast<std::uint8_t>(m.text[m.position - 1])) return report(m, name);
+                ++m.position;
+            }
+        } else if (choice < 30 && m.position > 1) {
+            name = "prev_char";
+            for (int n = pick(1, 1500); n > 0 && m.position > 1; --n) {
+                if (prev_char(b) != static_cast<std::uint8_t>(m.text[m.position - 2])) return report(m, name);
+                --m.position;
+            }
+        } else if (choice < 38) {
+            name = "insert_char";
+            const char c = random_char();
+            insert_char(b, static_cast<std::uint8_t>(c));
+            m.text.insert(m.text.begin() + (m.position - 1), c);
+            ++m.position;
+        } else if (choice < 50 && length < 40000) {
+            name = "insert_text";
+            const std::string run = random_text(pick(0, 3) == 0 ? pick(1000, 5000) : pick(0, 130));
+            insert_text(b, run);
+            m.text.insert(static_cast<std::size_t>(m.position - 1), run);
+            m.position += static_cast<std::int64_t>(run.size());
+        } else if (choice < 58 && m.position <= length) {
+            name = "overwrite_char";
+            for (int n = pick(1, 40); n > 0 && m.position <= length; --n) {
+                const char c = random_char();
+                overwrite_char(b, static_cast<std::uint8_t>(c));
+                m.text[m.position - 1] = c;
+                ++m.position;
+            }
+        } else if (choice < 64 && m.position <= length) {
+            name = "delete_next_char";
+            if (delete_next_char(b) != static_cast<std::uint8_t>(m.text[m.position - 1])) return report(m, name);
+            m.text.erase(m.position - 1, 1);
+        } else if (choice < 72) {
+            name = "delete_chars";
+            const std::int64_t rest = length - m.position + 1;
+            const std::int64_t n = pick(0, 4) == 0 ? rest : std::min<std::int64_t>(rest, pick(0, 4000));
+            delete_chars(b, n);
+            m.text.erase(m.position - 1, n);
+        } else if (choice < 80) {
+            name = "copy_text";
+            Model& s = models[(&m - models.data() + pick(1, 2)) % 3];
+            const std::int64_t rest = static_cast<std::int64_t>(s.text.size()) - s.position + 1;
+            const std::int64_t n = std::min<std::int64_t>(rest, pick(0, 6000));
+            if (length + n < 60000) {
+                seek(*s.buffer, s.position);
+                copy_text(*s.buffer, b, n);
+                m.text.insert(m.position - 1, s.text.substr(s.position - 1, n));
+                m.position += n;
+                s.position += n;
+                if (!agree(s, "copy_text source")) return false;
+            }
+        } else if (choice < 90) {
+            name = "find_forward";
+            const std::int64_t limit = m.position + pick(0, static_cast<int>(length + 1 - m.position));
+            const char c = random_char();
+            const auto hit = m.text.find(c, m.position - 1);
+            const bool found = hit != std::string::npos && static_cast<std::int64_t>(hit) < limit - 1;
+            if (find_forward(b, static_cast<std::uint8_t>(c), limit) != found) return report(m, name);
+            m.position = found ? static_cast<std::int64_t>(hit) + 2 : limit;
+        } else {
+            name = "find_backward";
+            const std::int64_t limit = pick(1, static_cast<int>(m.position));
+            const char c = random_char();
+            const auto hit = m.position > 1 ? m.text.rfind(c, m.position - 2) : std::string::npos;
+            const bool found = hit != std::string::npos && static_cast<std::int64_t>(hit) >= limit - 1;
+            if (find_backward(b, static_cast<std::uint8_t>(c), limit) != found) return report(m, name);
+            m.position = found ? static_cast<std::int64_t>(hit) + 1 : limit;
+        }
+        for (const Model& each : models) coverage.observe(*each.buffer);
+        if (!agree(m, name)) return false;
+        if (number % 400 == 0) return whole_texts_agree();
+        return true;
+    }
+
+    bool whole_texts_agree() {
+        for (Model& m : models) {
+            const std::string text = contents(*m.buffer, com_buffer);
+            if (text != m.text) {
+                ADD_FAILURE() << "text of " << m.buffer->spill[0].name << " differs from the model";
+                return false;
+            }
+            seek(*m.buffer, m.position);
+        }
+        return true;
+    }
+
+    // Changes the budget now and then, so that pages run out and come back.
+    void vary_budget() {
+        set_page_budget(budget_of_pages(pick(0, 3) == 0 ? 0 : budget_pages));
+    }
+
+    Coverage coverage;
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    std::int64_t random_position(std::int64_t end) {
+        switch (pick(0, 3)) {
+        case 0: return 1;
+        case 1: return end;
+        case 2: return std::clamp<std::int64_t>(1024 * pick(0, 40) + pick(-1, 1), 1, end);
+        default: return pick(1, static_cast<int>(end));
+        }
+    }
+
+    // Few distinct characters, so that searches find and miss; line feeds, NUL and 0xff.
+    char random_char() {
+        static constexpr char alphabet[] = {'a', 'b', 'c', '\n', '\0', '\xff', 'e', 'a', 'b', 'q'};
+        return alphabet[pick(0, sizeof alphabet - 1)];
+    }
+
+    std::string random_text(int n) {
+        std::string text(static_cast<std::size_t>(n), ' ');
+        for (char& c : text) c = random_char();
+        return text;
+    }
+
+    bool agree(const Model& m, const char* name) {
+        const TextBuffer& b = *m.buffer;
+        const std::string fault = check_buffer_invariants(b);
+        const std::string pool_fault = check_page_pool();
+        if (fault.empty() && pool_fault.empty() && b.position == m.position &&
+            b.length == static_cast<std::int64_t>(m.text.size())) {
+            return true;
+        }
+        ADD_FAILURE() << "after " << name << " on " << b.spill[0].name << ": invariants \"" << fault
+                      << "\", pool \"" << pool_fault << "\", position " << b.position << " (model " << m.position
+                      << "), length " << b.length << " (model " << m.text.size() << ")";
+        return false;
+    }
+
+    bool report(const Model& m, const char* name) {
+        ADD_FAILURE() << name << " on " << m.buffer->spill[0].name << " disagrees with the model at "
+                      << m.position;
+        return false;
+    }
+
+    std::mt19937 random;
+    std::int64_t budget_pages;
+    std::array<Model, 3> models{};
+};
+
+std::vector<std::uint32_t> seeds(std::initializer_list<std::uint32_t> defaults) {
+    if (const char* chosen = std::getenv("VORN_STORE_SEED")) {
+        return {static_cast<std::uint32_t>(std::strtoul(chosen, nullptr, 10))};
+    }
+    return defaults;
+}
+
+void run_seed(std::uint32_t seed, std::int64_t budget_pages, int steps, Coverage& seen) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (VORN_STORE_SEED=" + std::to_string(seed) + ")");
+    set_page_budget(budget_of_pages(budget_pages));
+    Run run(seed, budget_pages);
+    for (int number = 1; number <= steps; ++number) {
+        if (budget_pages < 100 && number % 50 == 0) run.vary_budget();
+        if (!run.step(number)) {
+            ADD_FAILURE() << "at step " << number;
+            return;
+        }
+    }
+    EXPECT_TRUE(run.whole_texts_agree());
+    seen.spilled_to_first |= run.coverage.spilled_to_first;
+    seen.spilled_to_second |= run.coverage.spilled_to_second;
+    seen.back_to_pages |= run.coverage.back_to_pages;
+    seen.full_window_in_first_block |= run.coverage.full_window_in_first_block;
+    empty_all_buffers();
+    open_all_buffers();
+}
+
+TEST_F(RandomOperations, AgreeWithAStringModelWithAmplePages) {
+    Coverage seen;
+    for (const std::uint32_t seed : seeds({1, 2, 3})) run_seed(seed, 1 << 20, 20000, seen);
+    EXPECT_TRUE(seen.full_window_in_first_block);
+    EXPECT_FALSE(seen.spilled_to_first || seen.spilled_to_second);
+}
+
+TEST_F(RandomOperations, AgreeWithAStringModelWhenPagesRunOut) {
+    Coverage seen;
+    for (const std::uint32_t seed : seeds({11, 12, 13})) run_seed(seed, 6, 20000, seen);
+    EXPECT_TRUE(seen.spilled_to_first);
+    EXPECT_TRUE(seen.spilled_to_second);
+    EXPECT_TRUE(seen.back_to_pages);
+    EXPECT_TRUE(seen.full_window_in_first_block);
+}
+
+}  // namespace
+}  // namespace vorn::buffer_test
