@@ -14,6 +14,7 @@
 #include "fake_platform.h"
 #include "files/files.h"
 #include "files_fixture.h"
+#include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
@@ -104,6 +105,16 @@ TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
     EXPECT_EQ(read_raw_key(), 'y');
     // New keys go on after the replayed ones, in the same journal.
     EXPECT_EQ(read_file("FILE.JOU"), "ab\r\nc\x1a" "dxy");
+}
+
+TEST_F(Journal, TheScreenIsSentBeforeAKeyIsAwaited) {
+    set_cursor(5, 1);
+    put_string("drawn-not-yet-sent");
+    fake_platform::take_output();
+    fake_platform::type("k");
+    read_raw_key();
+    const std::string out = fake_platform::take_output();
+    EXPECT_NE(out.find("drawn-not-yet-sent"), std::string::npos) << ::testing::PrintToString(out);
 }
 
 TEST_F(Journal, AnEmptyOldJournalEndsWithoutMessages) {
