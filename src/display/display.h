@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/editor_state.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
@@ -25,6 +26,20 @@ inline constexpr std::int16_t message_row = screen_rows;
 // ruler and separator lines and the select point in reverse video.
 inline constexpr std::int8_t bold_rendition = rendition_bold;
 inline constexpr std::int8_t reverse_rendition = rendition_reverse;
+
+// The drawing place (cursor_row, cursor_col) and rendition of a caller, taken when made and
+// put back by restore(): whatever draws on a row of its own (status, ruler, separator,
+// message line, prompts, menus) uses it so that it may run in the middle of other drawing.
+struct DrawingPlace {
+    std::int16_t row = editor.cursor_row;
+    std::int64_t column = editor.cursor_col;
+    std::int8_t rendition = editor.rendition;
+
+    void restore() const {
+        set_cursor(row, column);
+        set_rendition(rendition);
+    }
+};
 
 // --- Status, ruler, separator and message lines ------------------------------------------
 // All of these save cursor_row, cursor_col and the rendition and restore them, so they may

@@ -6,7 +6,6 @@
 #include "command/command.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "display/drawing_place.h"
 #include "terminal/terminal.h"
 
 namespace vorn {

@@ -8,7 +8,6 @@
 
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "display/drawing_place.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
