@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -27,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 // terminal's other side open, so the end shows on the terminal only as silence.
 constexpr auto poll_step = 5ms;
 
+constexpr int sanitizer_exit_status = 66;
+
 std::vector<std::string> child_environment(const PtyOptions& options) {
     std::string home = options.working_directory;
     if (home.empty()) {
@@ -39,6 +42,13 @@ std::vector<std::string> child_environment(const PtyOptions& options) {
         "HOME=" + home,
         options.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C",
     };
+    // A sanitizer's report in a sanitized build ends the program with a status of its
+    // own, which no test takes for the editor's fatal status 1.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* inherited = std::getenv(name);
+        entries.push_back(std::string(name) + "=" + (inherited != nullptr ? std::string(inherited) + ":" : "") +
+                          "exitcode=" + std::to_string(sanitizer_exit_status));
+    }
     for (const std::string& entry : options.environment) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
         std::erase_if(entries, [&](const std::string& e) { return e.starts_with(name); });

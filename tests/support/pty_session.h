@@ -21,8 +21,8 @@ struct PtyOptions {
     std::string program;                  // path of the program to run
     std::vector<std::string> arguments;   // after the program's own name
     // NAME=value entries over the base environment (PATH, TERM=xterm, HOME set to the
-    // working directory, LC_ALL=C.UTF-8 or C as utf8 says); an entry replaces the base
-    // entry of the same name.
+    // working directory, LC_ALL=C.UTF-8 or C as utf8 says, the sanitizers' options with
+    // an exit status of their own); an entry replaces the base entry of the same name.
     std::vector<std::string> environment;
     std::string working_directory;        // empty: the test's own
     bool utf8 = true;                     // a UTF-8 terminal, or an 8-bit Latin-1 one
