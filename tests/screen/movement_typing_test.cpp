@@ -1,0 +1,144 @@
+// Typing on the terminal: what libvterm shows after self_insert, word wrap, "NL" and "OL"
+// must be what a full redisplay of the window shows, with the cursor line on row 12, and
+// typing at the end of a line must send only the new cell.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "display_screen.h"
+#include "editing/editing.h"
+#include "terminal/terminal.h"
+
+namespace vorn::testing {
+namespace {
+
+constexpr int first_window_row = 3;
+constexpr int last_window_row = 22;
+
+class TypingScreen : public DisplayScreen {
+protected:
+    // The text with the cursor at "|", the window drawn for it.
+    void start(std::string_view marked) {
+        std::string text(marked);
+        const auto bar = text.find('|');
+        text.erase(bar, 1);
+        const auto cursor = static_cast<std::int64_t>(bar) + 1;
+        std::int64_t line = 1;
+        for (std::size_t i = 0; i < bar; ++i) line += text[i] == '\n';
+        load(text, cursor, line);
+        seek(*editor.current_text, cursor);
+        column_from_line_start(cursor);
+        editor.cursor_row = editor.cursor_line_row;
+        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        settle();
+    }
+
+    // Sends what the editor drew and brings the terminal's cursor to the text cursor.
+    std::string settle() {
+        std::string bytes = show();
+        place_cursor(editor.cursor_row, editor.cursor_col);
+        show();
+        return bytes;
+    }
+
+    void type(std::string_view keys) {
+        for (const char c : keys) self_insert(static_cast<std::uint8_t>(c));
+    }
+
+    void expect_same_as_full_redisplay() {
+        const ScreenImage shown = editor.screen;
+        editor.screen = {};
+        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        editor.run = {};
+        editor.escapes = {};
+        for (int row = first_window_row; row <= last_window_row; ++row) {
+            EXPECT_EQ(shown.characters[row], editor.screen.characters[row]) << "row " << row;
+            EXPECT_EQ(shown.renditions[row], editor.screen.renditions[row]) << "row " << row;
+        }
+        editor.screen = shown;
+        EXPECT_EQ(terminal.cursor_row(), 12);
+        EXPECT_EQ(terminal.cursor_column(), editor.cursor_col);
+    }
+};
+
+TEST_F(TypingScreen, AtTheLineEndOnlyTheNewCellIsSent) {
+    start("above\nhello|\nbelow");
+    type("x");
+    EXPECT_EQ(settle(), "\x1b" "7\x1b[12;6H\x1b[0mx\x1b" "8");
+    EXPECT_EQ(text(12), "hellox");
+    expect_same_as_full_redisplay();
+}
+
+TEST_F(TypingScreen, InsideALineTheRowIsRedrawn) {
+    start("above\nhe|llo\nbelow");
+    type("XY");
+    settle();
+    EXPECT_EQ(text(12), "heXYllo");
+    EXPECT_EQ(text(13), "below");
+    expect_same_as_full_redisplay();
+}
+
+TEST_F(TypingScreen, AControlCharacterShowsItsName) {
+    start("ab|");
+    self_insert(27);
+    settle();
+    EXPECT_EQ(text(12), "ab<ESC>");
+    EXPECT_EQ(editor.cursor_col, 8);
+    expect_same_as_full_redisplay();
+}
+
+TEST_F(TypingScreen, WordWrapMovesTheWordToANewLine) {
+    editor.right_margin = 10;
+    editor.wrap_column = 3;
+    start("first\nabc defgh|\nlast");
+    type("i");
+    settle();
+    EXPECT_EQ(text(10), "first");
+    EXPECT_EQ(text(11), "abc");
+    EXPECT_EQ(text(12), "  defghi");
+    EXPECT_EQ(text(13), "last");
+    EXPECT_EQ(editor.cursor_col, 9);
+    expect_same_as_full_redisplay();
+}
+
+TEST_F(TypingScreen, NewLineScrollsTheUpperPart) {
+    editor.repeat_count = 1;
+    start("one\ntwo|three\nfour");
+    new_line_command();
+    settle();
+    EXPECT_EQ(text(10), "one");
+    EXPECT_EQ(text(11), "two");
+    EXPECT_EQ(text(12), "three");
+    EXPECT_EQ(text(13), "four");
+    expect_same_as_full_redisplay();
+}
+
+TEST_F(TypingScreen, OpenLineScrollsTheLowerPart) {
+    struct Case {
+        std::string_view before;
+        std::string_view row12;
+        std::string_view row13;
+    };
+    constexpr Case cases[] = {
+        {"x\n|abc\nlast", "", "abc"},     // at column 1: an empty cursor line
+        {"x\nab|cd\nlast", "ab", "cd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before));
+        editor.repeat_count = 1;
+        start(c.before);
+        open_line_command();
+        settle();
+        EXPECT_EQ(text(11), "x");
+        EXPECT_EQ(text(12), c.row12);
+        EXPECT_EQ(text(13), c.row13);
+        EXPECT_EQ(text(14), "last");
+        expect_same_as_full_redisplay();
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace vorn::testing
