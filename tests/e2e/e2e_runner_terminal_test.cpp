@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
+#include <vector>
 
 #include "pty_session.h"
 #include "pty_workdir.h"
@@ -77,6 +78,58 @@ TEST_F(EditorTerminal, EndsLikeAFatalErrorWhenTheTerminalIsClosed) {
     EXPECT_EQ(vorn.exit_status(), 1);
     EXPECT_EQ(work.read("in.JOU"), "abc");
     EXPECT_EQ(work.read("in.txt"), "hello\n");
+}
+
+TEST_F(EditorTerminal, TerminatedEditorDeletesItsSpillFilesAndKeepsItsJournal) {
+    // Far more text than the page budget: the buffer spills to disk while it runs.
+    std::string text;
+    for (int line = 0; line < 20000; ++line) text += "line " + std::to_string(line) + " of the text\n";
+    work.write("in.txt", text);
+    PtyOptions options = editor_on("in.txt");
+    options.environment.push_back("VORNMEM=16K");
+    PtySession vorn(options);
+    ASSERT_TRUE(vorn.wait_quiet());
+    vorn.send("abc");
+    ASSERT_TRUE(vorn.wait_quiet());
+    const auto spill_files = [&] {
+        std::vector<std::string> spilled;
+        for (const std::string& name : work.names())
+            if (name.find(".$$") != std::string::npos) spilled.push_back(name);
+        return spilled;
+    };
+    ASSERT_FALSE(spill_files().empty()) << "nothing spilled: the test shows nothing";
+
+    vorn.send_signal(SIGTERM);
+    ASSERT_TRUE(vorn.wait_exit());
+    EXPECT_EQ(vorn.exit_status(), 1);
+    EXPECT_TRUE(vorn.terminal_modes_restored());
+    EXPECT_EQ(spill_files(), std::vector<std::string>{});
+    EXPECT_EQ(work.read("in.JOU"), "abc");
+    EXPECT_EQ(work.read("in.txt"), text);
+}
+
+TEST_F(EditorTerminal, NextStartRecoversWhatATerminatedEditorWasTyped) {
+    {
+        PtySession first(editor_on("in.txt"));
+        ASSERT_TRUE(first.wait_quiet());
+        first.send("abc");
+        ASSERT_TRUE(first.wait_quiet());
+        first.send_signal(SIGTERM);
+        ASSERT_TRUE(first.wait_exit());
+        ASSERT_EQ(first.exit_status(), 1);
+    }
+    PtySession second(editor_on("in.txt"));
+    ASSERT_TRUE(second.wait_quiet());
+    EXPECT_TRUE(second.was_shown("Recovering"));
+    EXPECT_EQ(second.row(24), "Recovery completed");
+    EXPECT_EQ(second.row(12), "abchello");
+    EXPECT_EQ(second.cursor_row(), 12);
+    EXPECT_EQ(second.cursor_column(), 4);
+    // Typing goes on where the first editor stopped, and into the same journal.
+    second.send("d");
+    ASSERT_TRUE(second.wait_quiet());
+    EXPECT_EQ(second.row(12), "abcdhello");
+    EXPECT_EQ(work.read("in.JOU"), "abcd");
 }
 
 TEST_F(EditorTerminal, RefusesAKeyboardThatIsNotATerminal) {
