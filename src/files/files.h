@@ -46,6 +46,10 @@ std::FILE* open_fixed_name(std::string_view name);
 void open_journal();
 // Closes the current buffer's journal and deletes its file. Nothing when it has none.
 void close_journal();
+// After the current buffer was saved to the journal's own file: the journal starts
+// afresh. While it is being replayed, the keys not yet replayed stay in it, to be
+// replayed on.
+void restart_journal();
 
 // The normal end: closes and deletes the journal of every main buffer.
 void delete_journals();

@@ -14,12 +14,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/core.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "files/file_io.h"
 #include "files/files.h"
 #include "platform/platform.h"
 #include "terminal/terminal.h"
@@ -61,10 +64,8 @@ int open_or_create(const std::string& name, bool& existed) {
 // The next stored byte of the journal being replayed, through the read-ahead.
 std::optional<std::uint8_t> take_stored_byte(MainBufferState& state) {
     if (state.replay_ahead_next >= state.replay_ahead_fill) {
-        ssize_t got = 0;
-        do {
-            got = ::read(state.journal_stream, state.replay_ahead.data(), state.replay_ahead.size());
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got =
+            file_io::read_some(state.journal_stream, state.replay_ahead.data(), state.replay_ahead.size());
         if (got <= 0) return std::nullopt;
         state.replay_ahead_fill = static_cast<std::int16_t>(got);
         state.replay_ahead_next = 0;
@@ -89,9 +90,7 @@ void record(MainBufferState& state, std::uint8_t byte) {
     if (state.journal_stream < 0) return;
     const std::uint8_t pair[2] = {carriage_return, line_feed};
     const std::uint8_t* bytes = byte == line_feed ? pair : &byte;
-    const std::size_t count = byte == line_feed ? 2 : 1;
-    while (::write(state.journal_stream, bytes, count) < 0 && errno == EINTR) {
-    }
+    file_io::write_fully(state.journal_stream, bytes, byte == line_feed ? 2 : 1);
 }
 
 void release(MainBufferState& state, bool delete_file) {
@@ -118,6 +117,42 @@ void open_journal() {
 }
 
 void close_journal() { release(current_state(), true); }
+
+void restart_journal() {
+    MainBufferState& state = current_state();
+    if (state.journal_stream < 0) return;
+    if (state.replaying == 0) {
+        close_journal();
+        return open_journal();
+    }
+    // A replayed save: what the journal holds beyond this point was typed after the text
+    // now saved. It becomes the whole journal, put in place in one rename so that a crash
+    // at any moment leaves one journal or the other.
+    std::string rest(state.replay_ahead.begin() + state.replay_ahead_next,
+                     state.replay_ahead.begin() + state.replay_ahead_fill);
+    const off_t resume_at = ::lseek(state.journal_stream, 0, SEEK_CUR);
+    std::array<char, 4096> piece;
+    ssize_t got = 0;
+    while ((got = file_io::read_some(state.journal_stream, piece.data(), piece.size())) > 0)
+        rest.append(piece.data(), static_cast<std::size_t>(got));
+    std::string temporary;
+    const int fd = file_io::create_temporary(file_io::folder_of(state.journal_name), temporary, O_APPEND);
+    const bool moved = fd >= 0 && got == 0 && lock_journal(fd) &&
+                       file_io::write_fully(fd, rest.data(), rest.size()) && ::fsync(fd) == 0 &&
+                       ::lseek(fd, 0, SEEK_SET) == 0 && ::rename(temporary.c_str(), state.journal_name.c_str()) == 0;
+    if (!moved) {
+        // The old journal stays as it is: the replay goes on from it.
+        if (fd >= 0) {
+            ::unlink(temporary.c_str());
+            ::close(fd);
+        }
+        ::lseek(state.journal_stream, resume_at, SEEK_SET);
+        return;
+    }
+    ::close(state.journal_stream);
+    state.journal_stream = fd;
+    state.replay_ahead_next = state.replay_ahead_fill = 0;
+}
 
 void delete_journals() {
     for (MainBufferState& state : editor.buffers) release(state, true);

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
+#include "files/file_io.h"
 #include "files/files.h"
 
 namespace vorn {
@@ -40,15 +40,6 @@ struct FileShape {
     bool ends_with_ctrl_z = false;
 };
 
-// read(2) retrying interrupted calls; -1 on an error.
-ssize_t read_some(int fd, char* into, std::size_t count) {
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, into, count);
-    } while (got < 0 && errno == EINTR);
-    return got;
-}
-
 // Reads the whole file once to tell its line ends; nothing on a read error.
 std::optional<FileShape> inspect(int fd) {
     FileShape shape;
@@ -56,7 +47,7 @@ std::optional<FileShape> inspect(int fd) {
     bool every_line_feed_after_cr = true;
     char previous = 0;
     for (;;) {
-        const ssize_t got = read_some(fd, chunk.data(), chunk.size());
+        const ssize_t got = file_io::read_some(fd, chunk.data(), chunk.size());
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         // Once a bare line feed is seen the kind is settled; only the size is still wanted.
@@ -100,7 +91,7 @@ std::optional<std::int64_t> insert_file_text(int fd, const FileShape& shape, Tex
         const std::size_t wanted =
             remaining < static_cast<std::int64_t>(chunk.size()) ? static_cast<std::size_t>(remaining)
                                                                 : chunk.size();
-        const ssize_t got = read_some(fd, chunk.data(), wanted);
+        const ssize_t got = file_io::read_some(fd, chunk.data(), wanted);
         if (got <= 0) return std::nullopt;  // an error, or the file shrank meanwhile
         remaining -= got;
         std::size_t length = static_cast<std::size_t>(got);

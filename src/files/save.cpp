@@ -27,6 +27,7 @@
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "files/file_io.h"
 #include "files/files.h"
 
 namespace vorn {
@@ -40,11 +41,6 @@ constexpr std::size_t chunk_size = 64 * 1024;
 std::array<std::uint8_t, chunk_size> chunk;
 SaveWriteHook write_hook = nullptr;
 
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The file a name finally denotes, following symbolic links (a dangling link gives the
 // name it points at, which the save then creates); nothing for a loop of links.
 std::optional<std::string> resolve_links(std::string path) {
@@ -55,26 +51,19 @@ std::optional<std::string> resolve_links(std::string path) {
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
         const std::string to(target.data(), static_cast<std::size_t>(length));
-        path = to.front() == '/' ? to : folder_of(path) + to;
+        path = to.front() == '/' ? to : file_io::folder_of(path) + to;
     }
     return std::nullopt;
 }
 
-// Every byte, retrying interrupted and short writes; written counts what this file has
-// received so far.
+// Every byte; written counts what this file has received so far.
 bool write_all(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_t& written) {
-    while (count > 0) {
-        if (write_hook != nullptr && !write_hook(written)) {
-            errno = ENOSPC;
-            return false;
-        }
-        const ssize_t put = ::write(fd, bytes, count);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes += put;
-        count -= static_cast<std::size_t>(put);
-        written += put;
+    if (write_hook != nullptr && !write_hook(written)) {
+        errno = ENOSPC;
+        return false;
     }
+    if (!file_io::write_fully(fd, bytes, count)) return false;
+    written += static_cast<std::int64_t>(count);
     return true;
 }
 
@@ -98,8 +87,7 @@ bool write_text(TextBuffer& text, int fd, bool crlf) {
 bool copy_contents(int from, int to) {
     std::int64_t written = 0;
     for (;;) {
-        const ssize_t got = ::read(from, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = file_io::read_some(from, chunk.data(), chunk.size());
         if (got < 0) return false;
         if (got == 0) return true;
         if (!write_all(to, chunk.data(), static_cast<std::size_t>(got), written)) return false;
@@ -113,12 +101,6 @@ void sync_folder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// A new, empty file with a name of its own in folder; -1 when none can be made there.
-int create_temporary(const std::string& folder, std::string& name) {
-    name = folder + ".vorn-XXXXXX";
-    return ::mkostemp(name.data(), O_CLOEXEC);
 }
 
 // The bits a new file gets: what the umask leaves of 0666.
@@ -154,7 +136,7 @@ bool copy_file(const std::string& source, const struct stat& attributes, const s
     const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) return false;
     std::string temporary;
-    const int to = create_temporary(folder_of(name), temporary);
+    const int to = file_io::create_temporary(file_io::folder_of(name), temporary);
     bool done = to >= 0 && copy_contents(from, to);
     ::close(from);
     if (to >= 0) {
@@ -184,12 +166,12 @@ bool make_backup(const std::string& target, const struct stat& old, const std::s
     if (!in_place) {
         ::unlink(backup.c_str());
         if (::link(target.c_str(), backup.c_str()) == 0) {
-            sync_folder(folder_of(backup));
+            sync_folder(file_io::folder_of(backup));
             return true;
         }
     }
     if (!copy_file(target, old, backup)) return false;
-    sync_folder(folder_of(backup));
+    sync_folder(file_io::folder_of(backup));
     return true;
 }
 
@@ -221,7 +203,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         return fail("Could not create output file");
 
     std::string temporary;
-    const int fd = create_temporary(folder_of(target), temporary);
+    const int fd = file_io::create_temporary(file_io::folder_of(target), temporary);
     if (fd < 0) return fail("Could not create output file");
     bool written = write_text(text, fd, crlf);
     take_attributes(fd, exists ? &old : nullptr);
@@ -243,7 +225,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         ::unlink(temporary.c_str());
         return fail("Error writing file");
     }
-    sync_folder(folder_of(target));
+    sync_folder(file_io::folder_of(target));
     show_message("");
     return true;
 }
@@ -259,8 +241,7 @@ void restart_journal_after_saving(std::string_view name) {
     if (::stat(std::string(name).c_str(), &saved) != 0 ||
         ::stat(state.journal_file.c_str(), &journalled) != 0 || !same_file(saved, journalled))
         return;
-    close_journal();
-    open_journal();
+    restart_journal();
 }
 
 void save_text(TextBuffer& text, std::string_view name, bool backup) {

@@ -107,6 +107,26 @@ TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
     EXPECT_EQ(read_file("FILE.JOU"), "ab\r\nc\x1a" "dxy");
 }
 
+TEST_F(Journal, ASaveDuringTheReplayKeepsTheKeysNotYetReplayed) {
+    // The interrupted run's save had failed; replayed, it succeeds. What was typed after
+    // it must still be replayed, and must be all that a later recovery replays.
+    std::string journal;
+    for (int i = 0; i < 700; ++i) journal.push_back(static_cast<char>('a' + i % 26));
+    journal.replace(300, 2, "\r\n");
+    write_file_bytes("doc.txt", "text\n");
+    write_file_bytes("doc.JOU", journal);
+    open_file("doc.txt");
+    EXPECT_EQ(read_keys(299), journal.substr(0, 299));
+    save_file("doc.txt");
+    EXPECT_FALSE(editor.aborted);
+    EXPECT_EQ(read_file("doc.JOU"), journal.substr(299));
+
+    fake_platform::type("k");
+    EXPECT_EQ(read_keys(401), journal.substr(299, 1) + "\n" + journal.substr(302) + "k");
+    EXPECT_EQ(message_line(), "Recovery completed");
+    EXPECT_EQ(read_file("doc.JOU"), journal.substr(299) + "k");
+}
+
 TEST_F(Journal, TheScreenIsSentBeforeAKeyIsAwaited) {
     set_cursor(5, 1);
     put_string("drawn-not-yet-sent");

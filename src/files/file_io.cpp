@@ -1,0 +1,41 @@
+#include "files/file_io.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vorn::file_io {
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+int create_temporary(const std::string& folder, std::string& name, int extra_flags) {
+    name = folder + ".vorn-XXXXXX";
+    return ::mkostemp(name.data(), O_CLOEXEC | extra_flags);
+}
+
+ssize_t read_some(int fd, void* into, std::size_t count) {
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, into, count);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool write_fully(int fd, const void* bytes, std::size_t count) {
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t put = ::write(fd, at, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        at += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace vorn::file_io

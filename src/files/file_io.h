@@ -1,0 +1,26 @@
+// Inside the files module: the system calls its parts share, each retrying what the
+// system may interrupt. Not for other modules.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace vorn::file_io {
+
+// The folder part of a path, with its closing "/"; empty for a bare name.
+std::string folder_of(const std::string& path);
+
+// A new, empty file with a name of its own in folder, open for reading and writing
+// (mode 0600, close-on-exec, plus extra_flags); -1 when none can be made there. name
+// receives its path.
+int create_temporary(const std::string& folder, std::string& name, int extra_flags = 0);
+
+// read(2), retrying interrupted calls; -1 on an error, 0 at the end.
+ssize_t read_some(int fd, void* into, std::size_t count);
+
+// Every byte, retrying interrupted and short writes.
+bool write_fully(int fd, const void* bytes, std::size_t count);
+
+}  // namespace vorn::file_io
