@@ -1,0 +1,206 @@
+// The text store over 100 MB of text. Each benchmark also times the plain library routine
+// over the same bytes in the same run and reports its rate as a fraction of that one
+// (rate_vs_memcpy, rate_vs_memchr), with the peak page memory it needed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::int64_t text_bytes = std::int64_t{100} << 20;
+constexpr char absent = '#';
+
+// Lines of 1 to 128 characters ending in a line feed; letters and spaces only.
+const std::string& sample_text() {
+    static const std::string text = [] {
+        std::string t;
+        t.reserve(static_cast<std::size_t>(text_bytes) + 128);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> line_length(1, 128);
+        std::uniform_int_distribution<int> letter(0, 26);
+        while (static_cast<std::int64_t>(t.size()) < text_bytes) {
+            const int n = line_length(random);
+            for (int i = 1; i < n; ++i) {
+                const int l = letter(random);
+                t.push_back(l == 26 ? ' ' : static_cast<char>('a' + l));
+            }
+            t.push_back('\n');
+        }
+        return t;
+    }();
+    return text;
+}
+
+// The pieces insert_text is given: one line each, so every piece ends after a line feed.
+const std::vector<std::string_view>& sample_lines() {
+    static const std::vector<std::string_view> lines = [] {
+        std::vector<std::string_view> pieces;
+        const std::string_view text = sample_text();
+        std::size_t from = 0;
+        while (from < text.size()) {
+            const std::size_t end = text.find('\n', from) + 1;
+            pieces.push_back(text.substr(from, end - from));
+            from = end;
+        }
+        return pieces;
+    }();
+    return lines;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The plain routine over the same bytes, timed once per iteration beside the store's
+// run so that both see the same machine; the best of each is compared.
+double memcpy_seconds() {
+    static std::string destination(sample_text().size(), '\0');
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(destination.data(), sample_text().data(), sample_text().size());
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+    return seconds_since(start);
+}
+
+double memchr_seconds() {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(std::memchr(sample_text().data(), absent, sample_text().size()));
+    return seconds_since(start);
+}
+
+struct Timings {
+    double best = 1e30;            // the store's best run
+    double best_reference = 1e30;  // the plain routine's best run
+
+    void time_reference(double (*routine)()) { best_reference = std::min(best_reference, routine()); }
+    // The same, from inside the timed loop.
+    void reference(benchmark::State& state, double (*routine)()) {
+        state.PauseTiming();
+        time_reference(routine);
+        state.ResumeTiming();
+    }
+};
+
+TextBuffer& subject = main_buffers[0];
+
+// MAIN1 holding the sample text in a non-writing pass at position 1.
+void load_subject() {
+    set_page_budget(std::int64_t{4} << 30);
+    if (subject.length != static_cast<std::int64_t>(sample_text().size())) {
+        empty_buffer(subject);
+        open_buffer(subject, "MAIN1");
+        for (const std::string_view line : sample_lines()) insert_text(subject, line);
+    }
+    rewind(subject);
+    seek(subject, 1);
+}
+
+// Reports the run: its best time against the reference's, and the page memory it needed.
+void report(benchmark::State& state, const Timings& timings, const char* against) {
+    const auto size = static_cast<std::int64_t>(sample_text().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
+    state.counters[against] = timings.best_reference / timings.best;
+    const PagePoolStats pages = page_pool_stats();
+    state.counters["peak_page_MB"] = static_cast<double>(pages.peak_in_use_bytes) / (1 << 20);
+    // Pages beyond the ones the text itself fills: the window's worth a pass needs on top.
+    const std::int64_t text_pages = (size + block_size - 1) / block_size;
+    state.counters["peak_pages_beyond_text"] =
+        static_cast<double>(pages.peak_in_use_bytes / static_cast<std::int64_t>(sizeof(PageNode)) - text_pages);
+}
+
+void load_through_insert_text(benchmark::State& state) {
+    sample_lines();  // made before the clock starts
+    Timings timings;
+    for (auto _ : state) {
+        state.PauseTiming();
+        empty_buffer(subject);
+        open_buffer(subject, "MAIN1");
+        reset_page_peak();
+        timings.time_reference(memcpy_seconds);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::string_view line : sample_lines()) insert_text(subject, line);
+        timings.best = std::min(timings.best, seconds_since(start));
+    }
+    report(state, timings, "rate_vs_memcpy");
+}
+BENCHMARK(load_through_insert_text)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void read_all_with_next_char(benchmark::State& state) {
+    load_subject();
+    reset_page_peak();
+    Timings timings;
+    for (auto _ : state) {
+        timings.reference(state, memcpy_seconds);
+        const auto start = std::chrono::steady_clock::now();
+        seek(subject, 1);
+        std::uint64_t sum = 0;
+        while (subject.position <= subject.length) sum += next_char(subject);
+        benchmark::DoNotOptimize(sum);
+        timings.best = std::min(timings.best, seconds_since(start));
+    }
+    report(state, timings, "rate_vs_memcpy");
+}
+BENCHMARK(read_all_with_next_char)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void find_forward_absent_character(benchmark::State& state) {
+    load_subject();
+    reset_page_peak();
+    Timings timings;
+    for (auto _ : state) {
+        timings.reference(state, memchr_seconds);
+        const auto start = std::chrono::steady_clock::now();
+        seek(subject, 1);
+        benchmark::DoNotOptimize(find_forward(subject, absent, subject.length + 1));
+        timings.best = std::min(timings.best, seconds_since(start));
+    }
+    report(state, timings, "rate_vs_memchr");
+}
+BENCHMARK(find_forward_absent_character)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Insert at position 1, then seek to the end: every block streams to the output side.
+void stream_writing_pass(benchmark::State& state) {
+    load_subject();
+    reset_page_peak();
+    Timings timings;
+    for (auto _ : state) {
+        state.PauseTiming();
+        seek(subject, 1);  // ends the previous iteration's pass
+        timings.time_reference(memcpy_seconds);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        insert_char(subject, '>');
+        seek(subject, subject.length + 1);
+        timings.best = std::min(timings.best, seconds_since(start));
+    }
+    report(state, timings, "rate_vs_memcpy");
+}
+BENCHMARK(stream_writing_pass)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A non-writing seek from 1 to the end jumps: it reads at most 3 blocks.
+void seek_to_end_without_writing(benchmark::State& state) {
+    load_subject();
+    reset_page_peak();
+    std::int64_t most_blocks = 0;
+    for (auto _ : state) {
+        rewind(subject);
+        seek(subject, 1);
+        editor.working_count = 0;
+        seek(subject, subject.length + 1);
+        most_blocks = std::max<std::int64_t>(most_blocks, editor.working_count);
+    }
+    state.counters["blocks_read"] = static_cast<double>(most_blocks);
+    state.counters["peak_page_MB"] = static_cast<double>(page_pool_stats().peak_in_use_bytes) / (1 << 20);
+}
+BENCHMARK(seek_to_end_without_writing);
+
+}  // namespace
+}  // namespace vorn
