@@ -41,6 +41,7 @@ TEST_F(CommandLine, BadStartLinesAreFatal) {
     const std::string illegal = "\x1b[1;1H\aFatal Vorn error: Illegal argument: Session aborted";
     for (const char* argument : {"-", "-0", "-000", "-12a", "-x", "-32768", "-99999999999"}) {
         SCOPED_TRACE(argument);
+        editor = {};
         EXPECT_EQ(read({argument}), illegal);
     }
 }
