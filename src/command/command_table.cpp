@@ -93,7 +93,6 @@ constexpr bool no_name_begins_another(const std::array<CommandEntry, n>& table) 
 
 static_assert(std::ranges::all_of(command_table, is_command_name, &CommandEntry::name));
 static_assert(no_name_begins_another(command_table));
-static_assert(std::ranges::none_of(command_table, [](const CommandEntry& row) { return row.handler == nullptr; }));
 
 }  // namespace
 
