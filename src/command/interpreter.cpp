@@ -67,17 +67,23 @@ void repeat_body(std::int64_t body, std::int16_t count) {
 
 enum class ElementEnd : std::int8_t { next, leave_level };
 
+// A sign in command_char sets the element's direction and is replaced by the character
+// after it. False for a sign that ends the text: a syntax error.
+bool take_sign() {
+    if (!is_sign(editor.command_char)) return true;
+    editor.command_direction = sign_direction(editor.command_char);
+    if (command_text_ended()) {
+        show_error(syntax_error);
+        return false;
+    }
+    editor.command_char = next_command_char();
+    return true;
+}
+
 // A sign or count followed by "@" (as in 2-3@L): a second sign sets the direction again and
 // a second number multiplies the count. Anything else there is a syntax error.
 ElementEnd perform_signed_movement() {
-    if (is_sign(editor.command_char)) {
-        editor.command_direction = sign_direction(editor.command_char);
-        if (command_text_ended()) {
-            show_error(syntax_error);
-            return ElementEnd::leave_level;
-        }
-        editor.command_char = next_command_char();
-    }
+    if (!take_sign()) return ElementEnd::leave_level;
     if (is_digit(editor.command_char)) {
         editor.repeat_count = limited_count(std::int32_t{editor.repeat_count} * read_number());
     }
@@ -94,14 +100,7 @@ ElementEnd perform_element() {
     editor.command_direction = editor.direction;
     editor.repeat_count = 1;
     editor.command_char = next_command_char();
-    if (is_sign(editor.command_char)) {
-        editor.command_direction = sign_direction(editor.command_char);
-        if (command_text_ended()) {
-            show_error(syntax_error);
-            return ElementEnd::leave_level;
-        }
-        editor.command_char = next_command_char();
-    }
+    if (!take_sign()) return ElementEnd::leave_level;
     if (is_digit(editor.command_char)) editor.repeat_count = read_number();
     if (editor.aborted) return ElementEnd::next;
 

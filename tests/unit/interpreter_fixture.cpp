@@ -32,15 +32,6 @@ void CommandTest::set_text(std::string_view text, std::int64_t position, std::in
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
 }
 
-std::string CommandTest::text_of(TextBuffer& b) {
-    const std::int64_t kept = b.position;
-    std::string text;
-    seek(b, 1);
-    while (b.position <= b.length) text.push_back(static_cast<char>(next_char(b)));
-    seek(b, kept);
-    return text;
-}
-
 void CommandTest::set_com(std::string_view text) {
     empty_buffer(com_buffer);
     insert_text(com_buffer, text);
@@ -51,13 +42,6 @@ void CommandTest::run(std::string_view commands) {
     editor.aborted = false;
     set_com(commands);
     run_commands(1);
-}
-
-std::string CommandTest::message_line() {
-    const ScreenRow& row = editor.screen.characters[message_row];
-    std::string text(row.begin(), row.end());
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
 }
 
 bool CommandTest::bell_rang() {

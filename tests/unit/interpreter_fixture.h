@@ -10,6 +10,7 @@
 
 #include "buffer_fixture.h"
 #include "command/command.h"
+#include "files_fixture.h"
 
 namespace vorn::command_test {
 
@@ -22,7 +23,7 @@ protected:
     // The current buffer holds text; the cursor stands at position on line.
     static void set_text(std::string_view text, std::int64_t position = 1, std::int64_t line = 1);
     // The whole text of a buffer; its position is kept.
-    static std::string text_of(TextBuffer& b);
+    static std::string text_of(TextBuffer& b) { return files_test::buffer_text(b); }
     static std::string current_text() { return text_of(*editor.current_text); }
     static std::string com_text() { return text_of(com_buffer); }
     static void set_com(std::string_view text);
@@ -30,7 +31,7 @@ protected:
     // abort flag of an earlier run is cleared first.
     static void run(std::string_view commands);
     // Row 24 of the screen image, trailing blanks removed.
-    static std::string message_line();
+    static std::string message_line() { return files_test::message_line(); }
     // Whether the bell went out since the output was last taken.
     static bool bell_rang();
     static MainBufferState& state() { return editor.buffers[editor.current_buffer]; }
