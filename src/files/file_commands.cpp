@@ -34,7 +34,6 @@ std::optional<std::string> file_argument() {
 }  // namespace
 
 void file_get_named(std::string_view name) {
-    seek(main_buffers[editor.current_buffer], editor.position);
     load_file(name);
     redisplay(0, editor.window_bottom_offset);
     current_state().modified = true;

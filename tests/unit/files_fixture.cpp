@@ -94,6 +94,7 @@ void FilesTest::TearDown() {
     // Descriptors do not outlive the test; the files go with its directory.
     keep_journals();
     set_save_write_hook(nullptr);
+    set_key_source(nullptr);
     EXPECT_TRUE(answers.empty()) << "questions expected but not asked";
     StoreTest::TearDown();
 }
