@@ -134,6 +134,16 @@ TEST_F(Save, ABackupNameThatIsAnotherNameOfTheFileDoesNotLoseEither) {
     EXPECT_EQ(read_file("memo.BAK"), "new memo\n");
 }
 
+TEST_F(Save, ABackupThatCannotBeMadeStopsTheSave) {
+    write_file_bytes("x.txt", "old\n");
+    std::filesystem::create_directory("x.BAK");
+    set_text("new\n");
+    save_file("x.txt");
+    expect_failed("Could not create backup file");
+    EXPECT_EQ(read_file("x.txt"), "old\n");
+    EXPECT_TRUE(std::filesystem::is_directory("x.BAK"));
+}
+
 TEST_F(Save, KeepsPermissionBitsOwnerAndGroup) {
     for (const mode_t mode : {mode_t{0755}, mode_t{0600}, mode_t{0640}, mode_t{02775}}) {
         SCOPED_TRACE(mode);
