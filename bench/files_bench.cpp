@@ -44,9 +44,11 @@ const std::filesystem::path& bench_folder() {
             out << line;
             written += static_cast<std::int64_t>(line.size());
         }
-        std::atexit([] { std::filesystem::remove_all(bench_folder()); });
         return std::filesystem::path(pattern);
     }();
+    // Registered once the folder is made, so that it runs before the folder's name is gone.
+    [[maybe_unused]] static const bool removed_at_exit =
+        std::atexit([] { std::filesystem::remove_all(bench_folder()); }) == 0;
     return folder;
 }
 
