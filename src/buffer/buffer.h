@@ -112,8 +112,10 @@ void push_block(TextBuffer& b);
 // calls the "Working..." hook at the fourth block pulled since it was reset to 0.
 void pull_block(TextBuffer& b);
 
-// The hook that shows "Working..." (nullptr: none). The display connects it.
-void set_working_hook(void (*hook)());
+// The hook that shows "Working..." (nullptr: none). The display connects it; the previous
+// hook is returned so that a test can put it back.
+using WorkingHook = void (*)();
+WorkingHook set_working_hook(WorkingHook hook);
 
 // ---- Text operations ----------------------------------------------------------------
 // Preconditions are the callers' duty: they compare position with length first.

@@ -2,6 +2,7 @@
 // window and the two sides. Everything above block level is in text_operations.cpp.
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "buffer/store_internal.h"
 #include "core/core.h"
@@ -14,7 +15,7 @@ TextBuffer com_buffer;
 
 namespace {
 
-void (*working_hook)() = nullptr;
+WorkingHook working_hook = nullptr;
 
 // The state of an empty buffer at position 1; the spill files are left as they are.
 void reset_to_empty(TextBuffer& b) {
@@ -112,7 +113,7 @@ void empty_all_buffers() {
     store::remove_private_directory();
 }
 
-void set_working_hook(void (*hook)()) { working_hook = hook; }
+WorkingHook set_working_hook(WorkingHook hook) { return std::exchange(working_hook, hook); }
 
 void push_block(TextBuffer& b) {
     if (b.writing) {

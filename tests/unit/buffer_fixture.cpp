@@ -17,7 +17,7 @@ std::string numbered_text(std::int64_t n) {
 void StoreTest::SetUp() {
     editor = {};
     fake_platform::reset();
-    set_working_hook(nullptr);
+    saved_hook = set_working_hook(nullptr);
     set_page_budget(ample_budget);
 
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-store-test-XXXXXX").string();
@@ -39,7 +39,7 @@ void StoreTest::SetUp() {
 
 void StoreTest::TearDown() {
     empty_all_buffers();
-    set_working_hook(nullptr);
+    set_working_hook(saved_hook);
     set_page_budget(ample_budget);
     std::filesystem::current_path(saved_cwd);
     if (had_tmpdir) {

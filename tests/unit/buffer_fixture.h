@@ -62,6 +62,7 @@ protected:
     std::filesystem::path tmpdir;     // TMPDIR during the test
 
 private:
+    WorkingHook saved_hook = nullptr;
     std::filesystem::path saved_cwd;
     std::string saved_tmpdir;
     bool had_tmpdir = false;
