@@ -32,4 +32,37 @@ void tab_command();
 // the cursor. Marks at or before the cursor, and unset marks, stay.
 void adjust_marks(std::int64_t n);
 
+// --- delete, undelete and select -----------------------------------------------------------
+// A register is one of the ten text registers (editor.text_registers, roles in
+// command/command.h). The transfers take the range registers as an entity left them.
+
+// Moves the text range_start .. range_end - 1 of the current buffer into register r (its
+// old text freed) and out of the buffer. The cursor stands at one end of the range and ends
+// at range_start; marks, cursor_col and the window follow. Leaves modified flags alone.
+void delete_range_to_register(int r);
+// The same text becomes register r's content; the buffer is unchanged.
+void copy_range_to_register(int r);
+// Inserts register r's text at the cursor, which stays before it; marks and the window
+// follow. Nothing for a register that is empty or was never filled.
+void insert_register(int r);
+
+// The command handlers.
+void delete_command();              // "D"
+void copy_command();                // "GE"
+void delete_append_command();       // "EAP"
+void undelete_characters();         // "UC"
+void undelete_lines();              // "UL"
+void undelete_other();              // "UU"
+void undelete_select_range();       // "USR"
+void undelete_words();              // "UW"
+void undelete_paragraphs();         // "UPAR"
+void undelete_pages();              // "UPAG"
+void undelete_sentences();          // "USEN"
+void set_select_point();            // "SEL"
+void remove_select_point();         // "RS"
+
+// The entity "SR": the range between the cursor and the select point (mark 0), or, right
+// after a search movement without a select point, the text just found.
+void select_range_entity();
+
 }  // namespace vorn
