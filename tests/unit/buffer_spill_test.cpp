@@ -98,6 +98,7 @@ TEST_F(SpillFiles, ABlockMissingFromTheSpillFileIsFatal) {
     std::filesystem::resize_file(main1.spill[0].path, 4 * 1024 + 100);  // block 4 is cut short
     const std::string message = fatal_message([] { seek(main1, 5000); });
     EXPECT_PRED2(contains, message, "Fatal Vorn error: Error reading data from buffer: Session aborted");
+    EXPECT_EQ(files_on_disk(), std::vector<std::string>{}) << "the fatal end deletes the spill files";
 }
 
 TEST_F(SpillFiles, AFailedWriteIsFatal) {
@@ -113,8 +114,7 @@ TEST_F(SpillFiles, AFailedWriteIsFatal) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, saved_handler);
     EXPECT_PRED2(contains, message, "Fatal Vorn error: Error writing data from buffer: Session aborted");
-    empty_all_buffers();
-    EXPECT_EQ(files_on_disk(), std::vector<std::string>{});
+    EXPECT_EQ(files_on_disk(), std::vector<std::string>{}) << "the fatal end deletes the spill files";
 }
 
 }  // namespace
