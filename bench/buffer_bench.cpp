@@ -91,9 +91,15 @@ struct Timings {
 
 TextBuffer& subject = main_buffers[0];
 
+// No screen here: "Working..." would only disturb the table.
+void prepare_store() {
+    set_working_hook(nullptr);
+    set_page_budget(std::int64_t{4} << 30);
+}
+
 // MAIN1 holding the sample text in a non-writing pass at position 1.
 void load_subject() {
-    set_page_budget(std::int64_t{4} << 30);
+    prepare_store();
     if (subject.length != static_cast<std::int64_t>(sample_text().size())) {
         empty_buffer(subject);
         open_buffer(subject, "MAIN1");
@@ -117,6 +123,7 @@ void report(benchmark::State& state, const Timings& timings, const char* against
 }
 
 void load_through_insert_text(benchmark::State& state) {
+    prepare_store();
     sample_lines();  // made before the clock starts
     Timings timings;
     for (auto _ : state) {
