@@ -51,6 +51,10 @@ struct MainBufferState {
     std::array<std::uint8_t, 512> replay_ahead{};  // journal bytes read but not yet replayed
     std::int16_t replay_ahead_next = 0;  // next byte of replay_ahead
     std::int16_t replay_ahead_fill = 0;  // bytes in replay_ahead
+    bool resume_pending = false;    // the journal began after a save: put the cursor back first
+    std::int64_t resume_position = 1;  // where the cursor stood when the journal began
+    std::int16_t resume_direction = +1;
+    std::array<std::int64_t, mark_count> resume_marks{};
     bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
 
     // display: the saved cursor state

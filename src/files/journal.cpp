@@ -5,6 +5,12 @@
 // turns CR LF into 10 again; a CR before anything else stays a CR. A Ctrl-Z is a byte
 // like any other, so a typed Ctrl-Z cannot cut a recovery short.
 //
+// A journal started afresh by a save begins with a resume record: the saved text is
+// edited from where the cursor then stood, not from the start of the file, so a replay
+// must begin there too. The record is a bare line feed, the cursor's position, the
+// direction and the thirteen marks in decimal, and a bare line feed again. Typed bytes
+// can never look like it: a typed 10 is always stored as CR LF.
+//
 // Every byte reaches the operating system before the next key is waited for, so a
 // process that is killed loses nothing typed before it died. A journal is locked while
 // its editor runs; a second editor on the same file (or a second buffer of this one)
@@ -17,11 +23,15 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "buffer/buffer.h"
+#include "command/command.h"
 #include "core/core.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "movement/movement.h"
 #include "files/file_io.h"
 #include "files/files.h"
 #include "platform/platform.h"
@@ -93,6 +103,56 @@ void record(MainBufferState& state, std::uint8_t byte) {
     file_io::write_fully(state.journal_stream, bytes, byte == line_feed ? 2 : 1);
 }
 
+std::string resume_record() {
+    std::string record = "\n" + std::to_string(editor.position) + ' ' + std::to_string(editor.direction);
+    for (const std::int64_t mark : current_state().marks) record += ' ' + std::to_string(mark);
+    return record + '\n';
+}
+
+// Reads the resume record at the start of a journal of an interrupted run, if it has
+// one; a record that does not read whole is ignored and the replay starts at the start.
+void read_resume_record(MainBufferState& state) {
+    const std::optional<std::uint8_t> first = take_stored_byte(state);
+    if (!first) return;
+    if (*first != line_feed) {
+        --state.replay_ahead_next;
+        return;
+    }
+    std::string text;
+    for (std::optional<std::uint8_t> byte; (byte = take_stored_byte(state)) && *byte != line_feed;)
+        text.push_back(static_cast<char>(*byte));
+    std::istringstream fields(text);
+    fields >> state.resume_position >> state.resume_direction;
+    for (std::int64_t& mark : state.resume_marks) fields >> mark;
+    state.resume_pending = !fields.fail() && (state.resume_direction == 1 || state.resume_direction == -1);
+}
+
+// The line of a position, counted from the start of the current buffer.
+std::int64_t line_of(std::int64_t position) {
+    TextBuffer& text = *editor.current_text;
+    seek(text, 1);
+    std::int64_t line = 1;
+    while (find_forward(text, line_feed, position)) ++line;
+    return line;
+}
+
+// Before the first replayed key: the cursor, the direction and the marks as they were
+// when the journal began. A record that does not fit the text is ignored.
+void resume_where_journal_began(MainBufferState& state) {
+    state.resume_pending = false;
+    const std::int64_t end = editor.current_text->length + 1;
+    if (state.resume_position < 1 || state.resume_position > end) return;
+    for (std::int64_t& mark : state.resume_marks) {
+        if (mark < 0 || mark > end) mark = 0;
+    }
+    state.marks = state.resume_marks;
+    editor.direction = state.resume_direction;
+    reset_range();
+    editor.range_end = state.resume_position;
+    editor.range_end_line = line_of(state.resume_position);
+    move_to_range_end();
+}
+
 void release(MainBufferState& state, bool delete_file) {
     if (state.journal_stream >= 0) {
         // Deleted while still locked, so no other editor can take it over in between.
@@ -101,6 +161,7 @@ void release(MainBufferState& state, bool delete_file) {
     }
     state.journal_stream = -1;
     state.replaying = 0;
+    state.resume_pending = false;
     state.replay_ahead_next = state.replay_ahead_fill = 0;
 }
 
@@ -114,6 +175,7 @@ void open_journal() {
     if (fd < 0) return show_message("Could not open journal file");
     state.journal_stream = fd;
     state.replaying = existed ? 1 : 0;
+    if (existed) read_resume_record(state);
 }
 
 void close_journal() { release(current_state(), true); }
@@ -123,12 +185,17 @@ void restart_journal() {
     if (state.journal_stream < 0) return;
     if (state.replaying == 0) {
         close_journal();
-        return open_journal();
+        open_journal();
+        const std::string record = resume_record();
+        if (state.journal_stream >= 0) file_io::write_fully(state.journal_stream, record.data(), record.size());
+        return;
     }
     // A replayed save: what the journal holds beyond this point was typed after the text
     // now saved. It becomes the whole journal, put in place in one rename so that a crash
     // at any moment leaves one journal or the other.
-    std::string rest(state.replay_ahead.begin() + state.replay_ahead_next,
+    const std::string record = resume_record();
+    std::string rest = record;
+    rest.append(state.replay_ahead.begin() + state.replay_ahead_next,
                      state.replay_ahead.begin() + state.replay_ahead_fill);
     const off_t resume_at = ::lseek(state.journal_stream, 0, SEEK_CUR);
     std::array<char, 4096> piece;
@@ -137,9 +204,12 @@ void restart_journal() {
         rest.append(piece.data(), static_cast<std::size_t>(got));
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(state.journal_name), temporary, O_APPEND);
+    // The replay goes on in the new journal just after its resume record.
+    const off_t replay_from = static_cast<off_t>(record.size());
     const bool moved = fd >= 0 && got == 0 && lock_journal(fd) &&
                        file_io::write_fully(fd, rest.data(), rest.size()) && ::fsync(fd) == 0 &&
-                       ::lseek(fd, 0, SEEK_SET) == 0 && ::rename(temporary.c_str(), state.journal_name.c_str()) == 0;
+                       ::lseek(fd, replay_from, SEEK_SET) == replay_from &&
+                       ::rename(temporary.c_str(), state.journal_name.c_str()) == 0;
     if (!moved) {
         // The old journal stays as it is: the replay goes on from it.
         if (fd >= 0) {
@@ -166,6 +236,7 @@ std::uint8_t read_raw_key() {
     flush_output();
     MainBufferState& state = current_state();
     if (state.replaying != 0) {
+        if (state.resume_pending) resume_where_journal_began(state);
         if (const std::optional<std::uint8_t> byte = next_replayed_byte(state)) {
             if (state.replaying == 1) show_message("Recovering");
             ++state.replaying;

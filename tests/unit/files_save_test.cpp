@@ -24,6 +24,7 @@ namespace {
 using files_test::file_exists;
 using files_test::message_line;
 using files_test::read_file;
+using files_test::resume_record;
 using files_test::write_file_bytes;
 
 struct stat status_of(const std::string& name) {
@@ -311,16 +312,16 @@ TEST_F(FailedSave, AfterASaveOfItsOwnFileTheJournalStartsAfresh) {
     file_save_named("");  // the output name
     EXPECT_FALSE(editor.aborted);
     EXPECT_FALSE(state().modified);
-    EXPECT_EQ(read_file("doc.JOU"), "");
+    EXPECT_EQ(read_file("doc.JOU"), resume_record(1));
     fake_platform::type("z");
     read_raw_key();
-    EXPECT_EQ(read_file("doc.JOU"), "z");
+    EXPECT_EQ(read_file("doc.JOU"), resume_record(1) + "z");
 
     // Under another spelling of the same name it is still the buffer's own file.
     fake_platform::type("y");
     read_raw_key();
     file_save_named("./doc.txt");
-    EXPECT_EQ(read_file("doc.JOU"), "");
+    EXPECT_EQ(read_file("doc.JOU"), resume_record(1));
 }
 
 TEST_F(FailedSave, AfterASaveToAnotherFileTheJournalKeepsItsKeys) {

@@ -22,6 +22,7 @@ namespace {
 using files_test::file_exists;
 using files_test::message_line;
 using files_test::read_file;
+using files_test::resume_record;
 using files_test::write_file_bytes;
 
 class Journal : public files_test::FilesTest {
@@ -119,12 +120,33 @@ TEST_F(Journal, ASaveDuringTheReplayKeepsTheKeysNotYetReplayed) {
     EXPECT_EQ(read_keys(299), journal.substr(0, 299));
     save_file("doc.txt");
     EXPECT_FALSE(editor.aborted);
-    EXPECT_EQ(read_file("doc.JOU"), journal.substr(299));
+    EXPECT_EQ(read_file("doc.JOU"), resume_record(1) + journal.substr(299));
 
     fake_platform::type("k");
     EXPECT_EQ(read_keys(401), journal.substr(299, 1) + "\n" + journal.substr(302) + "k");
     EXPECT_EQ(message_line(), "Recovery completed");
-    EXPECT_EQ(read_file("doc.JOU"), journal.substr(299) + "k");
+    EXPECT_EQ(read_file("doc.JOU"), resume_record(1) + journal.substr(299) + "k");
+}
+
+TEST_F(Journal, AJournalStartedBySaveResumesWhereTheCursorStood) {
+    write_file_bytes("doc.txt", "one\ntwo\nthree\n");
+    std::string record = resume_record(6, -1);
+    record.replace(record.size() - 2, 1, "7");  // mark 12 at position 7
+    write_file_bytes("doc.JOU", record + "k");
+    open_file("doc.txt");
+    EXPECT_EQ(read_keys(1), "k");
+    EXPECT_EQ(editor.position, 6);
+    EXPECT_EQ(editor.line_number, 2);
+    EXPECT_EQ(editor.direction, -1);
+    EXPECT_EQ(state().marks[12], 7);
+}
+
+TEST_F(Journal, AResumeRecordBeyondTheTextIsIgnored) {
+    write_file_bytes("doc.txt", "short\n");
+    write_file_bytes("doc.JOU", resume_record(99) + "k");
+    open_file("doc.txt");
+    EXPECT_EQ(read_keys(1), "k");
+    EXPECT_EQ(editor.position, 1);
 }
 
 TEST_F(Journal, TheScreenIsSentBeforeAKeyIsAwaited) {
