@@ -138,6 +138,9 @@ void install_signal_handlers() {
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
+    // A file size limit met while saving is a failed write that the save reports, not
+    // the end of the editor.
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool termination_requested() { return termination_flag != 0; }
