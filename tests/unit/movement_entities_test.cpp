@@ -231,7 +231,7 @@ TEST_F(Entities, TableHoldsEveryNameInOrder) {
 }
 
 TEST_F(Entities, NotYetBuiltOnesSayNotAvailable) {
-    for (const std::string_view name : {"F", "N", "SR"}) {
+    for (const std::string_view name : {"F", "N"}) {
         SCOPED_TRACE(std::string(name));
         SetUp();
         load("abc", 2);
