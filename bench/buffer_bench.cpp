@@ -59,8 +59,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The plain routine over the same bytes, timed once per iteration beside the store's
-// run so that both see the same machine; the best of each is compared.
+// The plain routines over the same bytes, timed beside the store's runs so that both
+// see the same machine.
 double memcpy_seconds() {
     static std::string destination(sample_text().size(), '\0');
     const auto start = std::chrono::steady_clock::now();
@@ -75,19 +75,6 @@ double memchr_seconds() {
     benchmark::DoNotOptimize(std::memchr(sample_text().data(), absent, sample_text().size()));
     return seconds_since(start);
 }
-
-struct Timings {
-    double best = 1e30;            // the store's best run
-    double best_reference = 1e30;  // the plain routine's best run
-
-    void time_reference(double (*routine)()) { best_reference = std::min(best_reference, routine()); }
-    // The same, from inside the timed loop.
-    void reference(benchmark::State& state, double (*routine)()) {
-        state.PauseTiming();
-        time_reference(routine);
-        state.ResumeTiming();
-    }
-};
 
 TextBuffer& subject = main_buffers[0];
 
@@ -109,67 +96,68 @@ void load_subject() {
     seek(subject, 1);
 }
 
-// Reports the run: its best time against the reference's, and the page memory it needed.
-void report(benchmark::State& state, const Timings& timings, const char* against) {
+// Runs `measured` once per iteration, after the untimed `setup` and a run of the plain
+// routine over the same bytes, and reports the store's best rate as a fraction of the
+// routine's best, with the page memory the store needed.
+template <typename Setup, typename Measured>
+void compare(benchmark::State& state, double (*reference)(), const char* against, Setup setup, Measured measured) {
+    double best = 1e30;
+    double best_reference = 1e30;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup();
+        best_reference = std::min(best_reference, reference());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        measured();
+        best = std::min(best, seconds_since(start));
+    }
     const auto size = static_cast<std::int64_t>(sample_text().size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
-    state.counters[against] = timings.best_reference / timings.best;
+    state.counters[against] = best_reference / best;
     const PagePoolStats pages = page_pool_stats();
     state.counters["peak_page_MB"] = static_cast<double>(pages.peak_in_use_bytes) / (1 << 20);
-    // Pages beyond the ones the text itself fills: the window's worth a pass needs on top.
+    // Pages beyond the ones the text itself fills: what a pass needs on top.
     const std::int64_t text_pages = (size + block_size - 1) / block_size;
     state.counters["peak_pages_beyond_text"] =
         static_cast<double>(pages.peak_in_use_bytes / static_cast<std::int64_t>(sizeof(PageNode)) - text_pages);
 }
 
+void nothing() {}
+
 void load_through_insert_text(benchmark::State& state) {
     prepare_store();
     sample_lines();  // made before the clock starts
-    Timings timings;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto start_empty = [] {
         empty_buffer(subject);
         open_buffer(subject, "MAIN1");
         reset_page_peak();
-        timings.time_reference(memcpy_seconds);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+    };
+    compare(state, memcpy_seconds, "rate_vs_memcpy", start_empty, [] {
         for (const std::string_view line : sample_lines()) insert_text(subject, line);
-        timings.best = std::min(timings.best, seconds_since(start));
-    }
-    report(state, timings, "rate_vs_memcpy");
+    });
 }
 BENCHMARK(load_through_insert_text)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void read_all_with_next_char(benchmark::State& state) {
     load_subject();
     reset_page_peak();
-    Timings timings;
-    for (auto _ : state) {
-        timings.reference(state, memcpy_seconds);
-        const auto start = std::chrono::steady_clock::now();
+    compare(state, memcpy_seconds, "rate_vs_memcpy", nothing, [] {
         seek(subject, 1);
         std::uint64_t sum = 0;
         while (subject.position <= subject.length) sum += next_char(subject);
         benchmark::DoNotOptimize(sum);
-        timings.best = std::min(timings.best, seconds_since(start));
-    }
-    report(state, timings, "rate_vs_memcpy");
+    });
 }
 BENCHMARK(read_all_with_next_char)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void find_forward_absent_character(benchmark::State& state) {
     load_subject();
     reset_page_peak();
-    Timings timings;
-    for (auto _ : state) {
-        timings.reference(state, memchr_seconds);
-        const auto start = std::chrono::steady_clock::now();
+    compare(state, memchr_seconds, "rate_vs_memchr", nothing, [] {
         seek(subject, 1);
         benchmark::DoNotOptimize(find_forward(subject, absent, subject.length + 1));
-        timings.best = std::min(timings.best, seconds_since(start));
-    }
-    report(state, timings, "rate_vs_memchr");
+    });
 }
 BENCHMARK(find_forward_absent_character)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -177,18 +165,11 @@ BENCHMARK(find_forward_absent_character)->Unit(benchmark::kMillisecond)->Iterati
 void stream_writing_pass(benchmark::State& state) {
     load_subject();
     reset_page_peak();
-    Timings timings;
-    for (auto _ : state) {
-        state.PauseTiming();
-        seek(subject, 1);  // ends the previous iteration's pass
-        timings.time_reference(memcpy_seconds);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+    const auto end_previous_pass = [] { seek(subject, 1); };
+    compare(state, memcpy_seconds, "rate_vs_memcpy", end_previous_pass, [] {
         insert_char(subject, '>');
         seek(subject, subject.length + 1);
-        timings.best = std::min(timings.best, seconds_since(start));
-    }
-    report(state, timings, "rate_vs_memcpy");
+    });
 }
 BENCHMARK(stream_writing_pass)->Unit(benchmark::kMillisecond)->Iterations(5);
 

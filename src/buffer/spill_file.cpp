@@ -53,6 +53,21 @@ bool position_at(SpillFile& f, std::int64_t k) {
     return true;
 }
 
+// Moves block k between the file and memory, `transfer` doing one read or write of the
+// bytes after the first `done`; retried until the whole block has gone.
+template <typename Transfer>
+void transfer_block(SpillFile& f, std::int64_t k, std::string_view failure, Transfer transfer) {
+    if (f.stream < 0 || !position_at(f, k)) fatal_error(failure);
+    std::int64_t done = 0;
+    while (done < block_size) {
+        const ssize_t n = transfer(done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fatal_error(failure);
+        done += n;
+    }
+    f.next_block = k + 1;
+}
+
 }  // namespace
 
 namespace store {
@@ -70,29 +85,18 @@ void create_spill_file(SpillFile& f) {
     f.next_block = 0;
 }
 
-// A short read is as fatal as none: half a block would silently change the text.
+// A short read is as fatal as none, and a short write as a failed one: half a block
+// would silently change the text.
 void read_spill_block(SpillFile& f, std::uint8_t* destination, std::int64_t k) {
-    if (f.stream < 0 || !position_at(f, k)) fatal_error("Error reading data from buffer");
-    std::int64_t got = 0;
-    while (got < block_size) {
-        const ssize_t n = ::read(f.stream, destination + got, static_cast<size_t>(block_size - got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fatal_error("Error reading data from buffer");
-        got += n;
-    }
-    f.next_block = k + 1;
+    transfer_block(f, k, "Error reading data from buffer", [&](std::int64_t done) {
+        return ::read(f.stream, destination + done, static_cast<size_t>(block_size - done));
+    });
 }
 
 void write_spill_block(SpillFile& f, const std::uint8_t* source, std::int64_t k) {
-    if (!position_at(f, k)) fatal_error("Error writing data from buffer");
-    std::int64_t put = 0;
-    while (put < block_size) {
-        const ssize_t n = ::write(f.stream, source + put, static_cast<size_t>(block_size - put));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fatal_error("Error writing data from buffer");
-        put += n;
-    }
-    f.next_block = k + 1;
+    transfer_block(f, k, "Error writing data from buffer", [&](std::int64_t done) {
+        return ::write(f.stream, source + done, static_cast<size_t>(block_size - done));
+    });
 }
 
 void discard_spill_file(SpillFile& f) {
