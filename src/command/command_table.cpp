@@ -25,13 +25,13 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"CL", command_not_available},     // centre the line
     {"CM", command_not_available},     // command menu
     {"CU", command_not_available},     // upper case
-    {"D", command_not_available},      // delete an entity
-    {"EAP", command_not_available},    // delete and append
+    {"D", delete_command},
+    {"EAP", delete_append_command},
     {"FE", file_edit_command},
     {"FG", file_get_command},
     {"FS", file_save_command},
     {"FX", command_not_available},     // execute a command file
-    {"GE", command_not_available},     // copy an entity
+    {"GE", copy_command},
     {"H", command_not_available},      // help
     {"I", insert_text_argument},
     {"K", define_key},
@@ -50,22 +50,22 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"REP", command_not_available},    // replace the found text
     {"RF", command_not_available},     // redraw the screen
     {"RL", command_not_available},     // edit the ruler
-    {"RS", command_not_available},     // remove the select point and stop
-    {"SEL", command_not_available},    // set the select point
+    {"RS", remove_select_point},
+    {"SEL", set_select_point},
     {"SK", show_key},
     {"SUB", command_not_available},    // substitute
     {"TAB", tab_command},
     {"TF", command_not_available},     // fill an entity
     {"TI", stop_if_key_waiting},
-    {"UC", command_not_available},     // undelete characters
-    {"UL", command_not_available},     // undelete lines
+    {"UC", undelete_characters},
+    {"UL", undelete_lines},
     {"UM", command_not_available},     // undo a movement or substitution
-    {"UPAG", command_not_available},   // undelete pages
-    {"UPAR", command_not_available},   // undelete paragraphs
-    {"USEN", command_not_available},   // undelete sentences
-    {"USR", command_not_available},    // undelete the select range or paste
-    {"UU", command_not_available},     // undelete other text
-    {"UW", command_not_available},     // undelete words
+    {"UPAG", undelete_pages},
+    {"UPAR", undelete_paragraphs},
+    {"USEN", undelete_sentences},
+    {"USR", undelete_select_range},
+    {"UU", undelete_other},
+    {"UW", undelete_words},
     {"Q", quit_command},
     {"WC", command_not_available},     // split screen
     {"WD", command_not_available},     // screen width

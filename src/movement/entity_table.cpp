@@ -7,13 +7,14 @@
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "editing/editing.h"
 #include "movement/movement.h"
 
 namespace vorn {
 namespace {
 
-// The search entities and the select range come with search and with selection; until
-// then their names are known but report that they cannot be used.
+// The search entities come with search; until then their names are known but report
+// that they cannot be used.
 void entity_not_available() { show_error("Entity not available"); }
 
 constexpr auto entity_table = std::to_array<EntityEntry>({
@@ -28,7 +29,7 @@ constexpr auto entity_table = std::to_array<EntityEntry>({
     {"PAG", page_entity},
     {"PAR", paragraph_entity},
     {"SEN", sentence_entity},
-    {"SR", entity_not_available},
+    {"SR", select_range_entity},
     {"V", vertical_entity},
     {"W", word_entity},
 });

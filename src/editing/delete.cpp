@@ -1,0 +1,152 @@
+// Deleting and copying: the text of an entity's range goes into the text register of the
+// entity's kind, where it stays until the next transfer into that register ("D", "GE"), or
+// is added to the end of what the register holds ("EAP"). The cursor row stays where it is
+// on the screen: a deletion that takes line breaks with it scrolls the rows after the
+// cursor up (or those before it down) and draws only the rows that come into view.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/delete_internal.h"
+#include "editing/editing.h"
+#include "movement/movement.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+TextBuffer& text() { return *editor.current_text; }
+
+// The register of each kind of entity, by entity_index.
+constexpr auto register_of_kind = std::to_array<int>({
+    character_register,  // C
+    line_register,       // V, L, EL
+    select_register,     // SR
+    other_register,      // BB, EB, M
+    word_register,       // W
+    paragraph_register,  // PAR
+    page_register,       // PAG
+    sentence_register,   // SEN
+    other_register,      // F, N
+});
+static_assert(register_of_kind.size() == search_kind + 1);
+static_assert(std::ranges::none_of(register_of_kind, [](int r) {
+    return r == search_register || r == replacement_register;
+}));
+
+// The register for the entity just evaluated. Taking the select range, or copying it, uses
+// the select point up.
+int register_for_entity() {
+    if (editor.entity_index == select_range_kind) editor.buffers[editor.current_buffer].marks[0] = 0;
+    return register_of_kind[static_cast<std::size_t>(editor.entity_index)];
+}
+
+// The window after text holding `lines` line breaks was deleted after the cursor. At
+// column 1 the cursor row scrolls with the rows below it, but is still drawn again: the
+// range may have ended inside a line whose deleted beginning the scrolled row still shows,
+// and a row that is already right costs nothing on the wire.
+void show_forward_deletion(std::int64_t lines) {
+    const std::int16_t bottom = editor.window_bottom_offset;
+    if (lines == 0) return redisplay(0, 0);
+    if (lines >= bottom) return redisplay(0, bottom);
+    const auto moved = static_cast<std::int16_t>(lines);
+    scroll_window(moved, editor.cursor_col == 1 ? 0 : 1, bottom);
+    redisplay(0, 0);
+    redisplay(static_cast<std::int16_t>(bottom - moved + 1), bottom);
+}
+
+// The window after text holding `lines` line breaks was deleted before the cursor, which
+// now stands where the text began: the rows above the cursor row move down and the ones
+// that come into view at the top are drawn.
+void show_backward_deletion(std::int64_t lines) {
+    const std::int16_t top = editor.window_top_offset;
+    if (lines == 0) return redisplay(0, 0);
+    if (lines >= -top) return redisplay(top, 0);
+    const auto moved = static_cast<std::int16_t>(lines);
+    scroll_window(static_cast<std::int16_t>(-moved), top, -1);
+    redisplay(0, 0);
+    redisplay(top, static_cast<std::int16_t>(top + moved - 1));
+}
+
+}  // namespace
+
+std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to) {
+    std::int64_t lines = 0;
+    seek(b, from);
+    while (find_forward(b, '\n', to)) ++lines;
+    return lines;
+}
+
+void mark_buffer_modified() { editor.buffers[editor.current_buffer].modified = true; }
+
+void delete_range_to_register(int r) {
+    StoredText& slot = editor.text_registers[static_cast<std::size_t>(r)];
+    if (editor.aborted) return append_stored_text(slot, std::string_view{});
+    const std::int64_t n = editor.range_end - editor.range_start;
+    const std::int64_t lines = editor.range_end_line - editor.range_start_line;
+    append_stored_text(slot, text(), editor.range_start, n);
+    seek(text(), editor.range_start);
+    delete_chars(text(), n);
+    if (editor.position == editor.range_start) {
+        adjust_marks(-n);
+        show_forward_deletion(lines);
+    } else {
+        editor.position -= n;
+        editor.line_number -= lines;
+        adjust_marks(-n);
+        show_backward_deletion(lines);
+        seek(text(), editor.position);
+        column_from_line_start(editor.position);
+    }
+    seek(text(), editor.position);
+}
+
+void copy_range_to_register(int r) {
+    append_stored_text(editor.text_registers[static_cast<std::size_t>(r)], text(),
+                       editor.range_start, editor.range_end - editor.range_start);
+    seek(text(), editor.position);
+}
+
+void delete_command() {
+    read_entity_argument();
+    if (editor.aborted) return;
+    delete_range_to_register(register_for_entity());
+    mark_buffer_modified();
+}
+
+void copy_command() {
+    read_entity_argument();
+    if (editor.aborted) return;
+    const bool select_range = editor.entity_index == select_range_kind;
+    const int r = register_for_entity();
+    // The select point's reverse-video cell may stand on any row.
+    if (select_range) redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    copy_range_to_register(r);
+}
+
+void delete_append_command() {
+    read_entity_argument();
+    if (editor.aborted) return;
+    StoredText& slot = editor.text_registers[static_cast<std::size_t>(register_for_entity())];
+    const std::int64_t n = editor.range_end - editor.range_start;
+    const std::int64_t lines = editor.range_end_line - editor.range_start_line;
+    // From the range's end the cursor first goes to its start: the text is then always
+    // taken from after the cursor.
+    if (editor.position != editor.range_start) {
+        editor.entity_direction = -1;
+        apply_movement();
+    }
+    adjust_marks(-n);
+    extend_stored_text(slot, text(), editor.position, n);
+    seek(text(), editor.position);
+    delete_chars(text(), n);
+    show_forward_deletion(lines);
+    seek(text(), editor.position);
+    mark_buffer_modified();
+}
+
+}  // namespace vorn
