@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -234,29 +235,27 @@ struct EditorRun {
     std::string to_window_bottom;
 };
 
+// The bytes the editor writes per key for `steps` keys, on a file, after the keys that
+// prepare the work.
+double bytes_per_key(const EditorRun& run, const fs::path& directory, const std::string& file,
+                     const std::string& prepare, int steps, const std::function<std::string(int)>& key) {
+    std::vector<std::string> command = run.command;
+    command.push_back(file);
+    Pty pty(command, directory, {"VORNKEYS=keys.txt"});
+    pty.drain(std::chrono::milliseconds(300));
+    pty.type(prepare, std::chrono::milliseconds(100));
+    std::int64_t bytes = 0;
+    for (int i = 0; i < steps; ++i) bytes += pty.type(key(i));
+    return static_cast<double>(bytes) / steps;
+}
+
 WireFigures measure(const EditorRun& run, const fs::path& directory) {
-    WireFigures figures;
-    {
-        std::vector<std::string> command = run.command;
-        command.push_back("empty.txt");
-        Pty pty(command, directory, {"VORNKEYS=keys.txt"});
-        pty.drain(std::chrono::milliseconds(300));
-        pty.type(run.start_typing, std::chrono::milliseconds(100));
-        std::int64_t bytes = 0;
-        for (int i = 0; i < chars_typed; ++i) bytes += pty.type(std::string(1, static_cast<char>('a' + i % 26)));
-        figures.per_char = static_cast<double>(bytes) / chars_typed;
-    }
-    {
-        std::vector<std::string> command = run.command;
-        command.push_back("lines.txt");
-        Pty pty(command, directory, {"VORNKEYS=keys.txt"});
-        pty.drain(std::chrono::milliseconds(300));
-        pty.type(run.to_window_bottom, std::chrono::milliseconds(100));
-        std::int64_t bytes = 0;
-        for (int i = 0; i < lines_moved; ++i) bytes += pty.type(run.line_down);
-        figures.per_line = static_cast<double>(bytes) / lines_moved;
-    }
-    return figures;
+    return {
+        bytes_per_key(run, directory, "empty.txt", run.start_typing, chars_typed,
+                      [](int i) { return std::string(1, static_cast<char>('a' + i % 26)); }),
+        bytes_per_key(run, directory, "lines.txt", run.to_window_bottom, lines_moved,
+                      [&run](int) { return run.line_down; }),
+    };
 }
 
 fs::path vorn_program() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "vorn"; }

@@ -20,20 +20,8 @@ constexpr std::int16_t largest_count = 32767;
 constexpr bool is_digit(std::int16_t k) { return k >= '0' && k <= '9'; }
 constexpr bool is_printable(std::int16_t k) { return (k >= 32 && k <= 126) || (k >= 161 && k <= 255); }
 
-// The drawing place and rendition of the caller, kept while row 24 is drawn on.
-struct SavedCursor {
-    std::int16_t row = editor.cursor_row;
-    std::int64_t col = editor.cursor_col;
-    std::int8_t rendition = editor.rendition;
-
-    void restore() const {
-        set_cursor(row, col);
-        set_rendition(rendition);
-    }
-};
-
 void blank_message_line() {
-    const SavedCursor saved;
+    const DrawingPlace saved;
     set_cursor(message_row, 1);
     clear_to_eol();
     saved.restore();
@@ -77,7 +65,7 @@ std::int16_t read_key() {
 }
 
 std::int16_t read_count(std::int16_t first_digit) {
-    const SavedCursor saved;
+    const DrawingPlace saved;
     set_cursor(message_row, 1);
     set_rendition(bold_rendition);
     put_char(static_cast<std::uint8_t>(first_digit));

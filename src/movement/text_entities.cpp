@@ -102,6 +102,15 @@ void sentence_forward() {
     a.finish();
 }
 
+// The range starts before the first character from b on that is not a space, tab or
+// form feed.
+void start_before_text(const Behind& b) {
+    Ahead start{b.p, b.line};
+    start.pass_while(is_white);
+    editor.range_start = start.p;
+    editor.range_start_line = start.line;
+}
+
 // Back over the blanks and newlines before the cursor to the last non-blank character;
 // false when there is none. The reverse steps of sentences and paragraphs begin with it.
 bool back_to_text(Behind& b) {
@@ -116,10 +125,7 @@ void sentence_reverse() {
     // the sentence starts below its last character. No newline is crossed from here on.
     --b.p;
     b.back_while([](std::uint8_t c) { return !is_terminator(c); });
-    Ahead start{b.p, b.line};
-    start.pass_while(is_white);
-    editor.range_start = start.p;
-    editor.range_start_line = start.line;
+    start_before_text(b);
 }
 
 // A line holding only spaces, tabs and form feeds separates paragraphs.
@@ -155,10 +161,7 @@ void paragraph_reverse() {
         if (above.at_start() || above.before() == newline) break;
         b = above;
     }
-    Ahead start{b.p, b.line};
-    start.pass_while(is_white);
-    editor.range_start = start.p;
-    editor.range_start_line = start.line;
+    start_before_text(b);
 }
 
 void page_forward() {

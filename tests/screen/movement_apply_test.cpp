@@ -8,27 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "display_screen.h"
+#include "movement_screen.h"
 #include "movement/movement.h"
 #include "terminal/terminal.h"
 
 namespace vorn::testing {
 namespace {
-
-constexpr int first_window_row = 3;
-constexpr int last_window_row = 22;
-
-std::string numbered_lines(int count) {
-    std::string text;
-    for (int line = 1; line <= count; ++line) text += "line " + std::to_string(line) + "\n";
-    return text;
-}
-
-std::int64_t line_start(std::string_view text, int line) {
-    std::int64_t position = 1;
-    for (int l = 1; l < line; ++l) position = static_cast<std::int64_t>(text.find('\n', position - 1)) + 2;
-    return position;
-}
 
 std::size_t occurrences(std::string_view bytes, std::string_view what) {
     std::size_t count = 0;
@@ -36,12 +21,12 @@ std::size_t occurrences(std::string_view bytes, std::string_view what) {
     return count;
 }
 
-class ApplyMovement : public DisplayScreen {
+class ApplyMovement : public MovementScreen {
 protected:
     const std::string lines = numbered_lines(60);
 
     void SetUp() override {
-        DisplayScreen::SetUp();
+        MovementScreen::SetUp();
         load(lines);
     }
 
@@ -66,20 +51,6 @@ protected:
         apply_movement();
         place_cursor(editor.cursor_row, editor.cursor_col);
         return show();
-    }
-
-    // The window as the image holds it equals the window drawn afresh for the cursor.
-    void expect_same_as_full_redisplay() {
-        const ScreenImage shown = editor.screen;
-        editor.screen = {};
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
-        editor.run = {};
-        editor.escapes = {};
-        for (int row = first_window_row; row <= last_window_row; ++row) {
-            EXPECT_EQ(shown.characters[row], editor.screen.characters[row]) << "row " << row;
-            EXPECT_EQ(shown.renditions[row], editor.screen.renditions[row]) << "row " << row;
-        }
-        editor.screen = shown;
     }
 
     void expect_cursor_on(int line) {

@@ -6,17 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "display_screen.h"
+#include "movement_screen.h"
 #include "editing/editing.h"
 #include "terminal/terminal.h"
 
 namespace vorn::testing {
 namespace {
 
-constexpr int first_window_row = 3;
-constexpr int last_window_row = 22;
-
-class TypingScreen : public DisplayScreen {
+class TypingScreen : public MovementScreen {
 protected:
     // The text with the cursor at "|", the window drawn for it.
     void start(std::string_view marked) {
@@ -46,20 +43,6 @@ protected:
         for (const char c : keys) self_insert(static_cast<std::uint8_t>(c));
     }
 
-    void expect_same_as_full_redisplay() {
-        const ScreenImage shown = editor.screen;
-        editor.screen = {};
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
-        editor.run = {};
-        editor.escapes = {};
-        for (int row = first_window_row; row <= last_window_row; ++row) {
-            EXPECT_EQ(shown.characters[row], editor.screen.characters[row]) << "row " << row;
-            EXPECT_EQ(shown.renditions[row], editor.screen.renditions[row]) << "row " << row;
-        }
-        editor.screen = shown;
-        EXPECT_EQ(terminal.cursor_row(), 12);
-        EXPECT_EQ(terminal.cursor_column(), editor.cursor_col);
-    }
 };
 
 TEST_F(TypingScreen, AtTheLineEndOnlyTheNewCellIsSent) {

@@ -127,7 +127,9 @@ TEST_F(Dispatch, DefinitionsFromTheFourTables) {
         EXPECT_EQ(editor.position, c.position);
         EXPECT_EQ(message_line(), c.message);
         EXPECT_EQ(editor.aborted, c.message == "Unprogrammed Key");
-        if (c.keys == "\xa1") EXPECT_EQ(contents()[0], '\xa1');
+        if (c.keys == "\xa1") {
+            EXPECT_EQ(contents()[0], '\xa1');
+        }
     }
 }
 

@@ -1,0 +1,52 @@
+// The fixture of the movement and typing screen tests: the display's screen fixture, and
+// the check that the window on the terminal is what a full redisplay would draw.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "display_screen.h"
+
+namespace vorn::testing {
+
+inline constexpr int first_window_row = 3;
+inline constexpr int last_window_row = 22;
+
+// "line 1\nline 2\n..." up to line count, with a final newline.
+inline std::string numbered_lines(int count) {
+    std::string text;
+    for (int line = 1; line <= count; ++line) text += "line " + std::to_string(line) + "\n";
+    return text;
+}
+
+// The position of the first character of a line of text.
+inline std::int64_t line_start(std::string_view text, int line) {
+    std::int64_t position = 1;
+    for (int l = 1; l < line; ++l) position = static_cast<std::int64_t>(text.find('\n', position - 1)) + 2;
+    return position;
+}
+
+class MovementScreen : public DisplayScreen {
+protected:
+    // The window rows of the image (which show() has already compared with the terminal)
+    // are those that a redisplay of the whole window onto a blank screen draws, and the
+    // terminal's cursor stands on the cursor row at the cursor's column.
+    void expect_same_as_full_redisplay() {
+        const ScreenImage shown = editor.screen;
+        editor.screen = {};
+        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        editor.run = {};
+        editor.escapes = {};
+        for (int row = first_window_row; row <= last_window_row; ++row) {
+            EXPECT_EQ(shown.characters[row], editor.screen.characters[row]) << "row " << row;
+            EXPECT_EQ(shown.renditions[row], editor.screen.renditions[row]) << "row " << row;
+        }
+        editor.screen = shown;
+        EXPECT_EQ(terminal.cursor_row(), 12);
+        EXPECT_EQ(terminal.cursor_column(), editor.cursor_col);
+    }
+};
+
+}  // namespace vorn::testing
