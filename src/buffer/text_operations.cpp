@@ -100,6 +100,8 @@ std::uint8_t delete_next_char(TextBuffer& b) {
 // The removed characters are dropped from the window; it refills from the input side
 // on the next round.
 void delete_chars(TextBuffer& b, std::int64_t n) {
+    // Never past the end of the text: the window may hold more than the text there.
+    n = std::clamp<std::int64_t>(n, 0, b.length + 1 - b.position);
     prepare_writing(b);
     while (n != 0) {
         if (b.window_offset >= b.window_fill) seek(b, b.position);
@@ -115,6 +117,7 @@ void delete_chars(TextBuffer& b, std::int64_t n) {
 
 // Characters move window to window, at most a window's worth per round.
 void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n) {
+    n = std::clamp<std::int64_t>(n, 0, source.length + 1 - source.position);
     prepare_writing(destination);
     while (n != 0) {
         if (source.window_offset >= source.window_fill) seek(source, source.position);
