@@ -255,6 +255,35 @@ TEST_F(Entities, EvaluationStartsFromTheCursor) {
     EXPECT_EQ(editor.range_end_line, 2);
 }
 
+TEST_F(Entities, MovementsGoWhereTheRangeSays) {
+    struct MoveCase {
+        std::string_view entity;
+        std::int16_t count;
+        std::int16_t direction;
+        std::int64_t position;  // the cursor afterwards, from position 5 on line 2
+    };
+    constexpr MoveCase cases[] = {
+        {"BB", 1, +1, 5},   // only a reverse movement moves to the start
+        {"BB", 1, -1, 1},
+        {"EB", 1, -1, 5},   // only a forward movement moves to the end
+        {"EB", 1, +1, 9},
+        {"M", 1, -1, 7},    // toward the mark, whatever the direction
+        {"M", 2, +1, 2},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(std::string(c.entity) + " " + std::to_string(c.direction));
+        SetUp();
+        load("ab\ncd\nef", 5);
+        editor.buffers[0].marks[1] = 7;
+        editor.buffers[0].marks[2] = 2;
+        evaluate(c.entity, c.count, c.direction);
+        apply_movement();
+        EXPECT_EQ(editor.position, c.position);
+        EXPECT_EQ(editor.line_number, line_of("ab\ncd\nef", c.position));
+        TearDown();
+    }
+}
+
 // Marks: the count names the mark and the movement always goes toward it.
 struct MarkCase {
     std::int16_t count;
