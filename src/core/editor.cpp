@@ -92,7 +92,9 @@ void start_up(std::span<const char* const> arguments) {
     go_to_start_line();
     editor.running = true;
     run_startup_command_file();
-    show_message(startup_notice);
+    // A message of the start-up itself ("Could not open input file" for a new file, an
+    // error of the start-up command file) says more than the notice would.
+    if (!editor.message_pending) show_message(startup_notice);
 }
 
 // The screen erased and the terminal given back as it was found.
