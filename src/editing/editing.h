@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace vorn {
 
@@ -64,5 +65,30 @@ void remove_select_point();         // "RS"
 // The entity "SR": the range between the cursor and the select point (mark 0), or, right
 // after a search movement without a select point, the text just found.
 void select_range_entity();
+
+// --- ruler, indentation, fill and centring -------------------------------------------------
+// The ruler state (left_margin, wrap_column, right_margin, indent_column, tab_stops) lives
+// in EditorState's editing section. Ruler files hold entries of a letter and a decimal
+// number: L, W, R and I name a field, T sets the tab stop of a column.
+
+// How the entries of a ruler file are separated.
+enum class RulerEntryForm : std::int8_t {
+    spaced,      // "%c%d ": any amount of white space after each number ("RL" loading)
+    one_after,   // "%c%d%c": exactly one character after each number (start-up)
+};
+
+// Reads a ruler file into the ruler state. First every tab stop is cleared and the margins
+// become L 1, W 1, R 132; the indent column keeps its value unless the file names one.
+// Columns outside 1..132 are brought to the nearest end; a T entry outside them is ignored.
+// Returns false when a letter other than L, W, R, I and T stopped the reading (the entries
+// before it stay in force); the caller decides whether that is reported. Does not redraw.
+bool read_ruler_entries(std::FILE* file, RulerEntryForm form);
+
+void ruler_command();          // "RL": edit the ruler on its own line until Return
+void indent_at_cursor();       // "LS": indent column to the cursor's column
+void indent_left();            // "LD": indent column repeat_count columns left
+void indent_right();           // "LI": indent column repeat_count columns right
+void fill_command();           // "TF": fill the text of an entity between the margins
+void centre_line_command();    // "CL": centre the cursor's line between the margins
 
 }  // namespace vorn
