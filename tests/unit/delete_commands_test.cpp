@@ -88,9 +88,9 @@ constexpr TransferCase transfer_cases[] = {
 };
 // clang-format on
 
-class Transfers : public DeleteTest {};
+class DeleteTransfers : public DeleteTest {};
 
-TEST_F(Transfers, MoveTheRangeIntoTheRegisterOfItsKind) {
+TEST_F(DeleteTransfers, MoveTheRangeIntoTheRegisterOfItsKind) {
     for (const TransferCase& c : transfer_cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " + std::string(c.commands));
         fresh_editor();
@@ -143,7 +143,7 @@ constexpr FailureCase failure_cases[] = {
 };
 // clang-format on
 
-TEST_F(Transfers, AFailingEntityChangesNothing) {
+TEST_F(DeleteTransfers, AFailingEntityChangesNothing) {
     for (const FailureCase& c : failure_cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " + std::string(c.commands));
         fresh_editor();
@@ -161,14 +161,14 @@ TEST_F(Transfers, AFailingEntityChangesNothing) {
     }
 }
 
-TEST_F(Transfers, AFailingSelectRangeKeepsTheSelectPoint) {
+TEST_F(DeleteTransfers, AFailingSelectRangeKeepsTheSelectPoint) {
     start("ab|c");
     run(":SEL:D5@C");
     EXPECT_EQ(message_line(), eob);
     EXPECT_EQ(select_point(), 3);
 }
 
-TEST_F(Transfers, DeleteAndAppendIntoAnEmptyRegisterDeletesAsDeleteDoes) {
+TEST_F(DeleteTransfers, DeleteAndAppendIntoAnEmptyRegisterDeletesAsDeleteDoes) {
     for (const std::string_view command : {":D-@W", ":EAP-@W"}) {
         SCOPED_TRACE(std::string(command));
         fresh_editor();
@@ -183,7 +183,7 @@ TEST_F(Transfers, DeleteAndAppendIntoAnEmptyRegisterDeletesAsDeleteDoes) {
 
 // Texts stored after the register in the PAD make room for what "EAP" adds, and a key
 // definition stored there keeps its characters.
-TEST_F(Transfers, DeleteAndAppendKeepsTheTextsStoredAfterTheRegister) {
+TEST_F(DeleteTransfers, DeleteAndAppendKeepsTheTextsStoredAfterTheRegister) {
     start("|one two");
     append_stored_text(editor.text_registers[word_register], "w:");
     append_stored_text(key_entry(KeyTable::a, 1), ":D@W.");
@@ -197,7 +197,7 @@ TEST_F(Transfers, DeleteAndAppendKeepsTheTextsStoredAfterTheRegister) {
 
 // The register transfers as other commands use them: the range registers as an entity
 // left them, the modified flag left to the caller.
-TEST_F(Transfers, TransfersTakeTheRangeRegisters) {
+TEST_F(DeleteTransfers, TransfersTakeTheRangeRegisters) {
     start("ab\nc|def");
     reset_range();
     editor.entity_count = 2;
@@ -218,7 +218,7 @@ TEST_F(Transfers, TransfersTakeTheRangeRegisters) {
     EXPECT_FALSE(state().modified);
 }
 
-TEST_F(Transfers, ADeletionWithTheAbortFlagSetOnlyEmptiesTheRegister) {
+TEST_F(DeleteTransfers, ADeletionWithTheAbortFlagSetOnlyEmptiesTheRegister) {
     start("a|bc");
     fill_registers();
     reset_range();
