@@ -141,6 +141,7 @@ struct EditorState {
     std::int16_t right_margin = 80;       // "R": typing at or past it wraps
     std::int16_t indent_column = 1;       // "I": goal of a tab left of it
     std::array<bool, ruler_columns + 1> tab_stops = initial_tab_stops();  // by column 1..132; [0] unused
+    std::int16_t case_mode = 0;           // case change: 0 toggle, 1 upper, 2 lower (the last CC, CU, CD)
 
     // files
 

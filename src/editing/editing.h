@@ -91,4 +91,30 @@ void indent_right();           // "LI": indent column repeat_count columns right
 void fill_command();           // "TF": fill the text of an entity between the margins
 void centre_line_command();    // "CL": centre the cursor's line between the margins
 
+
+// --- substitution and case change (src/editing/substitute*.cpp, case*.cpp) ----------------
+// The replacement string is text register 6; each replaced occurrence goes to register 3.
+
+// The substitution loop of "SUB" and "NS": repeat_count times, stopping at the first search
+// that fails, the next occurrence of the search string in command_direction is replaced by
+// the replacement; the cursor stays at the start of the last replacement.
+void substitute_occurrences();
+
+void substitute_command();          // "SUB": asks "String: " and "With: ", then substitutes
+void next_substitution_command();   // "NS": substitutes with the strings it has
+
+// The case modes; the last "CC", "CU" or "CD" leaves its mode for "CE".
+inline constexpr std::int16_t case_toggle = 0;
+inline constexpr std::int16_t case_upper = 1;
+inline constexpr std::int16_t case_lower = 2;
+
+// Changes the ASCII letters of range_start .. range_end - 1 by editor.case_mode, redraws the
+// rows the range covers and sets the modified flag; the cursor does not move.
+void change_case_of_range();
+
+void toggle_case_command();         // "CC"
+void lower_case_command();          // "CD"
+void upper_case_command();          // "CU"
+void change_case_command();         // "CE": the select range, the text just found, or a character
+
 }  // namespace vorn

@@ -72,4 +72,31 @@ void move_to_range_start();
 // (+1) or back (-1), with the window kept right. Reports the buffer end as C does.
 void move_by_characters(std::int64_t count, std::int16_t direction);
 
+
+// --- Search (src/movement/search*.cpp) -----------------------------------------------------
+// The search string is text register 0; length 0 means none has been given yet. Every
+// comparison folds letters to capitals: "a".."z" to "A".."Z" and 224..254 to 192..222.
+
+// One search step, the one "N" repeats and the find menu's "Same String" runs: forward
+// (entity_direction +1) from range_end, which then stands at the start of the next
+// occurrence after it; reverse from range_start, which then stands at the start of the
+// nearest occurrence that begins before it. The line register of that end follows, and
+// entity_index becomes search_kind. An empty search string does nothing and reports
+// nothing. Failure: "End of buffer reached" or "Beginning of buffer reached".
+void search_step();
+
+// "F": asks for a string (prompt "String: "); a non-empty answer becomes the search string,
+// an empty one keeps the old. Then as "N". An argument error ends it before the search.
+void find_string_entity();
+// "N": entity_count search steps in entity_direction, stopping at the first that fails.
+void next_occurrence_entity();
+
+// get_argument with prompt; a non-empty answer replaces text register r (the old text freed,
+// the new one at the PAD's end), an empty one keeps what r holds. False on an argument error.
+bool read_string_into_register(std::string_view prompt, int r);
+
+// "REP": right after a search movement, the text just found goes to text register 3 and
+// text register 4 is inserted in its place; otherwise "Last command not search".
+void replace_found_command();
+
 }  // namespace vorn
