@@ -146,6 +146,7 @@ struct EditorState {
     // files
 
     // menu
+    bool menu_again = false;              // the menu a handler was chosen from is shown again
 };
 
 extern EditorState editor;

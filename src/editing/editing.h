@@ -66,6 +66,15 @@ void remove_select_point();         // "RS"
 // after a search movement without a select point, the text just found.
 void select_range_entity();
 
+// --- undo ----------------------------------------------------------------------------------
+// The last command record (last_command_kind, previous_command_kind, last_move_distance,
+// last_move_lines in EditorState) is written by the interpreter; "UM" reads it.
+
+// "UM": after a movement, moves the cursor back over the same distance (and a second "UM"
+// forward again); after a substitution, puts the search string back in place of the
+// replacement, which goes to register 3. Anything else: "Last command cannot be undone".
+void undo_command();
+
 // --- ruler, indentation, fill and centring -------------------------------------------------
 // The ruler state (left_margin, wrap_column, right_margin, indent_column, tab_stops) lives
 // in EditorState's editing section. Ruler files hold entries of a letter and a decimal
