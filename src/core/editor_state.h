@@ -36,6 +36,20 @@ inline constexpr int argument_capacity = 127;      // characters of a string arg
 inline constexpr int main_buffer_count = 4;  // MAIN1 to MAIN4
 inline constexpr int mark_count = 13;        // the select point and twelve marks
 
+// display: where a main buffer's cursor stood and which ruler it had when it stopped
+// being the current buffer; read when it becomes current again or is drawn in the lower
+// window of the split screen.
+struct BufferView {
+    std::int64_t column = 0;             // cursor_col; 0: never left, nothing saved yet
+    std::int64_t position = 0;           // position of the cursor
+    std::int64_t line = 0;               // line_number of the cursor
+    std::int16_t indent = 0;             // indent_column
+    std::int16_t wrap = 0;               // wrap_column
+    std::int16_t left = 0;               // left_margin
+    std::int16_t right = 0;              // right_margin
+    std::array<bool, ruler_columns + 1> tabs{};  // tab stops by column 1..132; [0] unused
+};
+
 // What the editor keeps for each of the four main buffers.
 struct MainBufferState {
     bool modified = false;          // changed since loaded or saved; "*" on the status line
@@ -58,6 +72,7 @@ struct MainBufferState {
     bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
 
     // display: the saved cursor state
+    BufferView view{};              // written by switch_buffer when the buffer is left
 };
 
 struct EditorState {

@@ -111,4 +111,31 @@ void advance_column(std::int64_t target);
 // to 1 and advances it to target.
 void column_from_line_start(std::int64_t target);
 
+// --- Split screen, buffer switching and screen width -------------------------------------
+// Split, the screen shows the current buffer in an upper window (rows 3 to 13, cursor line
+// on row 8), the status line of the other buffer on row 14 and that buffer around its
+// saved cursor line in a lower window (rows 15 to 22, cursor line on row 18). Only the
+// current buffer is edited, so the lower window stays as the other buffer was left.
+
+// The rows of the split screen.
+inline constexpr std::int16_t upper_cursor_line_row = 8;
+inline constexpr std::int16_t other_status_row = 14;
+inline constexpr std::int16_t lower_cursor_line_row = 18;
+
+// Makes main buffer n (0 to 3) current with the cursor and ruler it had when it was left
+// (a buffer never left starts at its beginning with the ruler it finds), and shows the
+// buffer left in the lower window of a split screen.
+void switch_buffer(std::int16_t n);
+// Row 14: the other buffer's modified flag, file name, line and number, in reverse video;
+// a plain bar when there is no other buffer. Cursor and rendition are kept.
+void show_other_status();
+// Rows 15 to 22: the other buffer around its saved cursor line, or blank rows when there
+// is none. Only in split mode; leaves the upper window's geometry set.
+void show_other_window();
+
+void window_switch_command();  // "WI": switch to the buffer whose number is the count
+void window_split_command();   // "WC": split the screen, or join it back to one window
+void refresh_command();        // "RF": redraw the whole screen
+void screen_width_command();   // "WD": 80 or 132 columns, then the whole screen again
+
 }  // namespace vorn

@@ -4,6 +4,7 @@
 // files and the journals; the text itself is reached only through the buffer operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -94,5 +95,29 @@ void zap_command();         // "Z": empty the buffer and forget its file
 void file_get_named(std::string_view name);
 void file_edit_named(std::string_view name);
 void file_save_named(std::string_view name);
+
+// --- Help, printing, command files and paste files ---------------------------------
+// Help and command files are read as text: a CR before a line feed is dropped and a
+// Ctrl-Z ends the file. Paste files keep every byte as it is, both ways.
+
+void help_command();          // "H": the help file page by page in the text window
+void print_command();         // "PR": the current buffer to the printer
+void execute_file_command();  // "FX": each line of a command file as command text
+void paste_load_command();    // "PL": a paste file into the select and paste register
+void paste_save_command();    // "PS": that register into a paste file
+
+// The printer: the command named by VORNPRINT ("lpr" when it is not set), run by the
+// shell with the printed text on its standard input.
+inline constexpr std::string_view printer_variable = "VORNPRINT";
+inline constexpr std::string_view default_printer_command = "lpr";
+
+// The next character of a text file: a CR LF pair as one line feed; EOF at the end of
+// the file and at a Ctrl-Z, after which nothing more is read.
+int read_text_char(std::FILE* file);
+// One line of a command file: at most command_line_piece characters, the line feed
+// included but not stored; a longer line goes on in the next piece. False at the end of
+// the file.
+inline constexpr std::size_t command_line_piece = 79;
+bool read_command_line_piece(std::FILE* file, std::string& line);
 
 }  // namespace vorn
