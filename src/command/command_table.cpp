@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "editing/editing.h"
 #include "files/files.h"
+#include "movement/movement.h"
 
 namespace vorn {
 namespace {
@@ -18,13 +19,13 @@ namespace {
 constexpr auto command_table = std::to_array<CommandEntry>({
     {"A", set_direction_forward},
     {"B", set_direction_reverse},
-    {"CC", command_not_available},     // toggle case of an entity
-    {"CD", command_not_available},     // lower case
-    {"CE", command_not_available},     // change case of the select range or the found text
+    {"CC", toggle_case_command},
+    {"CD", lower_case_command},
+    {"CE", change_case_command},
     {"CH", insert_character_code},
     {"CL", command_not_available},     // centre the line
     {"CM", command_not_available},     // command menu
-    {"CU", command_not_available},     // upper case
+    {"CU", upper_case_command},
     {"D", delete_command},
     {"EAP", delete_append_command},
     {"FE", file_edit_command},
@@ -41,19 +42,19 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"LS", command_not_available},     // indent column at the cursor
     {"M", set_mark},
     {"NL", new_line_command},
-    {"NS", command_not_available},     // next substitution
+    {"NS", next_substitution_command},
     {"PR", command_not_available},     // print
     {"OL", open_line_command},
     {"PL", command_not_available},     // load a paste file
     {"PR", command_not_available},     // print; the row above wins
     {"PS", command_not_available},     // save a paste file
-    {"REP", command_not_available},    // replace the found text
+    {"REP", replace_found_command},
     {"RF", command_not_available},     // redraw the screen
     {"RL", command_not_available},     // edit the ruler
     {"RS", remove_select_point},
     {"SEL", set_select_point},
     {"SK", show_key},
-    {"SUB", command_not_available},    // substitute
+    {"SUB", substitute_command},
     {"TAB", tab_command},
     {"TF", command_not_available},     // fill an entity
     {"TI", stop_if_key_waiting},

@@ -13,19 +13,15 @@
 namespace vorn {
 namespace {
 
-// The search entities come with search; until then their names are known but report
-// that they cannot be used.
-void entity_not_available() { show_error("Entity not available"); }
-
 constexpr auto entity_table = std::to_array<EntityEntry>({
     {"BB", beginning_of_buffer_entity},
     {"EB", end_of_buffer_entity},
     {"EL", end_of_line_entity},
     {"C", character_entity},
-    {"F", entity_not_available},
+    {"F", find_string_entity},
     {"L", line_entity},
     {"M", mark_entity},
-    {"N", entity_not_available},
+    {"N", next_occurrence_entity},
     {"PAG", page_entity},
     {"PAR", paragraph_entity},
     {"SEN", sentence_entity},

@@ -230,16 +230,9 @@ TEST_F(Entities, TableHoldsEveryNameInOrder) {
     }
 }
 
-TEST_F(Entities, NotYetBuiltOnesSayNotAvailable) {
-    for (const std::string_view name : {"F", "N"}) {
-        SCOPED_TRACE(std::string(name));
-        SetUp();
-        load("abc", 2);
-        evaluate(name, 1, +1);
-        EXPECT_TRUE(editor.aborted);
-        EXPECT_EQ(message_line(), "Entity not available");
-        TearDown();
-    }
+TEST_F(Entities, SearchRowsNameTheSearchEntities) {
+    EXPECT_EQ(find_entity("F")->handler, find_string_entity);
+    EXPECT_EQ(find_entity("N")->handler, next_occurrence_entity);
 }
 
 TEST_F(Entities, EvaluationStartsFromTheCursor) {

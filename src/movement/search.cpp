@@ -1,0 +1,216 @@
+// Search: the entities "F" and "N" and the search step they share. The search string is
+// text register 0 in the PAD, so it outlives each search and is shared with substitution.
+// A step widens one end of the range registers to the start of the nearest occurrence and
+// keeps that end's line number, so that the caller moves there with apply_movement, or
+// acts on the text in between, as after any other entity. Letters compare folded to
+// capitals, the Latin-1 ones (224..254 to 192..222) like the ASCII ones.
+//
+// The scan for the string's first character runs through the buffer's character search and
+// never looks further than the end of a line, nor than a block at a time: each piece is
+// searched once for its line end and then for the candidate, and stepping back to the
+// piece's start then stays inside the buffer's window. A step back past the window would
+// stream the text again from its start.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "movement/movement.h"
+#include "movement/scan.h"
+
+namespace vorn {
+namespace {
+
+using scan::newline;
+using scan::text;
+
+constexpr std::string_view end_reached = "End of buffer reached";
+constexpr std::string_view beginning_reached = "Beginning of buffer reached";
+
+constexpr bool is_small_letter(std::uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 224 && c <= 254);
+}
+constexpr bool is_capital_letter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 192 && c <= 222);
+}
+constexpr std::uint8_t folded(std::uint8_t c) {
+    return is_small_letter(c) ? static_cast<std::uint8_t>(c - 32) : c;
+}
+// The letter in the other case; any other code is its own.
+constexpr std::uint8_t other_case(std::uint8_t c) {
+    if (is_small_letter(c)) return static_cast<std::uint8_t>(c - 32);
+    if (is_capital_letter(c)) return static_cast<std::uint8_t>(c + 32);
+    return c;
+}
+static_assert(folded('q') == 'Q' && folded(0xE9) == 0xC9 && folded(0xC9) == 0xC9);
+static_assert(other_case(0xDE) == 0xFE && other_case(0xFE) == 0xDE && other_case(0xFF) == 0xFF);
+static_assert(other_case('@') == '@' && other_case(0xDF) == 0xDF && other_case(0xBF) == 0xBF);
+
+// The first character of the search string in both its forms (the same twice when it is
+// not a letter).
+struct Candidate {
+    std::uint8_t as_given;
+    std::uint8_t other;
+};
+
+// Where a scan stands: the position the next piece begins at (forward) or ends before
+// (reverse), and the line number of that position.
+struct ScanPoint {
+    std::int64_t position;
+    std::int64_t line;
+};
+
+// The nearest of the candidate's two forms among the characters from .. limit - 1.
+std::optional<std::int64_t> first_candidate(Candidate c, std::int64_t from, std::int64_t limit) {
+    std::optional<std::int64_t> found;
+    seek(text(), from);
+    if (find_forward(text(), c.as_given, limit)) {
+        found = text().position - 1;
+        limit = *found;
+    }
+    if (c.other != c.as_given) {
+        seek(text(), from);
+        if (find_forward(text(), c.other, limit)) found = text().position - 1;
+    }
+    return found;
+}
+
+// The nearest of the two forms among the characters from - 1 down to limit.
+std::optional<std::int64_t> last_candidate(Candidate c, std::int64_t from, std::int64_t limit) {
+    std::optional<std::int64_t> found;
+    seek(text(), from);
+    if (find_backward(text(), c.as_given, limit)) {
+        found = text().position;
+        limit = *found + 1;
+    }
+    if (c.other != c.as_given) {
+        seek(text(), from);
+        if (find_backward(text(), c.other, limit)) found = text().position;
+    }
+    return found;
+}
+
+// The first candidate at or after the scan point, which then holds its line; none up to
+// the buffer's end. A piece runs to the end of its line, its newline included.
+std::optional<std::int64_t> next_candidate(ScanPoint& scan, Candidate c) {
+    const std::int64_t end = text().length + 1;
+    while (scan.position < end) {
+        const std::int64_t piece_limit = std::min<std::int64_t>(scan.position + block_size, end);
+        seek(text(), scan.position);
+        const bool line_ends = find_forward(text(), newline, piece_limit);
+        const std::int64_t piece_end = text().position;
+        if (const auto found = first_candidate(c, scan.position, piece_end)) return found;
+        scan.position = piece_end;
+        if (line_ends) ++scan.line;
+    }
+    return std::nullopt;
+}
+
+// The nearest candidate before the scan point, which then holds its line; none down to
+// the buffer's start. The newline just before the scan point ends the previous line and is
+// searched with that line.
+std::optional<std::int64_t> previous_candidate(ScanPoint& scan, Candidate c) {
+    while (scan.position > 1) {
+        seek(text(), scan.position);
+        if (prev_char(text()) == newline) --scan.line;
+        const std::int64_t piece_limit = std::max<std::int64_t>(scan.position - block_size, 1);
+        const std::int64_t piece_start =
+            find_backward(text(), newline, piece_limit) ? text().position + 1 : piece_limit;
+        if (const auto found = last_candidate(c, scan.position, piece_start)) return found;
+        scan.position = piece_start;
+    }
+    return std::nullopt;
+}
+
+enum class Comparison : std::int8_t { equal, different, cut_off };
+
+// The rest of the search string against the text after the candidate, both folded. Never
+// reads past the buffer's end: an occurrence that would run beyond it is cut off.
+Comparison compare_after(std::string_view searched, std::int64_t candidate) {
+    seek(text(), candidate + 1);
+    for (std::size_t i = 1; i < searched.size(); ++i) {
+        if (text().position > text().length) return Comparison::cut_off;
+        if (folded(next_char(text())) != folded(static_cast<std::uint8_t>(searched[i])))
+            return Comparison::different;
+    }
+    return Comparison::equal;
+}
+
+// Forward from range_end: the character there is passed first, so an occurrence under the
+// cursor is not found again. Overlapping occurrences are found: a mismatch resumes just
+// after its candidate.
+void search_forward(std::string_view searched, Candidate c) {
+    if (editor.range_end > text().length) return show_error(end_reached);
+    ScanPoint scan{editor.range_end + 1, editor.range_end_line};
+    if (scan::char_at(editor.range_end) == newline) ++scan.line;
+    for (;;) {
+        const auto candidate = next_candidate(scan, c);
+        if (!candidate) return show_error(end_reached);
+        switch (compare_after(searched, *candidate)) {
+            case Comparison::equal:
+                editor.range_end = *candidate;
+                editor.range_end_line = scan.line;
+                editor.entity_index = search_kind;
+                return;
+            case Comparison::cut_off:
+                return show_error(end_reached);
+            case Comparison::different:
+                scan.position = *candidate + 1;
+                if (c.as_given == newline) ++scan.line;
+                break;
+        }
+    }
+}
+
+// Backward from range_start: only the occurrence's start must lie before it, so the one
+// the cursor stands inside is found. An occurrence cut off by the buffer's end simply
+// does not match, and earlier candidates are tried.
+void search_backward(std::string_view searched, Candidate c) {
+    if (editor.range_start == 1) return show_error(beginning_reached);
+    ScanPoint scan{editor.range_start, editor.range_start_line};
+    for (;;) {
+        const auto candidate = previous_candidate(scan, c);
+        if (!candidate) return show_error(beginning_reached);
+        if (compare_after(searched, *candidate) == Comparison::equal) {
+            editor.range_start = *candidate;
+            editor.range_start_line = scan.line;
+            editor.entity_index = search_kind;
+            return;
+        }
+        scan.position = *candidate;
+    }
+}
+
+}  // namespace
+
+void search_step() {
+    const std::string searched = stored_text(editor.text_registers[search_register]);
+    if (searched.empty()) return;
+    const auto first = static_cast<std::uint8_t>(searched.front());
+    const Candidate c{first, other_case(first)};
+    if (scan::forward()) return search_forward(searched, c);
+    search_backward(searched, c);
+}
+
+void next_occurrence_entity() {
+    for (std::int16_t step = 0; step < editor.entity_count && !editor.aborted; ++step) search_step();
+}
+
+bool read_string_into_register(std::string_view prompt, int r) {
+    if (!get_argument(prompt)) return false;
+    if (!editor.argument_text.empty())
+        append_stored_text(editor.text_registers[static_cast<std::size_t>(r)], editor.argument_text);
+    return true;
+}
+
+void find_string_entity() {
+    if (!read_string_into_register("String: ", search_register)) return;
+    next_occurrence_entity();
+}
+
+}  // namespace vorn

@@ -1,0 +1,25 @@
+// "REP": the text a search movement has just found, which starts at the cursor, is replaced
+// by the paste register (text register 4); the text it replaces goes to register 3.
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "movement/movement.h"
+
+namespace vorn {
+
+void replace_found_command() {
+    // entity_index still tells the kind of that movement: a command evaluates no entity
+    // before it runs.
+    if (editor.previous_command_kind != 1 || editor.entity_index != search_kind)
+        return show_error("Last command not search");
+    reset_range();
+    editor.entity_count = static_cast<std::int16_t>(editor.text_registers[search_register].length);
+    character_entity();
+    if (editor.aborted) return;
+    delete_range_to_register(other_register);
+    insert_register(select_register);
+    editor.buffers[editor.current_buffer].modified = true;
+}
+
+}  // namespace vorn
