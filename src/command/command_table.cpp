@@ -60,7 +60,7 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"TI", stop_if_key_waiting},
     {"UC", undelete_characters},
     {"UL", undelete_lines},
-    {"UM", command_not_available},     // undo a movement or substitution
+    {"UM", undo_command},
     {"UPAG", undelete_pages},
     {"UPAR", undelete_paragraphs},
     {"USEN", undelete_sentences},

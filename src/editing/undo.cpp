@@ -1,0 +1,77 @@
+// Undo: "UM" takes back the last movement or the last substitution, the two things the
+// last command record describes. Everything else is undone by hand with the text
+// registers.
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/delete_internal.h"
+#include "editing/editing.h"
+#include "movement/movement.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::int16_t movement_kind = 1;
+constexpr std::int16_t substitution_kind = 2;
+
+TextBuffer& text() { return *editor.current_text; }
+
+// The cursor crosses the last movement's distance the other way, and the record then
+// describes this movement, so the next "UM" goes back again. The lines crossed are
+// counted in the text rather than taken from the record: typing since the movement (which
+// leaves the record alone) may have wrapped a line inside the distance, and a wrong line
+// count would leave the line number and the window wrong.
+void undo_movement() {
+    reset_range();
+    const std::int64_t distance = editor.last_move_distance;
+    std::int64_t lines = 0;
+    if (distance > 0) {
+        editor.entity_direction = -1;
+        editor.range_start = editor.position - distance;
+        lines = count_line_breaks(text(), editor.range_start, editor.position);
+        editor.range_start_line = editor.line_number - lines;
+        editor.last_move_lines = -lines;
+    } else {
+        editor.range_end = editor.position - distance;
+        lines = count_line_breaks(text(), editor.position, editor.range_end);
+        editor.range_end_line = editor.line_number + lines;
+        editor.last_move_lines = lines;
+    }
+    editor.last_move_distance = -distance;
+    editor.last_command_kind = movement_kind;
+    seek(text(), editor.position);
+    apply_movement();
+}
+
+// The replacement stands after the cursor: it goes to register 3 and the search string
+// takes its place, the cursor before it. Typing since the substitution went in before the
+// replacement, so it is still the text after the cursor.
+void undo_substitution() {
+    const StoredText replacement = editor.text_registers[replacement_register];
+    editor.range_start = editor.position;
+    editor.range_end = editor.position + replacement.length;
+    editor.range_start_line = editor.line_number;
+    editor.range_end_line =
+        editor.line_number + count_line_breaks(text(), editor.range_start, editor.range_end);
+    seek(text(), editor.position);
+    delete_range_to_register(other_register);
+    insert_register(search_register);
+    mark_buffer_modified();
+}
+
+}  // namespace
+
+void undo_command() {
+    switch (editor.previous_command_kind) {
+        case movement_kind:
+            return undo_movement();
+        case substitution_kind:
+            // last_command_kind stays 0, so a second "UM" has nothing to undo.
+            return undo_substitution();
+        default:
+            return show_error("Last command cannot be undone");
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,245 @@
+// "UM": the last movement taken back (and taken back again), the last substitution taken
+// back, and the message when the command before it was neither.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/display.h"
+#include "editing/editing.h"
+#include "interpreter_fixture.h"
+#include "terminal/terminal.h"
+
+namespace vorn::command_test {
+namespace {
+
+constexpr std::string_view cannot_undo = "Last command cannot be undone";
+
+class Undo : public CommandTest {
+protected:
+    // The current buffer holds marked without its "|", the cursor where the "|" stood.
+    static void start(std::string_view marked) {
+        std::string text(marked);
+        const auto bar = text.find('|');
+        ASSERT_NE(bar, std::string::npos) << marked;
+        text.erase(bar, 1);
+        const auto position = static_cast<std::int64_t>(bar) + 1;
+        set_text(text, position, line_of(text, position));
+        seek(*editor.current_text, position);
+        column_from_line_start(position);
+    }
+    // The text with a "|" at the cursor.
+    static std::string shown() {
+        std::string text = current_text();
+        text.insert(static_cast<std::size_t>(editor.position - 1), "|");
+        return text;
+    }
+    static std::int64_t line_of(std::string_view text, std::int64_t position) {
+        std::int64_t line = 1;
+        for (std::int64_t i = 0; i + 1 < position; ++i)
+            if (text[static_cast<std::size_t>(i)] == '\n') ++line;
+        return line;
+    }
+
+    // The cursor's line number and the window are what they would be had the cursor been
+    // put there afresh.
+    static void expect_cursor_and_window_true() {
+        const std::string text = current_text();
+        EXPECT_EQ(editor.line_number, line_of(text, editor.position));
+        const ScreenImage shown_image = editor.screen;
+        const std::int64_t column = editor.cursor_col;
+        seek(*editor.current_text, editor.position);
+        column_from_line_start(editor.position);
+        EXPECT_EQ(editor.cursor_col, column);
+        editor.screen = {};
+        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        editor.run = {};
+        editor.escapes = {};
+        for (int row = editor.cursor_line_row + editor.window_top_offset;
+             row <= editor.cursor_line_row + editor.window_bottom_offset; ++row) {
+            EXPECT_EQ(shown_image.characters[row], editor.screen.characters[row]) << "row " << row;
+        }
+        editor.screen = shown_image;
+    }
+
+    static std::string register_text(int r) {
+        return stored_text(editor.text_registers[static_cast<std::size_t>(r)]);
+    }
+};
+
+// "line 1\n" ... "line n\n".
+std::string numbered_lines(int n) {
+    std::string text;
+    for (int line = 1; line <= n; ++line) text += "line " + std::to_string(line) + "\n";
+    return text;
+}
+
+struct MovementCase {
+    std::string start;                // "|" marks the cursor
+    std::vector<std::string> keys;    // command texts, one per key, the last of them ":UM"
+    std::string expected;             // the text with the cursor afterwards
+    std::int16_t last_kind;           // the record after the last key
+    std::int64_t last_distance;
+    std::int64_t last_lines;
+};
+
+const MovementCase movement_cases[] = {
+    // a word forward, back, and forward again
+    {"one |two three\n", {"+@W", ":UM"}, "one |two three\n", 1, -4, 0},
+    {"one |two three\n", {"+@W", ":UM", ":UM"}, "one two |three\n", 1, 4, 0},
+    {"one |two three\n", {"+@W", ":UM", ":UM", ":UM"}, "one |two three\n", 1, -4, 0},
+    // backward movements go forward again
+    {"one two |three\n", {"-@W", ":UM"}, "one two |three\n", 1, 4, 0},
+    {"one two |three\n", {"-2@C", ":UM"}, "one two |three\n", 1, 2, 0},
+    // counts, and lines
+    {"ab|cdefgh\n", {"3@C", ":UM"}, "ab|cdefgh\n", 1, -3, 0},
+    {"line 1\nli|ne 2\nline 3\nline 4\nline 5\nline 6\n", {"3@L", ":UM"},
+     "line 1\nli|ne 2\nline 3\nline 4\nline 5\nline 6\n", 1, -19, -3},
+    {"line 1\nline 2\nline 3\nline 4\nline 5\nli|ne 6\n", {"2-2@L", ":UM"},
+     "line 1\nline 2\nline 3\nline 4\nline 5\nli|ne 6\n", 1, 23, 3},
+    {"a\nb\nc|d\ne\n", {"-@V", ":UM"}, "a\nb\nc|d\ne\n", 1, 2, 1},
+    // one "UM" in one command text after the movement
+    {"one |two three\n", {"+@W:UM"}, "one |two three\n", 1, -4, 0},
+    // the whole buffer: to its end and back, and +@BB, which moves nothing but whose range
+    // reaches back to the start
+    {"ab\ncd|ef\ngh\n", {"+@EB", ":UM"}, "ab\ncd|ef\ngh\n", 1, -6, -2},
+    {"ab\ncd|ef\ngh\n", {"+@BB", ":UM"}, "|ab\ncdef\ngh\n", 1, -5, -1},
+    {"ab\ncd|ef\ngh\n", {"-@BB", ":UM"}, "ab\ncd|ef\ngh\n", 1, 5, 1},
+};
+
+TEST_F(Undo, TakesBackTheLastMovement) {
+    for (const MovementCase& c : movement_cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.start) + " " + ::testing::PrintToString(c.keys));
+        fresh_editor();
+        start(c.start);
+        for (const std::string& key : c.keys) run(key);
+        EXPECT_EQ(shown(), c.expected);
+        EXPECT_EQ(message_line(), "");
+        EXPECT_FALSE(editor.aborted);
+        EXPECT_FALSE(state().modified);
+        EXPECT_EQ(editor.last_command_kind, c.last_kind);
+        EXPECT_EQ(editor.last_move_distance, c.last_distance);
+        EXPECT_EQ(editor.last_move_lines, c.last_lines);
+        expect_cursor_and_window_true();
+    }
+}
+
+// Moves further than the window is high are redrawn rather than scrolled, and both ways
+// must leave the window as a fresh redisplay would draw it.
+TEST_F(Undo, KeepsTheWindowRightForLongAndShortMoves) {
+    const std::string text = numbered_lines(60);
+    for (const std::string_view movement : {"3@L", "15@L", "40@L", "-@BB", "+@EB"}) {
+        SCOPED_TRACE(std::string(movement));
+        fresh_editor();
+        start("line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\n"
+              "|" + text.substr(text.find("line 11")));
+        const std::string before = shown();
+        run(movement);
+        run(":UM");
+        EXPECT_EQ(shown(), before);
+        expect_cursor_and_window_true();
+        run(":UM");
+        expect_cursor_and_window_true();
+    }
+}
+
+struct NothingCase {
+    std::string start;
+    std::vector<std::string> keys;   // the last one runs "UM"
+    std::string expected;            // the cursor afterwards
+    std::string_view message;        // what the last key shows
+};
+
+const NothingCase nothing_cases[] = {
+    // nothing done yet
+    {"ab|c\n", {":UM"}, "ab|c\n", cannot_undo},
+    // a command after the movement
+    {"one |two three\n", {"+@W", ":NL", ":UM"}, "one two \n|three\n", cannot_undo},
+    {"one |two three\n", {"+@W:NL:UM"}, "one two \n|three\n", cannot_undo},
+    {"one |two three\n", {"+@W", ":A", ":UM"}, "one two |three\n", cannot_undo},
+    // a movement that failed, also after one that did not
+    {"abc|\n", {"2@C", ":UM"}, "abc|\n", cannot_undo},
+    {"ab|c\n", {"+@C", "5@C", ":UM"}, "abc|\n", cannot_undo},
+    {"a|bc\n", {"-@C", "-@C", ":UM"}, "|abc\n", cannot_undo},
+    // a failed command
+    {"ab|c\n", {"+@W", "11:M", ":UM"}, "abc|\n", cannot_undo},
+};
+
+TEST_F(Undo, ReportsWhenTheLastCommandCannotBeUndone) {
+    for (const NothingCase& c : nothing_cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.start) + " " + ::testing::PrintToString(c.keys));
+        fresh_editor();
+        start(c.start);
+        for (const std::string& key : c.keys) run(key);
+        EXPECT_EQ(shown(), c.expected);
+        EXPECT_EQ(message_line(), c.message);
+        EXPECT_TRUE(editor.aborted);
+        EXPECT_EQ(editor.last_command_kind, 0);
+    }
+}
+
+// Typing does not pass through the interpreter: "UM" then acts from where the typing left
+// the cursor, and lines the typing wrapped are counted where the cursor goes.
+TEST_F(Undo, AfterTypingGoesBackFromTheNewPlace) {
+    start("|one two three\n");
+    editor.right_margin = 12;
+    run("2@W");
+    for (const char ch : std::string_view("abcd")) self_insert(static_cast<std::uint8_t>(ch));
+    ASSERT_EQ(shown(), "one two \nabcd|three\n");
+    ASSERT_EQ(editor.line_number, 2);
+    run(":UM");
+    EXPECT_EQ(shown(), "one t|wo \nabcdthree\n");
+    EXPECT_EQ(editor.last_move_lines, -1);
+    expect_cursor_and_window_true();
+    run(":UM");
+    EXPECT_EQ(shown(), "one two \nabcd|three\n");
+    expect_cursor_and_window_true();
+}
+
+struct SubstitutionCase {
+    std::string start;          // the replacement stands after the cursor
+    std::string search;         // register 0
+    std::string replacement;    // register 6
+    std::string expected;
+};
+
+const SubstitutionCase substitution_cases[] = {
+    {"the |CAT sat\n", "dog", "CAT", "the |dog sat\n"},
+    // the search string as typed comes back, not the letter case of the text it found
+    {"a |x b\n", "WORD", "x", "a |WORD b\n"},
+    {"a |b\n", "gone", "", "a |goneb\n"},
+    {"a |b\n", "", "b", "a |\n"},
+    // line breaks in either string
+    {"one\n|two\nthree\nfour\n", "2", "two\nthree\n", "one\n|2four\n"},
+    {"one\n|2four\n", "two\nthree\n", "2", "one\n|two\nthree\nfour\n"},
+};
+
+TEST_F(Undo, TakesBackTheLastSubstitution) {
+    for (const SubstitutionCase& c : substitution_cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.start));
+        fresh_editor();
+        start(c.start);
+        append_stored_text(editor.text_registers[search_register], c.search);
+        append_stored_text(editor.text_registers[replacement_register], c.replacement);
+        append_stored_text(editor.text_registers[other_register], "what was found");
+        editor.last_command_kind = 2;
+        const std::int64_t mark = current_text().size() + 1;
+        state().marks[5] = mark;
+        run(":UM");
+        EXPECT_EQ(shown(), c.expected);
+        EXPECT_EQ(message_line(), "");
+        EXPECT_TRUE(state().modified);
+        EXPECT_EQ(register_text(other_register), c.replacement);
+        EXPECT_EQ(register_text(search_register), c.search);
+        EXPECT_EQ(register_text(replacement_register), c.replacement);
+        EXPECT_EQ(state().marks[5], static_cast<std::int64_t>(current_text().size()) + 1);
+        EXPECT_EQ(editor.last_command_kind, 0);
+        expect_cursor_and_window_true();
+
+        run(":UM");
+        EXPECT_EQ(message_line(), cannot_undo);
+        EXPECT_EQ(shown(), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace vorn::command_test
