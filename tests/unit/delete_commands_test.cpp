@@ -103,9 +103,7 @@ TEST_F(DeleteTransfers, MoveTheRangeIntoTheRegisterOfItsKind) {
 
         EXPECT_FALSE(editor.aborted) << message_line();
         EXPECT_EQ(shown(), c.after);
-        const std::string text = current_text();
-        EXPECT_EQ(editor.line_number, line_of(text, editor.position));
-        EXPECT_EQ(editor.cursor_col, column_of(text, editor.position));
+        expect_cursor_consistent();
         EXPECT_EQ(all_registers(), expected);
         expect_pad_holds_only_registers();
         EXPECT_EQ(state().modified, c.modifies);

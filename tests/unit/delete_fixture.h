@@ -79,6 +79,20 @@ protected:
     }
 
     static std::int64_t& select_point() { return state().marks[0]; }
+
+    // The cursor's line number and column agree with its position in the text.
+    static void expect_cursor_consistent() {
+        const std::string text = current_text();
+        EXPECT_EQ(editor.line_number, line_of(text, editor.position));
+        EXPECT_EQ(editor.cursor_col, column_of(text, editor.position));
+    }
+};
+
+// Command text run on a text with the cursor at "|", and the text and cursor it leaves.
+struct EditCase {
+    std::string_view before;
+    std::string_view commands;
+    std::string_view after;
 };
 
 }  // namespace vorn::delete_test

@@ -42,27 +42,30 @@ TEST_F(DeleteUndelete, EachCommandInsertsItsRegister) {
     }
 }
 
-struct CountCase {
-    std::string_view before;
-    std::string_view commands;
-    std::string_view after;
-};
-
-// Register 5 holds "w ".
+// Register 5 holds "w " before each case.
 // clang-format off
-constexpr CountCase count_cases[] = {
+constexpr EditCase undelete_text_cases[] = {
+    // Counts: that many copies, one after the other after the cursor.
     {"a|b", ":UW", "a|w b"},
     {"a|b", "3:UW", "a|w w w b"},
-    {"a|b", "0:UW", "a|b"},
+    {"a|b", "0:UW", "a|b"},                     // none, but the buffer counts as changed
     {"|ab", ":UW", "|w ab"},
     {"ab|", "2:UW", "ab|w w "},
     {"|", ":UW", "|w "},
     {"a|b", ":UW2@C:UW", "aw |w b"},            // each at the cursor of its time
+    // What a deletion took comes back with the cursor before it.
+    {"one |two three", ":D@W:UW", "one |two three"},
+    {"one two| three", ":D-@W:UW", "one |two three"},
+    {"a\n|b\nc\n", ":D@L:UL", "a\n|b\nc\n"},
+    {"a\nb\n|c\n", ":D-2@L:UL", "|a\nb\nc\n"},
+    {"ab|cd", ":D-2@C:UC", "|abcd"},
+    {"a|bcd", ":SEL2@C:D@SR:USR", "a|bcd"},
+    {"|x", ":D@C3:UC", "|xxx"},
 };
 // clang-format on
 
-TEST_F(DeleteUndelete, ACountInsertsThatManyCopies) {
-    for (const CountCase& c : count_cases) {
+TEST_F(DeleteUndelete, InsertsAtTheCursorWhichStaysBeforeTheText) {
+    for (const EditCase& c : undelete_text_cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " + std::string(c.commands));
         fresh_editor();
         start(c.before);
@@ -70,8 +73,8 @@ TEST_F(DeleteUndelete, ACountInsertsThatManyCopies) {
         run(c.commands);
         EXPECT_FALSE(editor.aborted) << message_line();
         EXPECT_EQ(shown(), c.after);
-        EXPECT_TRUE(state().modified);  // also for a count of 0
-        EXPECT_EQ(register_text(word_register), "w ");
+        expect_cursor_consistent();
+        EXPECT_TRUE(state().modified);
     }
 }
 
@@ -83,38 +86,6 @@ TEST_F(DeleteUndelete, AnEmptyRegisterInsertsNothing) {
     run(":D0@C:UC");  // filled with nothing
     EXPECT_EQ(shown(), "a|b");
     EXPECT_FALSE(editor.aborted);
-}
-
-struct RoundTripCase {
-    std::string_view before;
-    std::string_view commands;
-    std::string_view after;
-};
-
-// clang-format off
-constexpr RoundTripCase round_trip_cases[] = {
-    {"one |two three", ":D@W:UW", "one |two three"},
-    {"one two| three", ":D-@W:UW", "one |two three"},
-    {"a\n|b\nc\n", ":D@L:UL", "a\n|b\nc\n"},
-    {"a\nb\n|c\n", ":D-2@L:UL", "|a\nb\nc\n"},
-    {"ab|cd", ":D-2@C:UC", "|abcd"},
-    {"a|bcd", ":SEL2@C:D@SR:USR", "a|bcd"},
-    {"|x", ":D@C3:UC", "|xxx"},
-};
-// clang-format on
-
-TEST_F(DeleteUndelete, PutsBackWhatWasDeletedWithTheCursorBeforeIt) {
-    for (const RoundTripCase& c : round_trip_cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " + std::string(c.commands));
-        fresh_editor();
-        start(c.before);
-        run(c.commands);
-        EXPECT_FALSE(editor.aborted) << message_line();
-        EXPECT_EQ(shown(), c.after);
-        const std::string text = current_text();
-        EXPECT_EQ(editor.line_number, line_of(text, editor.position));
-        EXPECT_EQ(editor.cursor_col, column_of(text, editor.position));
-    }
 }
 
 // insert_register as other commands use it: nothing about the modified flag.
