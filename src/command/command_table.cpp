@@ -23,7 +23,7 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"CD", lower_case_command},
     {"CE", change_case_command},
     {"CH", insert_character_code},
-    {"CL", command_not_available},     // centre the line
+    {"CL", centre_line_command},
     {"CM", command_not_available},     // command menu
     {"CU", upper_case_command},
     {"D", delete_command},
@@ -36,10 +36,10 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"H", command_not_available},      // help
     {"I", insert_text_argument},
     {"K", define_key},
-    {"LD", command_not_available},     // indent column left
-    {"LI", command_not_available},     // indent column right
+    {"LD", indent_left},
+    {"LI", indent_right},
     {"LK", load_key},
-    {"LS", command_not_available},     // indent column at the cursor
+    {"LS", indent_at_cursor},
     {"M", set_mark},
     {"NL", new_line_command},
     {"NS", next_substitution_command},
@@ -50,13 +50,13 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"PS", command_not_available},     // save a paste file
     {"REP", replace_found_command},
     {"RF", command_not_available},     // redraw the screen
-    {"RL", command_not_available},     // edit the ruler
+    {"RL", ruler_command},
     {"RS", remove_select_point},
     {"SEL", set_select_point},
     {"SK", show_key},
     {"SUB", substitute_command},
     {"TAB", tab_command},
-    {"TF", command_not_available},     // fill an entity
+    {"TF", fill_command},
     {"TI", stop_if_key_waiting},
     {"UC", undelete_characters},
     {"UL", undelete_lines},

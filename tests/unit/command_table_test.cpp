@@ -72,8 +72,9 @@ TEST_F(CommandRows, NeverIgnoreACommandSilently) {
     for (const CommandEntry& row : command_entries()) {
         const std::string name(row.name);
         if (name == "X" || name == "Q" || name == "A" || name == "B" || name == "M" ||
-            name == "TI" || name == "CH" || name == "TAB") {
-            continue;  // these change only state, tested with their commands
+            name == "TI" || name == "CH" || name == "TAB" || name == "LS" || name == "LD" ||
+            name == "LI" || name == "RL") {
+            continue;  // these change only state or read keys, tested with their commands
         }
         // With no search string given yet there is nothing to substitute, and, as for a
         // search, nothing to report.

@@ -1,0 +1,75 @@
+// "CL": centres the cursor's line between the left and the right margin. The line's own
+// indentation is taken out and new indentation put in, tabs and spaces as fill_to_column
+// makes them; the cursor stays with the character it stood on.
+#include <algorithm>
+
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "editing/fill_internal.h"
+#include "movement/movement.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint8_t newline = '\n';
+
+TextBuffer& text() { return *editor.current_text; }
+
+constexpr bool is_blank(std::uint8_t c) { return c == ' ' || c == '\t'; }
+
+std::int64_t line_start() {
+    seek(text(), editor.position);
+    return find_backward(text(), newline, 1) ? text().position + 1 : 1;
+}
+
+// The first position from the cursor on that is not a space or a tab.
+std::int64_t after_blanks() {
+    std::int64_t p = editor.position;
+    seek(text(), p);
+    while (p <= text().length && is_blank(next_char(text()))) ++p;
+    return p;
+}
+
+// Nothing but blanks up to the line's end or the buffer's.
+bool nothing_at(std::int64_t p) {
+    if (p > text().length) return true;
+    seek(text(), p);
+    return next_char(text()) == newline;
+}
+
+// Characters from the cursor up to and including the line's newline, or up to the end.
+std::int64_t rest_of_line() {
+    seek(text(), editor.position);
+    find_forward(text(), newline, text().length + 1);
+    return text().position - editor.position;
+}
+
+}  // namespace
+
+void centre_line_command() {
+    kept_mark(range_end_mark) = editor.position;
+    move_cursor_to(line_start());
+    const std::int64_t text_start = after_blanks();
+    if (nothing_at(text_start)) {
+        move_cursor_to(kept_mark(range_end_mark));
+        return show_error("Empty line");
+    }
+    // A line without indentation leaves the register of other deletions as it was.
+    if (text_start > editor.position) {
+        range_at_cursor();
+        editor.range_end = text_start;
+        delete_range_to_register(other_register);
+    }
+    const std::int64_t length = rest_of_line();
+    // Both divisions truncate; a line wider than the margins starts at column 1.
+    const std::int64_t goal = editor.left_margin + (editor.right_margin - editor.left_margin) / 2 - length / 2;
+    fill_to_column(static_cast<std::int16_t>(std::max<std::int64_t>(goal, 1)));
+    move_cursor_to(kept_mark(range_end_mark));
+    seek(text(), editor.position);
+    set_buffer_modified();
+}
+
+}  // namespace vorn

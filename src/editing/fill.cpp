@@ -1,0 +1,128 @@
+// "TF": fills the text of an entity between the margins. The cursor walks the range word
+// by word: a single line break between two words becomes a space, a word that ends beyond
+// the right margin goes to a new line that starts at wrap_column, and blank lines (two
+// line breaks or more) stay, so paragraphs keep apart. The window follows the cursor as
+// it goes, as it does for word wrap.
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "editing/fill_internal.h"
+#include "movement/movement.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::uint8_t newline = '\n';
+constexpr std::uint8_t form_feed = 12;
+
+TextBuffer& text() { return *editor.current_text; }
+
+constexpr bool is_white(std::uint8_t c) {
+    return c == ' ' || c == '\t' || c == form_feed || c == newline;
+}
+
+// The characters from the cursor on that are all white or all not, up to the end of the
+// text to fill.
+struct Run {
+    std::int64_t end = 0;       // first position after the run
+    std::int64_t newlines = 0;  // line breaks in it
+};
+
+Run run_at_cursor(bool white) {
+    const std::int64_t limit = kept_mark(range_end_mark);
+    Run run{editor.position, 0};
+    seek(text(), run.end);
+    while (run.end < limit) {
+        const std::uint8_t c = next_char(text());
+        if (is_white(c) != white) break;
+        if (c == newline) ++run.newlines;
+        ++run.end;
+    }
+    return run;
+}
+
+// A new line at the cursor, the rest of the line moved onto it and indented to
+// wrap_column; the white space before the cursor stays at the end of the line above. A
+// cursor to come back to that stood here stays with the text after it.
+void break_line() {
+    const bool returns_here = kept_mark(return_mark) == editor.position;
+    seek(text(), editor.position);
+    adjust_marks(1);
+    insert_char(text(), newline);
+    scroll_window(-1, 1, editor.window_bottom_offset);
+    redisplay(0, 1);
+    move_by_characters(1, +1);
+    fill_to_column(editor.wrap_column);
+    if (returns_here) kept_mark(return_mark) = editor.position;
+}
+
+// The run of white space up to end, holding one line break, becomes one space. A cursor
+// to come back to that stood inside the run or after it stays before the next word.
+void join_lines(const Run& run) {
+    const bool returns_after = kept_mark(return_mark) > editor.position &&
+                               kept_mark(return_mark) <= run.end;
+    range_at_cursor();
+    editor.range_end = run.end;
+    editor.range_end_line = editor.line_number + run.newlines;
+    delete_range_to_register(other_register);
+    self_insert(' ');
+    if (returns_after) kept_mark(return_mark) = editor.position;
+}
+
+// Each returns whether it broke the line before the word that comes next.
+
+bool fill_white() {
+    const Run run = run_at_cursor(true);
+    // White space at the end of the text to fill stays as it is: joining or breaking
+    // there would take in the text after the range.
+    if (run.end == kept_mark(range_end_mark)) {
+        move_cursor_to(run.end);
+        return false;
+    }
+    if (run.newlines == 1) {
+        join_lines(run);
+    } else {
+        move_cursor_to(run.end);
+    }
+    if (editor.cursor_col <= editor.right_margin) return false;
+    break_line();
+    return true;
+}
+
+// A word may end in the right margin's own column. A word that was carried to a new line
+// and still does not fit stays there: when wrap_column is right of the left margin,
+// breaking before it again would never end.
+bool fill_word(bool carried) {
+    const std::int64_t start_col = editor.cursor_col;
+    const std::int64_t start = editor.position;
+    move_cursor_to(run_at_cursor(false).end);
+    if (editor.cursor_col - 1 <= editor.right_margin) return false;
+    // A word that starts at or left of the left margin is never moved.
+    if (carried || start_col <= editor.left_margin) return false;
+    move_cursor_to(start);
+    break_line();
+    return true;
+}
+
+}  // namespace
+
+void fill_command() {
+    read_entity_argument();
+    if (editor.aborted) return;
+    kept_mark(range_end_mark) = editor.range_end;
+    kept_mark(return_mark) = editor.position;
+    move_to_range_start();
+    bool carried = false;
+    while (editor.position < kept_mark(range_end_mark)) {
+        seek(text(), editor.position);
+        carried = is_white(next_char(text())) ? fill_white() : fill_word(carried);
+    }
+    move_cursor_to(kept_mark(return_mark));
+    seek(text(), editor.position);
+    set_buffer_modified();
+}
+
+}  // namespace vorn

@@ -1,0 +1,116 @@
+// The ruler editor "RL": the cursor walks the ruler line on row 2 and each letter typed
+// puts a margin, the indent column or a tab stop at its column, until Return. A digit
+// loads ruler file n, the prefix key and a digit save it. Errors are shown and editing
+// goes on; only Return leaves.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "editing/ruler_internal.h"
+#include "files/files.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::int16_t return_key = 13;
+constexpr std::int16_t cursor_left_key = 28;
+constexpr std::int16_t cursor_right_key = 30;
+
+constexpr bool is_digit(std::int16_t k) { return k >= '0' && k <= '9'; }
+
+constexpr char upper(std::int16_t k) {
+    return static_cast<char>(k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k);
+}
+
+std::string ruler_file_name(std::int16_t digit) {
+    std::string name = "rulern.txt";
+    name[5] = static_cast<char>(digit);
+    return name;
+}
+
+auto column() { return static_cast<std::int16_t>(editor.cursor_col); }
+
+// The file of a slot is written where start-up and loading find it: a file that its name
+// already denotes case-insensitively ("Ruler0.Txt") is replaced, not joined by a second.
+void save_ruler_file(std::int16_t digit) {
+    const std::string name = ruler_file_name(digit);
+    const std::string target = find_fixed_name(name).value_or(name);
+    std::FILE* file = std::fopen(target.c_str(), "w");
+    if (!file) return show_error("Could not open ruler file");
+    // A failed write shows at the latest when the buffered entries go out at the close.
+    const bool written = write_ruler_entries(file) && std::fflush(file) == 0;
+    if (std::fclose(file) != 0 || !written) return show_error("Error closing ruler file");
+}
+
+void load_ruler_file(std::int16_t digit) {
+    std::FILE* file = open_fixed_name(ruler_file_name(digit));
+    if (!file) return show_error("Could not open ruler file");
+    const bool complete = read_ruler_entries(file, RulerEntryForm::spaced);
+    std::fclose(file);
+    if (!complete) show_error("Illegal contents of ruler file");
+}
+
+void ruler_function_key(std::int16_t key) {
+    if (editor.prefixed) return show_error("Illegal character");
+    if (key == cursor_right_key) {
+        editor.cursor_col = std::min<std::int64_t>(editor.cursor_col + 1, ruler_columns);
+    } else if (key == cursor_left_key) {
+        editor.cursor_col = std::max<std::int64_t>(editor.cursor_col - 1, 1);
+    } else {
+        show_error("Illegal character");
+    }
+}
+
+void ruler_character_key(std::int16_t key) {
+    if (editor.prefixed) {
+        if (is_digit(key)) return save_ruler_file(key);
+        return show_error("Illegal character");
+    }
+    if (is_digit(key)) return load_ruler_file(key);
+    switch (upper(key)) {
+    case 'L':
+        if (column() >= editor.right_margin) return show_error("Left margin must be left of right margin");
+        editor.left_margin = column();
+        return;
+    case 'W':
+        if (column() >= editor.right_margin)
+            return show_error("Word wrap column must be left of right margin");
+        editor.wrap_column = column();
+        return;
+    case 'R':
+        if (column() <= editor.left_margin || column() <= editor.wrap_column)
+            return show_error("Right margin must be right of left margin and word wrap column");
+        editor.right_margin = column();
+        return;
+    case 'I': editor.indent_column = column(); return;
+    case 'T': editor.tab_stops[static_cast<std::size_t>(column())] = true; return;
+    case '-': editor.tab_stops[static_cast<std::size_t>(column())] = false; return;
+    default: show_error("Illegal character");
+    }
+}
+
+}  // namespace
+
+void ruler_command() {
+    const std::int16_t row = editor.cursor_row;
+    const std::int64_t col = editor.cursor_col;
+    set_cursor(ruler_row, 1);
+    for (;;) {
+        const std::int16_t key = read_key();
+        if (editor.function_key) {
+            ruler_function_key(key);
+            continue;
+        }
+        if (!editor.prefixed && key == return_key) break;
+        ruler_character_key(key);
+        show_ruler();
+    }
+    set_cursor(row, col);
+}
+
+}  // namespace vorn
