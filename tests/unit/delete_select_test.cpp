@@ -110,6 +110,37 @@ TEST_F(DeleteSelectPoint, WithoutASelectPointTheRangeIsTheTextJustFound) {
     }
 }
 
+// clang-format off
+constexpr EditCase found_text_cases[] = {
+    {"|one two three two", "@F/two/:D@SR", "one | three two"},
+    {"|one two three two", "@F/two/:D@SR@N:D@SR", "one  three |"},
+    {"one two three two|", "-@F/TWO/:D@SR", "one two three |"},
+};
+// clang-format on
+
+TEST_F(DeleteSelectPoint, AfterASearchTheSelectRangeIsTheTextFound) {
+    for (const EditCase& c : found_text_cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " + std::string(c.commands));
+        fresh_editor();
+        start(c.before);
+        run(c.commands);
+        EXPECT_FALSE(editor.aborted) << message_line();
+        EXPECT_EQ(shown(), c.after);
+        EXPECT_EQ(register_text(select_register), "two");
+    }
+}
+
+TEST_F(DeleteSelectPoint, AfterAnyOtherCommandThereIsNoSelectRange) {
+    for (const std::string_view commands : {"@F/two/@C:D@SR", "@F/two/:A:D@SR", ":D@SR"}) {
+        SCOPED_TRACE(std::string(commands));
+        fresh_editor();
+        start("|one two three");
+        run(commands);
+        EXPECT_TRUE(editor.aborted);
+        EXPECT_EQ(message_line(), "No select point");
+    }
+}
+
 TEST_F(DeleteSelectPoint, ASelectPointWinsOverTheTextJustFound) {
     start("one |two three");
     append_stored_text(editor.text_registers[search_register], "two");
