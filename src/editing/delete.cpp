@@ -42,7 +42,7 @@ static_assert(std::ranges::none_of(register_of_kind, [](int r) {
 // the select point up.
 int register_for_entity() {
     if (editor.entity_index == select_range_kind) editor.buffers[editor.current_buffer].marks[0] = 0;
-    return register_of_kind[static_cast<std::size_t>(editor.entity_index)];
+    return register_for_entity_kind(editor.entity_index);
 }
 
 // The window after text holding `lines` line breaks was deleted after the cursor. At
@@ -79,6 +79,10 @@ std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to
     seek(b, from);
     while (find_forward(b, '\n', to)) ++lines;
     return lines;
+}
+
+int register_for_entity_kind(std::int16_t kind) {
+    return register_of_kind[static_cast<std::size_t>(kind)];
 }
 
 void mark_buffer_modified() { editor.buffers[editor.current_buffer].modified = true; }

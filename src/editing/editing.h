@@ -46,6 +46,8 @@ void copy_range_to_register(int r);
 // Inserts register r's text at the cursor, which stays before it; marks and the window
 // follow. Nothing for a register that is empty or was never filled.
 void insert_register(int r);
+// The register that "D", "GE" and "EAP" use for an entity of the kind (entity_index 0..8).
+int register_for_entity_kind(std::int16_t kind);
 
 // The command handlers.
 void delete_command();              // "D"

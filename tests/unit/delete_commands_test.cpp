@@ -63,6 +63,9 @@ constexpr TransferCase transfer_cases[] = {
     {"ab|", ":D@EB", "ab|", 3, "", true},
     {"a|bcdef", "2:M3@C:D2@M", "a|ef", 3, "bcd", true},      // the mark before the cursor
     {"a|bcdef", "4@C2:M-3@C:D2@M", "ab|f", 3, "cde", true},  // after it
+    // Up to a search's find: register 3 too (register 0, the search string, is "<0>\n.").
+    {"|ab <0>\n.x", ":D@N", "|<0>\n.x", 3, "ab ", true},
+    {"<0>\n. ab|", ":D-@N", "|", 3, "<0>\n. ab", true},
     // The select range: register 4.
     {"a|bcdef", ":SEL3@C:D@SR", "a|ef", 4, "bcd", true},
     {"ab|cdef", ":SEL-2@C:D@SR", "|cdef", 4, "ab", true},
@@ -109,6 +112,15 @@ TEST_F(DeleteTransfers, MoveTheRangeIntoTheRegisterOfItsKind) {
         EXPECT_EQ(state().modified, c.modifies);
         EXPECT_EQ(select_point(), 0);  // a use of the select range clears it
         EXPECT_EQ(main_buffers[0].position, editor.position);
+    }
+}
+
+TEST(DeleteRegisters, EachKindOfEntityHasItsRegister) {
+    constexpr int expected[] = {character_register, line_register,      select_register,
+                                other_register,     word_register,      paragraph_register,
+                                page_register,      sentence_register,  other_register};
+    for (std::int16_t kind = character_kind; kind <= search_kind; ++kind) {
+        EXPECT_EQ(register_for_entity_kind(kind), expected[kind]) << "kind " << kind;
     }
 }
 
