@@ -57,6 +57,9 @@ void centre_line_command() {
         move_cursor_to(kept_mark(range_end_mark));
         return show_error("Empty line");
     }
+    // A cursor on the line's text stays on its character; a mark there would be left at
+    // the line start, before the new indentation.
+    const bool on_text = kept_mark(range_end_mark) >= text_start;
     // A line without indentation leaves the register of other deletions as it was.
     if (text_start > editor.position) {
         range_at_cursor();
@@ -67,6 +70,7 @@ void centre_line_command() {
     // Both divisions truncate; a line wider than the margins starts at column 1.
     const std::int64_t goal = editor.left_margin + (editor.right_margin - editor.left_margin) / 2 - length / 2;
     fill_to_column(static_cast<std::int16_t>(std::max<std::int64_t>(goal, 1)));
+    if (on_text) kept_mark(range_end_mark) = std::max(kept_mark(range_end_mark), editor.position);
     move_cursor_to(kept_mark(range_end_mark));
     seek(text(), editor.position);
     set_buffer_modified();

@@ -45,8 +45,9 @@ Run run_at_cursor(bool white) {
 }
 
 // A new line at the cursor, the rest of the line moved onto it and indented to
-// wrap_column; the white space before the cursor stays at the end of the line above. A
-// cursor to come back to that stood here stays with the text after it.
+// wrap_column; the white space before the cursor stays at the end of the line above. The
+// place the cursor returns to stays before the text after it when it is here (the word a
+// fill from the cursor starts with): a mark at the cursor would stay before the break.
 void break_line() {
     const bool returns_here = kept_mark(return_mark) == editor.position;
     seek(text(), editor.position);
@@ -59,17 +60,15 @@ void break_line() {
     if (returns_here) kept_mark(return_mark) = editor.position;
 }
 
-// The run of white space up to end, holding one line break, becomes one space. A cursor
-// to come back to that stood inside the run or after it stays before the next word.
+// The run of white space, holding one line break, becomes one space. The space goes in
+// first: a mark on the word after the run then stays on that word, where a mark at the
+// cursor would stay before a space inserted after the deletion.
 void join_lines(const Run& run) {
-    const bool returns_after = kept_mark(return_mark) > editor.position &&
-                               kept_mark(return_mark) <= run.end;
+    self_insert(' ');
     range_at_cursor();
-    editor.range_end = run.end;
+    editor.range_end = run.end + 1;
     editor.range_end_line = editor.line_number + run.newlines;
     delete_range_to_register(other_register);
-    self_insert(' ');
-    if (returns_after) kept_mark(return_mark) = editor.position;
 }
 
 // Each returns whether it broke the line before the word that comes next.
