@@ -49,7 +49,7 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"PR", command_not_available},     // print; the row above wins
     {"PS", command_not_available},     // save a paste file
     {"REP", replace_found_command},
-    {"RF", command_not_available},     // redraw the screen
+    {"RF", refresh_command},
     {"RL", ruler_command},
     {"RS", remove_select_point},
     {"SEL", set_select_point},
@@ -68,9 +68,9 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"UU", undelete_other},
     {"UW", undelete_words},
     {"Q", quit_command},
-    {"WC", command_not_available},     // split screen
-    {"WD", command_not_available},     // screen width
-    {"WI", command_not_available},     // window to another buffer
+    {"WC", window_split_command},
+    {"WD", screen_width_command},
+    {"WI", window_switch_command},
     {"X", exit_command},
     {"Z", zap_command},
 });

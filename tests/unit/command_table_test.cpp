@@ -1,9 +1,11 @@
 // The command table: its rows in their order, the handlers they resolve to, and the
 // report of a command the editor does not have yet.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "command/command_internal.h"
 #include "core/core.h"
 #include "editing/editing.h"
 #include "files/files.h"
@@ -59,8 +61,11 @@ TEST(CommandTable, ResolvesCommandsOfOtherModulesToTheirHandlers) {
 class CommandRows : public CommandTest {};
 
 TEST_F(CommandRows, ReportACommandThatIsNotAvailableYet) {
+    const std::span<const CommandEntry> rows = command_entries();
+    const auto row = std::ranges::find(rows, &command_not_available, &CommandEntry::handler);
+    if (row == rows.end()) GTEST_SKIP() << "every command is available";
     set_text("abc\n", 2);
-    run(":WC@C");
+    run(":" + std::string(row->name) + "@C");
     EXPECT_EQ(message_line(), "Command not available yet");
     EXPECT_TRUE(editor.aborted);
     EXPECT_EQ(editor.position, 2);  // nothing after it runs
@@ -79,6 +84,8 @@ TEST_F(CommandRows, NeverIgnoreACommandSilently) {
         // With no search string given yet there is nothing to substitute, and, as for a
         // search, nothing to report.
         if (name == "NS") continue;
+        // These redraw the screen, show the help file until a key, or print.
+        if (name == "WC" || name == "WD" || name == "RF" || name == "H" || name == "PR") continue;
         SCOPED_TRACE(name);
         fresh_editor();
         set_text("abc\n", 2);

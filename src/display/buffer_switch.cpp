@@ -1,0 +1,82 @@
+// Switching the current buffer: "WI" and switch_buffer. The buffer left keeps where its
+// cursor stood and which ruler it had, and stays in view in the lower window of the split
+// screen; the buffer switched to comes back as it was left.
+#include "buffer/buffer.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "display/split_geometry.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+BufferView current_view() {
+    return {editor.cursor_col,  editor.position,    editor.line_number, editor.indent_column,
+            editor.wrap_column, editor.left_margin, editor.right_margin, editor.tab_stops};
+}
+
+void restore_view(const BufferView& view) {
+    editor.cursor_col = view.column;
+    editor.position = view.position;
+    editor.line_number = view.line;
+    editor.indent_column = view.indent;
+    editor.wrap_column = view.wrap;
+    editor.left_margin = view.left;
+    editor.right_margin = view.right;
+    editor.tab_stops = view.tabs;
+}
+
+// The lines of the buffer left move, as they are, from around the cursor line to around
+// row 18, where the lower window shows them; nothing of them is drawn again.
+void move_old_text_down() {
+    if (editor.window_mode == 2) {
+        scroll_window(static_cast<std::int16_t>(upper_window.cursor_line_row - lower_cursor_line_row),
+                      editor.window_top_offset,
+                      row_offset(last_window_row, editor.cursor_line_row));
+        return;
+    }
+    scroll_window(static_cast<std::int16_t>(single_window.cursor_line_row - lower_cursor_line_row),
+                  editor.window_top_offset, editor.window_bottom_offset);
+    set_scroll_region(first_window_row, last_window_row);
+    set_window_geometry(upper_window);
+    editor.window_mode = 2;
+}
+
+}  // namespace
+
+void switch_buffer(std::int16_t n) {
+    // The buffer left becomes the other buffer, also when it is n itself: it then shows
+    // in both windows.
+    editor.other_buffer = editor.current_buffer;
+    editor.buffers[editor.current_buffer].view = current_view();
+    editor.current_buffer = n;
+    editor.current_text = &main_buffers[n];
+    const BufferView& view = editor.buffers[n].view;
+    if (view.column == 0) {
+        // Never left before: the buffer starts at its beginning and takes over the ruler
+        // of the buffer just left, which the ruler line already shows.
+        editor.position = 1;
+        editor.line_number = 1;
+        editor.cursor_col = 1;
+    } else {
+        restore_view(view);
+        show_ruler();
+    }
+    // A run of vertical moves in the buffer left does not go on in this one.
+    editor.last_vertical_line = 0;
+    move_old_text_down();
+    show_status();
+    show_other_status();
+    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+}
+
+void window_switch_command() {
+    // The journal being replayed holds only the keys that went to this buffer: a switch
+    // recorded in it must not send the rest elsewhere.
+    if (editor.buffers[editor.current_buffer].replaying != 0) return;
+    if (editor.repeat_count < 0 || editor.repeat_count >= main_buffer_count)
+        return show_error("Illegal window number");
+    switch_buffer(editor.repeat_count);
+}
+
+}  // namespace vorn
