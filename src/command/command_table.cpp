@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "editing/editing.h"
 #include "files/files.h"
+#include "menu/menu.h"
 #include "movement/movement.h"
 
 namespace vorn {
@@ -24,7 +25,7 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"CE", change_case_command},
     {"CH", insert_character_code},
     {"CL", centre_line_command},
-    {"CM", command_not_available},     // command menu
+    {"CM", command_menu},
     {"CU", upper_case_command},
     {"D", delete_command},
     {"EAP", delete_append_command},

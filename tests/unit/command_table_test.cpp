@@ -89,6 +89,7 @@ TEST_F(CommandRows, NeverIgnoreACommandSilently) {
         SCOPED_TRACE(name);
         fresh_editor();
         set_text("abc\n", 2);
+        if (name == "CM") fake_platform::type("q");  // the menu's "Quit": the abort flag stays
         run(":" + name);
         const bool changed = current_text() != "abc\n" || editor.position != 2;
         EXPECT_TRUE(editor.aborted || changed || state().modified) << message_line();

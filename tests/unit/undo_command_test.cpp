@@ -4,52 +4,23 @@
 #include <string_view>
 #include <vector>
 
+#include "delete_fixture.h"
 #include "display/display.h"
 #include "editing/editing.h"
-#include "interpreter_fixture.h"
 #include "terminal/terminal.h"
 
-namespace vorn::command_test {
+namespace vorn::undo_test {
 namespace {
 
 constexpr std::string_view cannot_undo = "Last command cannot be undone";
 
-class Undo : public CommandTest {
+class Undo : public delete_test::DeleteTest {
 protected:
-    // The current buffer holds marked without its "|", the cursor where the "|" stood.
-    static void start(std::string_view marked) {
-        std::string text(marked);
-        const auto bar = text.find('|');
-        ASSERT_NE(bar, std::string::npos) << marked;
-        text.erase(bar, 1);
-        const auto position = static_cast<std::int64_t>(bar) + 1;
-        set_text(text, position, line_of(text, position));
-        seek(*editor.current_text, position);
-        column_from_line_start(position);
-    }
-    // The text with a "|" at the cursor.
-    static std::string shown() {
-        std::string text = current_text();
-        text.insert(static_cast<std::size_t>(editor.position - 1), "|");
-        return text;
-    }
-    static std::int64_t line_of(std::string_view text, std::int64_t position) {
-        std::int64_t line = 1;
-        for (std::int64_t i = 0; i + 1 < position; ++i)
-            if (text[static_cast<std::size_t>(i)] == '\n') ++line;
-        return line;
-    }
-
-    // The cursor's line number and the window are what they would be had the cursor been
-    // put there afresh.
+    // The cursor's line number, its column and the window are what they would be had the
+    // cursor been put there afresh.
     static void expect_cursor_and_window_true() {
-        const std::string text = current_text();
-        EXPECT_EQ(editor.line_number, line_of(text, editor.position));
+        expect_cursor_consistent();
         const ScreenImage shown_image = editor.screen;
-        const std::int64_t column = editor.cursor_col;
-        seek(*editor.current_text, editor.position);
-        column_from_line_start(editor.position);
-        EXPECT_EQ(editor.cursor_col, column);
         editor.screen = {};
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
         editor.run = {};
@@ -59,10 +30,6 @@ protected:
             EXPECT_EQ(shown_image.characters[row], editor.screen.characters[row]) << "row " << row;
         }
         editor.screen = shown_image;
-    }
-
-    static std::string register_text(int r) {
-        return stored_text(editor.text_registers[static_cast<std::size_t>(r)]);
     }
 };
 
@@ -241,5 +208,39 @@ TEST_F(Undo, TakesBackTheLastSubstitution) {
     }
 }
 
+struct SubstituteCommandCase {
+    std::string start;
+    std::vector<std::string> keys;   // the last one runs "UM"
+    std::string expected;
+    std::string other_register;      // register 3 afterwards
+};
+
+// A substitution searches from after the cursor, as a search does.
+const SubstituteCommandCase substitute_command_cases[] = {
+    {"the| cat sat\n", {":SUB/cat/DOG/", ":UM"}, "the |cat sat\n", "DOG"},
+    // the search string as it was typed, whatever letter case the text had
+    {"the| Cat sat\n", {":SUB/cAT/dog/", ":UM"}, "the |cAT sat\n", "dog"},
+    // of three replacements only the last
+    {"|a a a a\n", {"3:SUB/a/bc/", ":UM"}, "a bc bc |a\n", "bc"},
+    {"|a a a a\n", {":SUB/a/bc/", ":NS", ":UM"}, "a bc |a a\n", "bc"},
+    // a replacement that brings line breaks
+    {"|one two\n", {":SUB/ /\n\n/", ":UM"}, "one| two\n", "\n\n"},
+};
+
+TEST_F(Undo, TakesBackWhatTheSubstitutionCommandsReplaced) {
+    for (const SubstituteCommandCase& c : substitute_command_cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.start) + " " + ::testing::PrintToString(c.keys));
+        fresh_editor();
+        start(c.start);
+        for (const std::string& key : c.keys) run(key);
+        EXPECT_EQ(shown(), c.expected);
+        EXPECT_EQ(message_line(), "");
+        EXPECT_EQ(register_text(other_register), c.other_register);
+        expect_cursor_and_window_true();
+        run(":UM");
+        EXPECT_EQ(message_line(), cannot_undo);
+    }
+}
+
 }  // namespace
-}  // namespace vorn::command_test
+}  // namespace vorn::undo_test

@@ -1,0 +1,175 @@
+// Showing a menu on row 23 and reading the user's choice: the letters typed so far are
+// echoed on row 24 until they fit one item only, whose handler is then called. Row 23 is
+// left showing the menu; "CM" puts the separator bar back when the last menu closes.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "menu/menu.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::int16_t del_key = 127;
+constexpr std::int16_t cancel_key = 21;  // ^U
+constexpr std::int16_t return_key = 13;
+constexpr std::int16_t largest_count = 32767;
+// No two labels of a menu begin with the same three letters (the menus prove it), so no
+// more are ever typed.
+constexpr std::size_t longest_choice = 3;
+
+constexpr std::int8_t first_letter_rendition = rendition_reverse | rendition_bold;
+
+void ring_bell() { out_char('\a'); }
+
+std::uint8_t upper_case(char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 32) : static_cast<std::uint8_t>(ch);
+}
+
+// "Select: " and the labels, each with its first letter in bold, on the reverse bar.
+void show_menu_line(std::span<const MenuItem> items) {
+    const DrawingPlace saved;
+    set_cursor(separator_row, 1);
+    set_rendition(reverse_rendition);
+    put_string("Select: ");
+    for (const MenuItem& item : items) {
+        set_rendition(first_letter_rendition);
+        put_char(static_cast<std::uint8_t>(item.label.front()));
+        set_rendition(reverse_rendition);
+        put_string(item.label.substr(1));
+        put_char(' ');
+    }
+    pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
+    saved.restore();
+}
+
+// ch at row 24, column `column`, in the normal rendition: a typed letter, or a space over one.
+void echo_letter(std::size_t column, std::uint8_t ch) {
+    const DrawingPlace saved;
+    set_cursor(message_row, static_cast<std::int64_t>(column));
+    set_rendition(0);
+    put_char(ch);
+    saved.restore();
+}
+
+void blank_echoed_letters() {
+    const DrawingPlace saved;
+    set_cursor(message_row, 1);
+    set_rendition(0);
+    clear_to_eol();
+    saved.restore();
+}
+
+bool label_begins_with(std::string_view label, std::string_view typed) {
+    return label.size() >= typed.size() &&
+           std::ranges::equal(label.substr(0, typed.size()), typed, {}, upper_case);
+}
+
+// The item the typed letters choose, or nothing while they fit more than one. Letters that
+// fit none ring the bell and are taken back; so do keys that are no letters to type.
+const MenuItem* read_choice(std::span<const MenuItem> items) {
+    std::array<char, longest_choice> letters{};
+    std::size_t n = 0;
+    for (;;) {
+        std::int16_t key = read_key();
+        if (editor.function_key || editor.prefixed) {
+            ring_bell();
+            continue;
+        }
+        if (key >= 'a' && key <= 'z') key = static_cast<std::int16_t>(key - 32);
+        if (key == del_key) {
+            if (n > 0) echo_letter(n--, ' ');
+            continue;
+        }
+        if (key <= ' ' || key > '~') {
+            ring_bell();
+            continue;
+        }
+        if (n == letters.size()) {
+            ring_bell();
+            continue;
+        }
+        letters[n++] = static_cast<char>(key);
+        const std::string_view typed(letters.data(), n);
+        const MenuItem* chosen = nullptr;
+        bool several = false;
+        for (const MenuItem& item : items) {
+            if (!label_begins_with(item.label, typed)) continue;
+            if (chosen != nullptr) {
+                several = true;
+                break;
+            }
+            chosen = &item;
+        }
+        if (chosen == nullptr) {
+            ring_bell();
+            --n;
+        } else if (several) {
+            echo_letter(n, static_cast<std::uint8_t>(key));
+        } else {
+            if (n > 1) blank_echoed_letters();
+            return chosen;
+        }
+    }
+}
+
+}  // namespace
+
+void run_menu(std::span<const MenuItem> items) {
+    editor.menu_again = true;
+    while (editor.menu_again) {
+        editor.menu_again = false;
+        // An error in the menu shown before, or in a sub-menu, ends only that menu.
+        editor.aborted = false;
+        show_menu_line(items);
+        read_choice(items)->handler();
+    }
+}
+
+void read_menu_count() {
+    const DrawingPlace saved;
+    set_cursor(message_row, 1);
+    set_rendition(bold_rendition);
+    clear_to_eol();
+    editor.count_argument = 1;
+    for (;;) {
+        const std::int16_t key = read_key();
+        const bool digit = key >= '0' && key <= '9';
+        if (editor.function_key || !(digit || key == del_key || key == cancel_key || key == return_key)) {
+            ring_bell();
+        } else if (digit) {
+            const bool first = editor.cursor_col == 1;
+            const int count = (first ? 0 : editor.count_argument * 10) + (key - '0');
+            // The count is 16 bits: a digit that would carry it past 32767 is refused.
+            if (count > largest_count) {
+                ring_bell();
+                continue;
+            }
+            editor.count_argument = static_cast<std::int16_t>(count);
+            put_char(static_cast<std::uint8_t>(key));
+        } else if (key == del_key) {
+            if (editor.cursor_col == 1) continue;
+            --editor.cursor_col;
+            put_char(' ');
+            --editor.cursor_col;
+            editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
+            if (editor.cursor_col == 1) editor.count_argument = 1;
+        } else if (key == cancel_key) {
+            set_cursor(message_row, 1);
+            clear_to_eol();
+            editor.count_argument = 1;
+            return saved.restore();
+        } else {
+            // The digits stay on row 24 until the key after this one has been read.
+            saved.restore();
+            editor.message_pending = true;
+            return;
+        }
+    }
+}
+
+}  // namespace vorn
