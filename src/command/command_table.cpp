@@ -34,7 +34,7 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"FS", file_save_command},
     {"FX", command_not_available},     // execute a command file
     {"GE", copy_command},
-    {"H", command_not_available},      // help
+    {"H", help_command},
     {"I", insert_text_argument},
     {"K", define_key},
     {"LD", indent_left},

@@ -76,6 +76,8 @@ void show_working();
 // puts read_key back.
 using KeySource = std::int16_t (*)();
 void set_key_source(KeySource source);
+// The next key from that source, for the other prompts that wait for one answer key.
+std::int16_t read_answer_key();
 
 // --- Drawing helpers, working at the cursor like put_char ---------------------------------
 

@@ -27,6 +27,8 @@ const bool working_hook_connected = (set_working_hook(show_working), true);
 
 void set_key_source(KeySource source) { key_source = source != nullptr ? source : read_key; }
 
+std::int16_t read_answer_key() { return key_source(); }
+
 void show_separator() {
     const DrawingPlace saved;
     set_cursor(separator_row, 1);

@@ -1,0 +1,81 @@
+// Command files: "FX" runs each line of a file as command text, and the reading of text
+// files that help and command files share (a CR LF pair is one line feed, a Ctrl-Z ends
+// the file).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "files/files.h"
+
+namespace vorn {
+namespace {
+
+constexpr int end_of_file_mark = 26;  // Ctrl-Z
+
+}  // namespace
+
+std::FILE* open_for_reading(const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    // A folder opens, but holds no text to read.
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+int read_text_char(std::FILE* file) {
+    const int ch = std::fgetc(file);
+    if (ch == end_of_file_mark) {
+        // Put back, so that every later read meets it again, also on a pipe.
+        std::ungetc(ch, file);
+        return EOF;
+    }
+    if (ch == '\r') {
+        const int next = std::fgetc(file);
+        if (next == '\n') return '\n';
+        if (next != EOF) std::ungetc(next, file);
+    }
+    return ch;
+}
+
+bool read_command_line_piece(std::FILE* file, std::string& line) {
+    line.clear();
+    for (std::size_t taken = 0; taken < command_line_piece; ++taken) {
+        const int ch = read_text_char(file);
+        if (ch == EOF) return taken > 0;
+        if (ch == '\n') return true;
+        line.push_back(static_cast<char>(ch));
+    }
+    return true;
+}
+
+void execute_file_command() {
+    if (!get_argument("File: ")) return;
+    std::FILE* file = open_for_reading(editor.argument_text);
+    if (file == nullptr) return show_error("Could not find command file");
+    // The command text that holds this "FX" goes on from here afterwards; each line of the
+    // file runs after the end of it and is taken away again.
+    const std::int64_t resume = com_buffer.position;
+    const std::int64_t start = com_buffer.length + 1;
+    std::string line;
+    while (!editor.aborted && read_command_line_piece(file, line)) {
+        seek(com_buffer, start);
+        insert_text(com_buffer, line);
+        run_commands(start);
+        // All from start on, also what a command of the line added to it ("LK").
+        seek(com_buffer, start);
+        delete_chars(com_buffer, com_buffer.length - start + 1);
+    }
+    std::fclose(file);
+    seek(com_buffer, resume);
+}
+
+}  // namespace vorn
