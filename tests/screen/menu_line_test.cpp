@@ -1,0 +1,109 @@
+// The menu line on the terminal: the labels on the reverse bar with their first letters in
+// bold, the letters typed on row 24, the count being typed, and the separator bar again
+// after the menus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "command/command.h"
+#include "display_screen.h"
+
+namespace vorn::testing {
+namespace {
+
+constexpr std::string_view main_line = "Select: Quit Del File Forward Get Move Reverse Undel";
+constexpr std::string_view file_line = "Select: Quit Edit Execute Get Save";
+
+class MenuLine : public DisplayScreen {
+protected:
+    void SetUp() override {
+        DisplayScreen::SetUp();
+        load("one two three\nfour\n", 5);
+        set_cursor(editor.cursor_line_row, 5);
+        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        show_separator();
+        show();
+    }
+
+    // Runs ":CM" with the keys typed and shows the output. True when the menus were left;
+    // false when they wait for a key.
+    bool menu(std::string_view keys) {
+        fake_platform::type(keys);
+        empty_buffer(com_buffer);
+        insert_text(com_buffer, ":CM");
+        editor.aborted = false;
+        bool left = true;
+        try {
+            run_commands(1);
+        } catch (const fake_platform::ProgramExit&) {
+            left = false;
+        }
+        show();
+        return left;
+    }
+
+    // '#' for the columns of the first letters of the labels in line, '.' for the others.
+    static std::string first_letters(std::string_view line, int width) {
+        std::string map(static_cast<std::size_t>(width), '.');
+        for (std::size_t at = line.find(' '); at != std::string_view::npos && at + 1 < line.size();
+             at = line.find(' ', at + 1)) {
+            // "Same String": the letter after a space inside a label is no first letter, but
+            // no menu shown here has one.
+            map[at + 1] = '#';
+        }
+        return map;
+    }
+};
+
+TEST_F(MenuLine, ShowsTheLabelsWithTheirFirstLettersInBold) {
+    ASSERT_FALSE(menu(""));
+    EXPECT_EQ(text(23), main_line);
+    EXPECT_EQ(rendition_map(23, rendition_reverse | rendition_bold, 80), first_letters(main_line, 80));
+    const std::string others = rendition_map(23, rendition_reverse, 80);
+    for (std::size_t column = 0; column < 80; ++column)
+        EXPECT_NE(others[column] == '#', first_letters(main_line, 80)[column] == '#') << column + 1;
+    // the terminal's cursor stays in the text while the menu waits
+    EXPECT_EQ(terminal.cursor_row(), 12);
+    EXPECT_EQ(terminal.cursor_column(), 5);
+    EXPECT_EQ(text(12), "one two three");
+}
+
+TEST_F(MenuLine, EchoesTheLettersThatWaitAndBlanksThemAfterTheChoice) {
+    ASSERT_FALSE(menu("f"));
+    EXPECT_EQ(text(24), "F");
+    EXPECT_EQ(terminal.rendition(24, 1), 0);
+    EXPECT_EQ(terminal.cursor_row(), 12);
+    ASSERT_FALSE(menu("fi"));
+    EXPECT_EQ(text(23), file_line);
+    EXPECT_EQ(rendition_map(23, rendition_reverse | rendition_bold, 80), first_letters(file_line, 80));
+    EXPECT_EQ(text(24), "");
+}
+
+TEST_F(MenuLine, ShowsTheCountInBoldWithTheCursorAfterIt) {
+    ASSERT_FALSE(menu("mrep12"));
+    EXPECT_EQ(text(24), "12");
+    EXPECT_EQ(rendition_map(24, rendition_bold, 4), "##..");
+    EXPECT_EQ(terminal.cursor_row(), 24);
+    EXPECT_EQ(terminal.cursor_column(), 3);
+}
+
+TEST_F(MenuLine, PutsTheSeparatorBackAfterTheMenus) {
+    ASSERT_TRUE(menu("mwdrep2\rqfo"));
+    EXPECT_EQ(text(23), "");
+    EXPECT_EQ(rendition_map(23, rendition_reverse, 80), std::string(80, '#'));
+    EXPECT_EQ(text(24), "");
+    EXPECT_EQ(text(12), "one two three");
+}
+
+TEST_F(MenuLine, FillsTheWideScreen) {
+    terminal.resize(screen_rows, wide_screen_width);
+    editor.screen_width = wide_screen_width;
+    ASSERT_FALSE(menu(""));
+    EXPECT_EQ(text(23), main_line);
+    EXPECT_EQ(rendition_map(23, rendition_reverse, 132).substr(main_line.size()),
+              std::string(132 - main_line.size(), '#'));
+}
+
+}  // namespace
+}  // namespace vorn::testing
