@@ -32,7 +32,7 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"FE", file_edit_command},
     {"FG", file_get_command},
     {"FS", file_save_command},
-    {"FX", command_not_available},     // execute a command file
+    {"FX", execute_file_command},
     {"GE", copy_command},
     {"H", help_command},
     {"I", insert_text_argument},
