@@ -46,9 +46,9 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"NS", next_substitution_command},
     {"PR", command_not_available},     // print
     {"OL", open_line_command},
-    {"PL", command_not_available},     // load a paste file
+    {"PL", paste_load_command},
     {"PR", command_not_available},     // print; the row above wins
-    {"PS", command_not_available},     // save a paste file
+    {"PS", paste_save_command},
     {"REP", replace_found_command},
     {"RF", refresh_command},
     {"RL", ruler_command},
