@@ -13,6 +13,8 @@
 
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "display/display.h"
+#include "terminal/terminal.h"
 #include "delete_fixture.h"
 
 namespace vorn::search_test {
@@ -32,6 +34,17 @@ protected:
         EXPECT_EQ(shown(), marked);
         EXPECT_EQ(editor.line_number, line_of(text, bar + 1));
         EXPECT_EQ(editor.cursor_col, column_of(text, bar + 1));
+    }
+
+    // Drawing the whole window again changes no cell of it: what a command drew is right.
+    static void expect_window_as_redrawn() {
+        const ScreenImage shown = editor.screen;
+        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        seek(*editor.current_text, editor.position);
+        for (int row = 3; row <= 22; ++row)
+            EXPECT_EQ(shown.characters[static_cast<std::size_t>(row)],
+                      editor.screen.characters[static_cast<std::size_t>(row)])
+                << "row " << row;
     }
 };
 
