@@ -44,10 +44,10 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"M", set_mark},
     {"NL", new_line_command},
     {"NS", next_substitution_command},
-    {"PR", command_not_available},     // print
+    {"PR", print_command},
     {"OL", open_line_command},
     {"PL", paste_load_command},
-    {"PR", command_not_available},     // print; the row above wins
+    {"PR", print_command},     // the row above wins
     {"PS", paste_save_command},
     {"REP", replace_found_command},
     {"RF", refresh_command},
