@@ -39,6 +39,45 @@ std::vector<std::string> expected_rows(std::string_view word, int count, int lin
 constexpr int zero_lines = 40;
 constexpr int two_lines = 12;
 
+// Where a buffer's cursor stands in its numbered lines, and the ruler it has.
+struct Standing {
+    std::string_view word;
+    int lines;
+    int line;
+    std::int64_t column;
+    std::int16_t indent, wrap, left, right;
+    bool tab_17, tab_132;
+
+    std::int64_t position() const { return line_start(numbered_lines(word, lines), line) + column - 1; }
+};
+
+constexpr Standing zero_standing{"zero", zero_lines, 10, 4, 9, 6, 5, 70, false, true};
+constexpr Standing two_standing{"two", two_lines, 3, 3, 4, 3, 2, 60, true, false};
+
+void stand(const Standing& s) {
+    editor.position = s.position();
+    editor.line_number = s.line;
+    editor.cursor_col = s.column;
+    editor.indent_column = s.indent;
+    editor.wrap_column = s.wrap;
+    editor.left_margin = s.left;
+    editor.right_margin = s.right;
+    editor.tab_stops[17] = s.tab_17;
+    editor.tab_stops[132] = s.tab_132;
+}
+
+void expect_standing(const Standing& s) {
+    EXPECT_EQ(editor.position, s.position());
+    EXPECT_EQ(editor.line_number, s.line);
+    EXPECT_EQ(editor.cursor_col, s.column);
+    EXPECT_EQ(editor.indent_column, s.indent);
+    EXPECT_EQ(editor.wrap_column, s.wrap);
+    EXPECT_EQ(editor.left_margin, s.left);
+    EXPECT_EQ(editor.right_margin, s.right);
+    EXPECT_EQ(editor.tab_stops[17], s.tab_17);
+    EXPECT_EQ(editor.tab_stops[132], s.tab_132);
+}
+
 class SplitScreen : public DisplayScreen {
 protected:
     void SetUp() override {
@@ -49,15 +88,7 @@ protected:
         editor.buffers[0].input_name = "zero.txt";
         editor.buffers[2].output_name = "two.txt";
         // Buffer 0 stands inside line 10, with a ruler of its own.
-        editor.position = line_start(numbered_lines("zero", zero_lines), 10) + 3;
-        editor.line_number = 10;
-        editor.cursor_col = 4;
-        editor.left_margin = 5;
-        editor.wrap_column = 6;
-        editor.indent_column = 9;
-        editor.right_margin = 70;
-        editor.tab_stops[17] = false;
-        editor.tab_stops[132] = true;
+        stand(zero_standing);
         draw_frame();
     }
 
@@ -133,30 +164,14 @@ TEST_F(SplitScreen, SwitchFromOneWindowSplitsAndKeepsTheBufferLeftBelow) {
 TEST_F(SplitScreen, EachBufferComesBackWithItsCursorAndRuler) {
     switch_to(2);
     // Buffer 2 moves to line 3 and gets a ruler of its own.
-    editor.position = line_start(numbered_lines("two", two_lines), 3) + 2;
-    editor.line_number = 3;
-    editor.cursor_col = 3;
-    editor.left_margin = 2;
-    editor.wrap_column = 3;
-    editor.indent_column = 4;
-    editor.right_margin = 60;
-    editor.tab_stops[132] = false;
-    editor.tab_stops[17] = true;
+    stand(two_standing);
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
     show();
 
     const std::string bytes = switch_to(0);
     EXPECT_EQ(editor.current_buffer, 0);
     EXPECT_EQ(editor.other_buffer, 2);
-    EXPECT_EQ(editor.position, line_start(numbered_lines("zero", zero_lines), 10) + 3);
-    EXPECT_EQ(editor.line_number, 10);
-    EXPECT_EQ(editor.cursor_col, 4);
-    EXPECT_EQ(editor.left_margin, 5);
-    EXPECT_EQ(editor.wrap_column, 6);
-    EXPECT_EQ(editor.indent_column, 9);
-    EXPECT_EQ(editor.right_margin, 70);
-    EXPECT_TRUE(editor.tab_stops[132]);
-    EXPECT_FALSE(editor.tab_stops[17]);
+    expect_standing(zero_standing);
     expect_upper_geometry();
     // The ruler line shows buffer 0's ruler again.
     EXPECT_EQ(terminal.row_text(2).substr(0, 26), "T   LW  I               T ");
@@ -168,13 +183,7 @@ TEST_F(SplitScreen, EachBufferComesBackWithItsCursorAndRuler) {
     EXPECT_EQ(bytes.find("two "), std::string::npos);
 
     switch_to(2);
-    EXPECT_EQ(editor.line_number, 3);
-    EXPECT_EQ(editor.cursor_col, 3);
-    EXPECT_EQ(editor.position, line_start(numbered_lines("two", two_lines), 3) + 2);
-    EXPECT_EQ(editor.left_margin, 2);
-    EXPECT_EQ(editor.right_margin, 60);
-    EXPECT_FALSE(editor.tab_stops[132]);
-    EXPECT_TRUE(editor.tab_stops[17]);
+    expect_standing(two_standing);
     EXPECT_EQ(terminal.row_text(2).substr(0, 18), "TLWI    T       T ");
     EXPECT_EQ(rows(3, 13), expected_rows("two", two_lines, 3, 8, 3, 13));
     EXPECT_EQ(rows(15, 22), expected_rows("zero", zero_lines, 10, 18, 15, 22));
