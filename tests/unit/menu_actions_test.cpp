@@ -85,7 +85,9 @@ TEST_F(MenuActions, DoWhatTheirItemsSay) {
         state().marks[3] = 4;
         ASSERT_TRUE(run_with_keys(c.keys));
         EXPECT_EQ(shown(), c.expected);
-        if (c.register_number != no_register) EXPECT_EQ(register_text(c.register_number), c.register_text);
+        if (c.register_number != no_register) {
+            EXPECT_EQ(register_text(c.register_number), c.register_text);
+        }
         EXPECT_EQ(state().modified, c.modified);
         EXPECT_FALSE(editor.aborted);
         expect_cursor_consistent();
@@ -105,8 +107,10 @@ TEST_F(MenuActions, LeaveTheOtherRegistersAlone) {
         fill_registers();
         start("one |two three\n");
         ASSERT_TRUE(run_with_keys(c.keys));
-        for (int r = 0; r < text_register_count; ++r)
-            if (r != c.changed) EXPECT_EQ(register_text(r), filler(r)) << "register " << r;
+        for (int r = 0; r < text_register_count; ++r) {
+            if (r == c.changed) continue;
+            EXPECT_EQ(register_text(r), filler(r)) << "register " << r;
+        }
         expect_pad_holds_only_registers();
     }
 }
