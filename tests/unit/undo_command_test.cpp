@@ -31,6 +31,13 @@ protected:
         }
         editor.screen = shown_image;
     }
+
+    // A fresh editor on the text marked with "|", and one command text run per key.
+    static void run_keys(std::string_view marked, const std::vector<std::string>& keys) {
+        fresh_editor();
+        start(marked);
+        for (const std::string& key : keys) run(key);
+    }
 };
 
 // "line 1\n" ... "line n\n".
@@ -76,9 +83,7 @@ const MovementCase movement_cases[] = {
 TEST_F(Undo, TakesBackTheLastMovement) {
     for (const MovementCase& c : movement_cases) {
         SCOPED_TRACE(::testing::PrintToString(c.start) + " " + ::testing::PrintToString(c.keys));
-        fresh_editor();
-        start(c.start);
-        for (const std::string& key : c.keys) run(key);
+        run_keys(c.start, c.keys);
         EXPECT_EQ(shown(), c.expected);
         EXPECT_EQ(message_line(), "");
         EXPECT_FALSE(editor.aborted);
@@ -134,9 +139,7 @@ const NothingCase nothing_cases[] = {
 TEST_F(Undo, ReportsWhenTheLastCommandCannotBeUndone) {
     for (const NothingCase& c : nothing_cases) {
         SCOPED_TRACE(::testing::PrintToString(c.start) + " " + ::testing::PrintToString(c.keys));
-        fresh_editor();
-        start(c.start);
-        for (const std::string& key : c.keys) run(key);
+        run_keys(c.start, c.keys);
         EXPECT_EQ(shown(), c.expected);
         EXPECT_EQ(message_line(), c.message);
         EXPECT_TRUE(editor.aborted);
@@ -230,9 +233,7 @@ const SubstituteCommandCase substitute_command_cases[] = {
 TEST_F(Undo, TakesBackWhatTheSubstitutionCommandsReplaced) {
     for (const SubstituteCommandCase& c : substitute_command_cases) {
         SCOPED_TRACE(::testing::PrintToString(c.start) + " " + ::testing::PrintToString(c.keys));
-        fresh_editor();
-        start(c.start);
-        for (const std::string& key : c.keys) run(key);
+        run_keys(c.start, c.keys);
         EXPECT_EQ(shown(), c.expected);
         EXPECT_EQ(message_line(), "");
         EXPECT_EQ(register_text(other_register), c.other_register);
