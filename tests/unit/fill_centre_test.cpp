@@ -40,14 +40,7 @@ const CentreCase centre_cases[] = {
 TEST_F(Centre, PutsTheLineBetweenTheMargins) {
     for (const CentreCase& c : centre_cases) {
         SCOPED_TRACE(std::string(c.name));
-        fresh_editor();
-        start_with(c.margins, c.before);
-        run(":CL");
-        EXPECT_FALSE(editor.aborted) << message_line();
-        EXPECT_EQ(shown(), c.after);
-        EXPECT_TRUE(state().modified);
-        expect_cursor_described();
-        expect_window_as_redrawn();
+        expect_change(c.margins, c.before, ":CL", c.after);
     }
 }
 

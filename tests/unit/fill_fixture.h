@@ -29,6 +29,20 @@ protected:
         start(marked);
     }
 
+    // From a fresh editor: runs the command on the text before, with the margins, and
+    // expects the text after, the modified flag, the cursor described and the window right.
+    static void expect_change(const Margins& margins, std::string_view before,
+                              std::string_view command, std::string_view after) {
+        fresh_editor();
+        start_with(margins, before);
+        run(command);
+        EXPECT_FALSE(editor.aborted) << message_line();
+        EXPECT_EQ(shown(), after);
+        EXPECT_TRUE(state().modified);
+        expect_cursor_described();
+        expect_window_as_redrawn();
+    }
+
     // The cursor's line number and column are those of its position in the text.
     static void expect_cursor_described() {
         const std::string text = current_text();

@@ -64,14 +64,7 @@ const FillCase fill_cases[] = {
 TEST_F(Fill, ReflowsTextBetweenTheMargins) {
     for (const FillCase& c : fill_cases) {
         SCOPED_TRACE(std::string(c.name));
-        fresh_editor();
-        start_with(c.margins, c.before);
-        run(c.command);
-        EXPECT_FALSE(editor.aborted) << message_line();
-        EXPECT_EQ(shown(), c.after);
-        EXPECT_TRUE(state().modified);
-        expect_cursor_described();
-        expect_window_as_redrawn();
+        expect_change(c.margins, c.before, c.command, c.after);
     }
 }
 
