@@ -112,5 +112,26 @@ TEST_F(Fill, ALongParagraphLeavesTheWindowRight) {
     }
 }
 
+// The way back to the cursor may be longer than a 16-bit count reaches: 7000 lines of one
+// word become lines of 16 words (the 16th ends in column 79, the 17th would start in 81).
+TEST_F(Fill, ComesBackOverMoreThan32767Characters) {
+    std::string before;
+    for (int i = 0; i < 7000; ++i) before += "word\n";
+    before.back() = '|';
+    before += "\n";
+    std::string full_line;
+    for (int i = 0; i < 16; ++i) full_line += "word ";
+    std::string after;
+    for (int line = 0; line < 7000 / 16; ++line) after += full_line + "\n";
+    after += full_line.substr(0, 5 * (7000 % 16) - 1) + "|\n";
+    ASSERT_GT(before.size(), 32767u);
+    start_with({}, before);
+    run(":TF-@PAR");
+    EXPECT_FALSE(editor.aborted) << message_line();
+    EXPECT_EQ(shown(), after);
+    expect_cursor_described();
+    expect_window_as_redrawn();
+}
+
 }  // namespace
 }  // namespace vorn::fill_test
