@@ -91,8 +91,9 @@ enum class RulerEntryForm : std::int8_t {
 // Reads a ruler file into the ruler state. First every tab stop is cleared and the margins
 // become L 1, W 1, R 132; the indent column keeps its value unless the file names one.
 // Columns outside 1..132 are brought to the nearest end; a T entry outside them is ignored.
-// Returns false when a letter other than L, W, R, I and T stopped the reading (the entries
-// before it stay in force); the caller decides whether that is reported. Does not redraw.
+// Returns false when an entry that is not one of the five letters with a number stopped
+// the reading (the entries before it stay in force); the caller decides whether that is
+// reported. Does not redraw.
 bool read_ruler_entries(std::FILE* file, RulerEntryForm form);
 
 void ruler_command();          // "RL": edit the ruler on its own line until Return

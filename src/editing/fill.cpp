@@ -45,9 +45,10 @@ Run run_at_cursor(bool white) {
 }
 
 // A new line at the cursor, the rest of the line moved onto it and indented to
-// wrap_column; the white space before the cursor stays at the end of the line above. The
-// place the cursor returns to stays before the text after it when it is here (the word a
-// fill from the cursor starts with): a mark at the cursor would stay before the break.
+// wrap_column; the white space before the cursor stays at the end of the line above.
+// When the cursor's place to return to is here (a fill from the cursor breaking before
+// its first word), it goes on with the word: a mark at the cursor would stay before the
+// break, at the end of the line above.
 void break_line() {
     const bool returns_here = kept_mark(return_mark) == editor.position;
     seek(text(), editor.position);

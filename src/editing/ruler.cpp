@@ -33,7 +33,7 @@ std::string ruler_file_name(std::int16_t digit) {
     return name;
 }
 
-auto column() { return static_cast<std::int16_t>(editor.cursor_col); }
+std::int16_t column() { return static_cast<std::int16_t>(editor.cursor_col); }
 
 // The file of a slot is written where start-up and loading find it: a file that its name
 // already denotes case-insensitively ("Ruler0.Txt") is replaced, not joined by a second.
