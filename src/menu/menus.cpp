@@ -2,7 +2,6 @@
 // Sub-menus nest by plain calls: "Del", "Get", "Move", "File" and "Undel" run theirs and
 // then ask for the main menu again, so the menus are left only through the main menu's
 // "Quit", "Forward" or "Reverse".
-#include <algorithm>
 #include <array>
 #include <span>
 
