@@ -20,26 +20,13 @@ namespace {
 // Lines are read in pieces of at most this many characters, the line end included; the
 // rest of a longer line is read as a line of its own.
 constexpr std::size_t piece_capacity = 127;
-constexpr int end_of_file_mark = 26;  // Ctrl-Z
 
 // One piece of a text file, CR LF read as LF. False at the end of the file.
 bool read_piece(std::FILE* file, std::string& piece) {
     piece.clear();
     while (piece.size() < piece_capacity) {
-        int ch = std::fgetc(file);
-        if (ch == EOF || ch == end_of_file_mark) {
-            // Nothing after a Ctrl-Z is read, not even by the next call.
-            if (ch == end_of_file_mark) std::fseek(file, 0, SEEK_END);
-            break;
-        }
-        if (ch == '\r') {
-            const int next = std::fgetc(file);
-            if (next == '\n') {
-                ch = '\n';
-            } else if (next != EOF) {
-                std::ungetc(next, file);
-            }
-        }
+        const int ch = read_text_char(file);
+        if (ch == EOF) break;
         piece.push_back(static_cast<char>(ch));
         if (ch == '\n') break;
     }

@@ -20,7 +20,6 @@ EditorState editor;
 namespace {
 
 constexpr std::string_view startup_notice = "Vorn is ready. F1 is the prefix key; F1 h shows help.";
-constexpr std::size_t command_file_line_length = 79;
 
 void draw_frame_and_banner() {
     show_status();
@@ -56,18 +55,10 @@ void go_to_start_line() {
 // text. The abort flag is not cleared between lines: the first error ends the file.
 void run_startup_command_file() {
     const char* named = std::getenv("VORNCOMMAND");
-    std::FILE* file = named ? std::fopen(named, "r") : open_fixed_name("Vorncom.Txt");
+    std::FILE* file = named ? open_for_reading(named) : open_fixed_name("Vorncom.Txt");
     if (!file) return;
     std::string line;
-    while (!editor.aborted && editor.running) {
-        line.clear();
-        int c = 0;
-        while (line.size() < command_file_line_length && (c = std::fgetc(file)) != EOF) {
-            if (c == '\n') break;
-            line.push_back(static_cast<char>(c));
-        }
-        if (line.empty() && c != '\n') break;  // the end of the file
-        seek(com_buffer, com_buffer.length + 1);
+    while (!editor.aborted && editor.running && read_command_line_piece(file, line)) {
         insert_text(com_buffer, line);
         run_commands(1);
         empty_buffer(com_buffer);
