@@ -19,8 +19,6 @@ void stop_if_key_waiting();     // "TI"
 void load_key();                // "LK"
 void show_key();                // "SK"
 void define_key();              // "K"
-// The rows whose commands the editor does not have yet: reports so instead of doing nothing.
-void command_not_available();
 
 // The window after text holding `lines` line breaks was inserted at the cursor, the cursor
 // still before it: the cursor row alone, or the rows below it moved down and the new ones

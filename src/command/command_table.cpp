@@ -98,8 +98,6 @@ static_assert(no_name_begins_another(command_table));
 
 }  // namespace
 
-void command_not_available() { show_error("Command not available yet"); }
-
 std::span<const CommandEntry> command_entries() { return command_table; }
 
 const CommandEntry* find_command(std::string_view name) {

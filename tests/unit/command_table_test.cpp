@@ -60,17 +60,6 @@ TEST(CommandTable, ResolvesCommandsOfOtherModulesToTheirHandlers) {
 
 class CommandRows : public CommandTest {};
 
-TEST_F(CommandRows, ReportACommandThatIsNotAvailableYet) {
-    const std::span<const CommandEntry> rows = command_entries();
-    const auto row = std::ranges::find(rows, &command_not_available, &CommandEntry::handler);
-    if (row == rows.end()) GTEST_SKIP() << "every command is available";
-    set_text("abc\n", 2);
-    run(":" + std::string(row->name) + "@C");
-    EXPECT_EQ(message_line(), "Command not available yet");
-    EXPECT_TRUE(editor.aborted);
-    EXPECT_EQ(editor.position, 2);  // nothing after it runs
-}
-
 // Every row either does its work or says why not: no row may pass silently over its
 // command. Rows that need arguments or keys get what they ask for from the text or fail.
 TEST_F(CommandRows, NeverIgnoreACommandSilently) {
@@ -90,8 +79,10 @@ TEST_F(CommandRows, NeverIgnoreACommandSilently) {
         fresh_editor();
         set_text("abc\n", 2);
         if (name == "CM") fake_platform::type("q");  // the menu's "Quit": the abort flag stays
+        const auto marks_before = state().marks;
         run(":" + name);
-        const bool changed = current_text() != "abc\n" || editor.position != 2;
+        const bool changed =
+            current_text() != "abc\n" || editor.position != 2 || state().marks != marks_before;
         EXPECT_TRUE(editor.aborted || changed || state().modified) << message_line();
     }
 }
