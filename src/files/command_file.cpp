@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "buffer/buffer.h"
 #include "command/command.h"
@@ -63,6 +64,9 @@ void execute_file_command() {
     if (file == nullptr) return show_error("Could not find command file");
     // The command text that holds this "FX" goes on from here afterwards; each line of the
     // file runs after the end of it and is taken away again.
+    // The file's lines hold their own arguments, also when the name was asked for on the
+    // message line (from the menu).
+    const bool prompting = std::exchange(editor.prompt_arguments, false);
     const std::int64_t resume = com_buffer.position;
     const std::int64_t start = com_buffer.length + 1;
     std::string line;
@@ -76,6 +80,7 @@ void execute_file_command() {
     }
     std::fclose(file);
     seek(com_buffer, resume);
+    editor.prompt_arguments = prompting;
 }
 
 }  // namespace vorn

@@ -161,9 +161,10 @@ TEST_F(MenuActions, RunTheFileCommandsWithTheirNamesAskedFor) {
     ASSERT_TRUE(run_with_keys("fiedout.txt\rfo"));
     EXPECT_EQ(shown(), "|abinserted\n\n");
     EXPECT_EQ(state().input_name, "out.txt");
-    files_test::write_file_bytes("commands.txt", "120:CH\n");
+    // The file's own arguments are read from its lines, not asked for.
+    files_test::write_file_bytes("commands.txt", "120:CH:I/yz/\n");
     ASSERT_TRUE(run_with_keys("fiexcommands.txt\rfo"));
-    EXPECT_EQ(shown(), "x|abinserted\n\n");
+    EXPECT_EQ(shown(), "xyz|abinserted\n\n");
 }
 
 // The count typed for "Repeat" and "Mark": digits in bold on row 24, which stay until the
