@@ -5,36 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "pty_keys.h"
-#include "pty_session.h"
-#include "pty_workdir.h"
+#include "bundled_session.h"
 
 namespace vorn::testing {
 namespace {
 
-const std::string bundled_keys = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
 constexpr std::string_view unsaved_question = "Unsaved data in buffers. Quit? <Y/N>:";
 
-class EditingSession : public ::testing::Test {
+class EditingSession : public BundledSession {
 protected:
-    PtySession& start(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
-        PtyOptions options;
-        options.program = VORN_BINARY;
-        options.arguments = std::move(arguments);
-        options.environment = std::move(environment);
-        options.environment.push_back(bundled_keys);
-        options.working_directory = work.path().string();
-        session.emplace(options);
-        EXPECT_TRUE(session->wait_quiet());
-        return *session;
-    }
-
-    PtySession& type(std::string_view keys) {
-        session->send(key_bytes(keys));
-        EXPECT_TRUE(session->wait_quiet());
-        return *session;
-    }
-
     void expect_normal_end() {
         ASSERT_TRUE(session->wait_exit());
         EXPECT_EQ(session->exit_status(), 0);
@@ -44,9 +23,6 @@ protected:
             EXPECT_EQ(name.find(".$$"), std::string::npos) << name;
         }
     }
-
-    WorkDirectory work;
-    std::optional<PtySession> session;
 };
 
 TEST_F(EditingSession, MovesTypesDeletesSavesAndLeaves) {

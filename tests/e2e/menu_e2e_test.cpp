@@ -6,47 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "pty_keys.h"
-#include "pty_session.h"
-#include "pty_workdir.h"
+#include "bundled_session.h"
 
 namespace vorn::testing {
 namespace {
 
-const std::string bundled_keys = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
 constexpr std::string_view main_menu = "Select: Quit Del File Forward Get Move Reverse Undel";
 
-class MenuSession : public ::testing::Test {
+class MenuSession : public BundledSession {
 protected:
-    void start(std::string_view text) {
-        work.write("notes.txt", text);
-        PtyOptions options;
-        options.program = VORN_BINARY;
-        options.arguments = {"notes.txt"};
-        options.environment = {bundled_keys};
-        options.working_directory = work.path().string();
-        session.emplace(options);
-        ASSERT_TRUE(session->wait_quiet());
-    }
-
-    void type(std::string_view keys) {
-        session->send(key_bytes(keys));
-        ASSERT_TRUE(session->wait_quiet());
-    }
-
     // Row 23 is the plain reverse bar.
     void expect_separator_bar() {
         EXPECT_EQ(session->row(23), "");
         for (int column = 1; column <= 80; ++column)
             EXPECT_EQ(session->rendition(23, column) & 8, 8) << "column " << column;
     }
-
-    WorkDirectory work;
-    std::optional<PtySession> session;
 };
 
 TEST_F(MenuSession, MovesDeletesAndUndeletesFromTheMenus) {
-    start("alpha beta gamma delta\n");
+    start_on("alpha beta gamma delta\n");
     type("<F10>");
     EXPECT_EQ(session->row(23), main_menu);
     EXPECT_EQ(session->rendition(23, 9), 9);  // the Q of Quit
@@ -76,7 +54,7 @@ TEST_F(MenuSession, MovesDeletesAndUndeletesFromTheMenus) {
 }
 
 TEST_F(MenuSession, SavesUnderANameAskedForOnTheMessageLine) {
-    start("text\n");
+    start_on("text\n");
     type("<F10>fis");
     EXPECT_EQ(session->row(24), "File:");
     type("copy.txt<Enter>");
@@ -87,7 +65,7 @@ TEST_F(MenuSession, SavesUnderANameAskedForOnTheMessageLine) {
 }
 
 TEST_F(MenuSession, UndoTakesBackTheLastMove) {
-    start("one two three\nfour\n");
+    start_on("one two three\nfour\n");
     type("<C-n><C-n>");
     EXPECT_EQ(session->cursor_column(), 9);
     type("<C-z>");

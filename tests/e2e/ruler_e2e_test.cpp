@@ -6,41 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "pty_keys.h"
-#include "pty_session.h"
-#include "pty_workdir.h"
+#include "bundled_session.h"
 
 namespace vorn::testing {
 namespace {
 
-const std::string bundled_keys = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
-
-class RulerSession : public ::testing::Test {
-protected:
-    void start(const std::string& file) {
-        PtyOptions options;
-        options.program = VORN_BINARY;
-        options.arguments = {file};
-        options.environment = {bundled_keys};
-        options.working_directory = work.path().string();
-        session.emplace(options);
-        ASSERT_TRUE(session->wait_quiet());
-    }
-
-    void type(std::string_view keys) {
-        session->send(key_bytes(keys));
-        EXPECT_TRUE(session->wait_quiet());
-    }
-
-    WorkDirectory work;
-    std::optional<PtySession> session;
-};
+using RulerSession = BundledSession;
 
 TEST_F(RulerSession, TheFillKeyReflowsAParagraphBetweenTheMargins) {
     work.write("Ruler0.Txt", "L1 W1 R30 I1 T1 T9 ");
     work.write("notes.txt",
                "The quick brown fox\njumps over the lazy dog\nand runs away.\n\nNext paragraph\nstays.\n");
-    start("notes.txt");
+    start({"notes.txt"});
     // The left margin's L stands over the tab stop in column 1.
     EXPECT_EQ(session->row(2), "L" + std::string(7, ' ') + "T" + std::string(20, ' ') + "R");
     type("<F12>");
@@ -58,7 +35,7 @@ TEST_F(RulerSession, TheFillKeyReflowsAParagraphBetweenTheMargins) {
 
 TEST_F(RulerSession, TheRulerKeyEditsTheRulerOnRowTwo) {
     work.write("notes.txt", "text\n");
-    start("notes.txt");
+    start({"notes.txt"});
     type("<End><F11>");
     EXPECT_EQ(session->cursor_row(), 2);
     EXPECT_EQ(session->cursor_column(), 1);

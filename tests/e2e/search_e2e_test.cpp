@@ -8,34 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "pty_keys.h"
-#include "pty_session.h"
-#include "pty_workdir.h"
+#include "bundled_session.h"
 
 namespace vorn::testing {
 namespace {
 
-const std::string bundled_keys = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
 constexpr int cursor_row = 12;  // the cursor line's row
 
-class SearchSession : public ::testing::Test {
+class SearchSession : public BundledSession {
 protected:
-    void start(std::string_view text) {
-        work.write("notes.txt", text);
-        PtyOptions options;
-        options.program = VORN_BINARY;
-        options.arguments = {"notes.txt"};
-        options.environment = {bundled_keys};
-        options.working_directory = work.path().string();
-        session.emplace(options);
-        ASSERT_TRUE(session->wait_quiet());
-    }
-
-    void type(std::string_view keys) {
-        session->send(key_bytes(keys));
-        ASSERT_TRUE(session->wait_quiet());
-    }
-
     // The status line's line number, and the terminal's cursor column on the cursor row.
     void expect_at(int line, int column) {
         EXPECT_NE(session->row(1).find("Line=" + std::to_string(line) + " "), std::string::npos)
@@ -49,13 +30,10 @@ protected:
         ASSERT_TRUE(session->wait_exit());
         EXPECT_EQ(session->exit_status(), 0);
     }
-
-    WorkDirectory work;
-    std::optional<PtySession> session;
 };
 
 TEST_F(SearchSession, FindKeysFindTheStringForwardAndBackward) {
-    start("alpha beta\ngamma Beta delta\nbeta end\n");
+    start_on("alpha beta\ngamma Beta delta\nbeta end\n");
     type("<C-f>");
     EXPECT_EQ(session->row(24), "Find:");
     type("BETA<Enter>");
@@ -82,7 +60,7 @@ TEST_F(SearchSession, FindKeysFindTheStringForwardAndBackward) {
 }
 
 TEST_F(SearchSession, ReplaceKeyAsksForBothStringsAndF4ReplacesTheNextOne) {
-    start("alpha beta\ngamma Beta delta\nbeta end\n");
+    start_on("alpha beta\ngamma Beta delta\nbeta end\n");
     type("<C-r>");
     EXPECT_EQ(session->row(24), "Replace:");
     type("beta<Enter>");
@@ -110,7 +88,7 @@ TEST_F(SearchSession, ReplaceKeyAsksForBothStringsAndF4ReplacesTheNextOne) {
 // What is typed at the prompts goes in as it stands, slashes and commas included; the
 // occurrence the cursor stands on is not the next one.
 TEST_F(SearchSession, TheReplacementGoesInAsTyped) {
-    start("one two one one\n");
+    start_on("one two one one\n");
     type("<C-r>ONE<Enter>1, 2/3<Enter>");
     EXPECT_EQ(session->row(cursor_row), "one two 1, 2/3 one");
     type("<F4>");

@@ -6,37 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "pty_keys.h"
-#include "pty_session.h"
-#include "pty_workdir.h"
+#include "bundled_session.h"
 
 namespace vorn::testing {
 namespace {
 
-const std::string bundled_keys = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
-
-class WindowsSession : public ::testing::Test {
+class WindowsSession : public BundledSession {
 protected:
-    void start(std::vector<std::string> arguments) {
-        PtyOptions options;
-        options.program = VORN_BINARY;
-        options.arguments = std::move(arguments);
-        options.environment = {bundled_keys};
-        options.working_directory = work.path().string();
-        session.emplace(options);
-        ASSERT_TRUE(session->wait_quiet());
-    }
-
-    void type(std::string_view keys) {
-        session->send(key_bytes(keys));
-        ASSERT_TRUE(session->wait_quiet());
-    }
-
     std::string row(int r) const { return session->row(r); }
     bool row_has(int r, std::string_view text) const { return row(r).find(text) != std::string::npos; }
-
-    WorkDirectory work;
-    std::optional<PtySession> session;
 };
 
 std::string numbered_lines(int count) {
