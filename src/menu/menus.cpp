@@ -120,21 +120,6 @@ constexpr auto file_menu = std::to_array<MenuItem>({
 
 // --- Main ----------------------------------------------------------------------------------
 
-// The register of the entity's kind, as the delete commands choose it. Unlike them the
-// menu leaves the select point set after acting on the select range.
-int register_for_kind(std::int16_t kind) {
-    switch (kind) {
-        case character_kind: return character_register;
-        case line_kind: return line_register;
-        case select_range_kind: return select_register;
-        case word_kind: return word_register;
-        case paragraph_kind: return paragraph_register;
-        case page_kind: return page_register;
-        case sentence_kind: return sentence_register;
-        default: return other_register;
-    }
-}
-
 // The entity menu from a fresh evaluation context at the cursor, as "@" starts one: count 1,
 // the editor's direction, and the kind of "BB", "EB" and "M", which set none of their own.
 // False when no entity was evaluated (the menu's "Quit", or an entity that failed).
@@ -146,15 +131,17 @@ bool choose_entity() {
     return !editor.aborted;
 }
 
+// "Del" and "Get" use the register the delete commands choose for the entity's kind but,
+// unlike them, leave the select point set after acting on the select range.
 void delete_item() {
     if (choose_entity()) {
-        delete_range_to_register(register_for_kind(editor.entity_index));
+        delete_range_to_register(register_for_entity_kind(editor.entity_index));
         set_modified();
     }
     editor.menu_again = true;
 }
 void get_item() {
-    if (choose_entity()) copy_range_to_register(register_for_kind(editor.entity_index));
+    if (choose_entity()) copy_range_to_register(register_for_entity_kind(editor.entity_index));
     editor.menu_again = true;
 }
 void move_item() {
