@@ -9,7 +9,6 @@
 #include "editing/editing.h"
 #include "movement/movement.h"
 #include "platform/platform.h"
-#include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
@@ -41,20 +40,9 @@ void insert_text_argument() {
     reset_range();
     editor.entity_count = static_cast<std::int16_t>(n);
     character_entity();
-    show_inserted_text(editor.range_end_line - editor.line_number);
+    show_insertion(editor.range_end_line - editor.line_number);
     apply_movement();
     set_modified();
-}
-
-void show_inserted_text(std::int64_t lines) {
-    const std::int16_t bottom = editor.window_bottom_offset;
-    if (lines == 0) return redisplay(0, 0);
-    if (lines < bottom) {
-        const auto moved = static_cast<std::int16_t>(lines);
-        scroll_window(static_cast<std::int16_t>(-moved), 0, bottom);
-        return redisplay(0, moved);
-    }
-    redisplay(0, bottom);
 }
 
 void set_mark() {

@@ -20,11 +20,6 @@ void load_key();                // "LK"
 void show_key();                // "SK"
 void define_key();              // "K"
 
-// The window after text holding `lines` line breaks was inserted at the cursor, the cursor
-// still before it: the cursor row alone, or the rows below it moved down and the new ones
-// drawn, or the whole lower window redrawn.
-void show_inserted_text(std::int64_t lines);
-
 // --- Input typed on the message line --------------------------------------------------
 // The prompt stands in bold on row 24, the input after it in the normal rendition; the
 // cursor and rendition of the caller come back when the input ends.

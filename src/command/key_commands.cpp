@@ -89,7 +89,7 @@ void show_key() {
     seek(text, editor.position);
     seek(pad_buffer, entry.position);
     copy_text(pad_buffer, text, entry.length);
-    show_inserted_text(line_breaks(text, editor.position, entry.length));
+    show_insertion(line_breaks(text, editor.position, entry.length));
     seek(text, editor.position);
     editor.buffers[editor.current_buffer].modified = true;
 }

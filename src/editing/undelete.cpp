@@ -14,8 +14,13 @@ namespace {
 
 TextBuffer& text() { return *editor.current_text; }
 
-// The window after text holding `lines` line breaks went in at the cursor: the rows from
-// the cursor row down move down and the rows of the new text are drawn.
+void undelete(int r) {
+    for (std::int16_t i = 0; i < editor.repeat_count; ++i) insert_register(r);
+    mark_buffer_modified();
+}
+
+}  // namespace
+
 void show_insertion(std::int64_t lines) {
     const std::int16_t bottom = editor.window_bottom_offset;
     if (lines == 0) return redisplay(0, 0);
@@ -24,13 +29,6 @@ void show_insertion(std::int64_t lines) {
     scroll_window(static_cast<std::int16_t>(-moved), 0, bottom);
     redisplay(0, moved);
 }
-
-void undelete(int r) {
-    for (std::int16_t i = 0; i < editor.repeat_count; ++i) insert_register(r);
-    mark_buffer_modified();
-}
-
-}  // namespace
 
 void insert_register(int r) {
     seek(text(), editor.position);
