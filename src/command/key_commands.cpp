@@ -14,13 +14,6 @@ namespace {
 constexpr std::string_view incomplete = "Incomplete command";
 constexpr std::string_view syntax_error = "Command syntax error";
 
-std::int64_t line_breaks(TextBuffer& text, std::int64_t from, std::int64_t length) {
-    std::int64_t lines = 0;
-    seek(text, from);
-    while (find_forward(text, '\n', from + length)) ++lines;
-    return lines;
-}
-
 }  // namespace
 
 std::optional<KeyReference> read_key_reference() {
@@ -82,16 +75,8 @@ void load_key() {
 void show_key() {
     const std::optional<KeyReference> key = read_key_reference();
     if (!key) return;
-    const StoredText entry = key_entry(key->table, key->number);
-    if (entry.position == 0 || entry.length == 0) return;
-    TextBuffer& text = *editor.current_text;
-    adjust_marks(entry.length);
-    seek(text, editor.position);
-    seek(pad_buffer, entry.position);
-    copy_text(pad_buffer, text, entry.length);
-    show_insertion(line_breaks(text, editor.position, entry.length));
-    seek(text, editor.position);
-    editor.buffers[editor.current_buffer].modified = true;
+    if (insert_stored_text(key_entry(key->table, key->number)))
+        editor.buffers[editor.current_buffer].modified = true;
 }
 
 }  // namespace vorn

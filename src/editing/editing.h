@@ -8,6 +8,8 @@
 
 namespace vorn {
 
+struct StoredText;
+
 // --- Typing --------------------------------------------------------------------------------
 
 // Inserts ch (0..255, never a newline) at the cursor, wrapping the word before the cursor
@@ -51,6 +53,9 @@ void copy_range_to_register(int r);
 // Inserts register r's text at the cursor, which stays before it; marks and the window
 // follow. Nothing for a register that is empty or was never filled.
 void insert_register(int r);
+// The same for any text stored in the PAD (a register's or a key's); false, and nothing
+// done, when it is empty or was never filled. Leaves modified flags alone.
+bool insert_stored_text(StoredText stored);
 // The register that "D", "GE" and "EAP" use for an entity of the kind (entity_index 0..8).
 int register_for_entity_kind(std::int16_t kind);
 

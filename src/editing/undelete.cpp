@@ -30,16 +30,18 @@ void show_insertion(std::int64_t lines) {
     redisplay(0, moved);
 }
 
-void insert_register(int r) {
+bool insert_stored_text(StoredText stored) {
     seek(text(), editor.position);
-    const StoredText slot = editor.text_registers[static_cast<std::size_t>(r)];
-    if (slot.position == 0 || slot.length == 0) return;
-    adjust_marks(slot.length);
-    seek(pad_buffer, slot.position);
-    copy_text(pad_buffer, text(), slot.length);
-    show_insertion(count_line_breaks(text(), editor.position, editor.position + slot.length));
+    if (stored.position == 0 || stored.length == 0) return false;
+    adjust_marks(stored.length);
+    seek(pad_buffer, stored.position);
+    copy_text(pad_buffer, text(), stored.length);
+    show_insertion(count_line_breaks(text(), editor.position, editor.position + stored.length));
     seek(text(), editor.position);
+    return true;
 }
+
+void insert_register(int r) { insert_stored_text(editor.text_registers[static_cast<std::size_t>(r)]); }
 
 void undelete_characters() { undelete(character_register); }
 void undelete_lines() { undelete(line_register); }
