@@ -1,10 +1,12 @@
 // What the files of the command module share among themselves and nobody else uses: the
-// handlers the command table names, and the message-line input that get_argument and the
-// text prompts of a definition have in common.
+// handlers the command table names, the choice of a key's table entry, and the
+// message-line input that get_argument and the text prompts of a definition have in common.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "command/command.h"
 
 namespace vorn {
 
@@ -19,6 +21,15 @@ void stop_if_key_waiting();     // "TI"
 void load_key();                // "LK"
 void show_key();                // "SK"
 void define_key();              // "K"
+
+// --- Key tables --------------------------------------------------------------------------
+
+// The table of a character or function key, GA or GF after the prefix key.
+KeyTable key_table(bool prefixed, bool function_key);
+// The table entry of the key read_key returned last, as editor.prefixed and
+// editor.function_key describe it: after the prefix key the letters are looked up in upper
+// case. Codes 128 and above are not folded.
+KeyReference key_reference_of(std::int16_t key);
 
 // --- Input typed on the message line --------------------------------------------------
 // The prompt stands in bold on row 24, the input after it in the normal rendition; the

@@ -34,8 +34,7 @@ std::optional<KeyReference> read_key_reference() {
         show_error(syntax_error);
         return std::nullopt;
     }
-    const KeyTable table = ch == 'A' ? (prefixed ? KeyTable::ga : KeyTable::a)
-                                     : (prefixed ? KeyTable::gf : KeyTable::f);
+    const KeyTable table = key_table(prefixed, ch == 'F');
     std::int16_t number = 0;
     for (int digit = 0; digit < 3; ++digit) {
         if (command_text_ended()) {

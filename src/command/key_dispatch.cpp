@@ -3,6 +3,7 @@
 // meaning of its own and runs the definition its key table entry holds.
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "command/command_internal.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
@@ -27,19 +28,18 @@ void blank_message_line() {
     saved.restore();
 }
 
-// The four tables by the prefix and function key flags; after the prefix key the letters
-// are looked up in upper case. Codes 128 and above are not folded.
-KeyTable table_for(bool prefixed, bool function_key) {
+}  // namespace
+
+KeyTable key_table(bool prefixed, bool function_key) {
     if (function_key) return prefixed ? KeyTable::gf : KeyTable::f;
     return prefixed ? KeyTable::ga : KeyTable::a;
 }
 
-std::int16_t index_for(bool prefixed, bool function_key, std::int16_t key) {
-    if (prefixed && !function_key && key >= 'a' && key <= 'z') return static_cast<std::int16_t>(key - 'a' + 'A');
-    return key;
+KeyReference key_reference_of(std::int16_t key) {
+    const bool folded = editor.prefixed && !editor.function_key && key >= 'a' && key <= 'z';
+    return {key_table(editor.prefixed, editor.function_key),
+            folded ? static_cast<std::int16_t>(key - 'a' + 'A') : key};
 }
-
-}  // namespace
 
 std::int16_t read_key() {
     editor.working_count = 0;
@@ -124,8 +124,8 @@ void run_key(std::int16_t key) {
     for (;;) {
         // A continuation key is always looked up, whatever it is: a printable key is not
         // inserted and a prefixed digit does not start a count.
-        append_key_definition(table_for(editor.prefixed, editor.function_key),
-                              index_for(editor.prefixed, editor.function_key, key));
+        const KeyReference entry = key_reference_of(key);
+        append_key_definition(entry.table, entry.number);
         if (editor.definition_complete || editor.aborted) break;
         key = read_key();
     }

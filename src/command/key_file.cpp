@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "command/command.h"
+#include "command/command_internal.h"
 #include "core/core.h"
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -56,9 +57,8 @@ void define_from_line(KeyTable table, std::string_view line) {
 void define_from_piece(std::string_view line) {
     const bool prefixed = line.starts_with('G');
     if (prefixed) line.remove_prefix(1);
-    if (line.starts_with('A')) return define_from_line(prefixed ? KeyTable::ga : KeyTable::a, line);
-    if (line.starts_with('F')) return define_from_line(prefixed ? KeyTable::gf : KeyTable::f, line);
-    show_error("Bad key definition");
+    if (!line.starts_with('A') && !line.starts_with('F')) return show_error("Bad key definition");
+    define_from_line(key_table(prefixed, line.starts_with('F')), line);
 }
 
 bool is_folder(const std::filesystem::path& path) {

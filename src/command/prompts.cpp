@@ -92,7 +92,8 @@ bool type_answer(const MessageInput& input) {
         const std::int16_t key = read_key();
         if (editor.function_key) {
             if (key == 16 || key == 48) return true;
-            type_key_definition(editor.prefixed ? KeyTable::gf : KeyTable::f, key);
+            const KeyReference entry = key_reference_of(key);
+            type_key_definition(entry.table, entry.number);
         } else if (key == 13) {
             return true;
         } else if (key == 127) {
@@ -105,7 +106,8 @@ bool type_answer(const MessageInput& input) {
             cancel_message_input(input);
             return false;
         } else if (editor.prefixed) {
-            type_key_definition(KeyTable::ga, upper_case(key));
+            const KeyReference entry = key_reference_of(key);
+            type_key_definition(entry.table, entry.number);
         } else {
             const auto ch = static_cast<std::uint8_t>(key);
             insert_char(com_buffer, ch);
