@@ -6,11 +6,10 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/editor_state.h"
-#include "display/display.h"
 #include "editing/editing.h"
 #include "editing/fill_internal.h"
+#include "editing/insert_internal.h"
 #include "movement/movement.h"
-#include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
@@ -51,13 +50,7 @@ Run run_at_cursor(bool white) {
 // break, at the end of the line above.
 void break_line() {
     const bool returns_here = kept_mark(return_mark) == editor.position;
-    seek(text(), editor.position);
-    adjust_marks(1);
-    insert_char(text(), newline);
-    scroll_window(-1, 1, editor.window_bottom_offset);
-    redisplay(0, 1);
-    move_by_characters(1, +1);
-    fill_to_column(editor.wrap_column);
+    break_line_at_cursor();
     if (returns_here) kept_mark(return_mark) = editor.position;
 }
 

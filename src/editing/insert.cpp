@@ -6,6 +6,7 @@
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
+#include "editing/insert_internal.h"
 #include "movement/movement.h"
 #include "terminal/terminal.h"
 
@@ -39,13 +40,7 @@ void wrap_word() {
     const std::int64_t carried = editor.position - p;
     editor.range_start = p;
     apply_movement();
-    if (editor.cursor_col > editor.left_margin) {
-        insert_newline_at_cursor();
-        scroll_window(-1, 1, editor.window_bottom_offset);
-        redisplay(0, 1);
-        move_by_characters(1, +1);
-        fill_to_column(editor.wrap_column);
-    }
+    if (editor.cursor_col > editor.left_margin) break_line_at_cursor();
     move_by_characters(carried, +1);
 }
 
@@ -73,6 +68,14 @@ std::int16_t next_tab_goal() {
 void set_modified() { editor.buffers[editor.current_buffer].modified = true; }
 
 }  // namespace
+
+void break_line_at_cursor() {
+    insert_newline_at_cursor();
+    scroll_window(-1, 1, editor.window_bottom_offset);
+    redisplay(0, 1);
+    move_by_characters(1, +1);
+    fill_to_column(editor.wrap_column);
+}
 
 void self_insert(std::uint8_t ch) {
     seek(text(), editor.position);
