@@ -11,11 +11,6 @@
 #include "platform/platform.h"
 
 namespace vorn {
-namespace {
-
-void set_modified() { editor.buffers[editor.current_buffer].modified = true; }
-
-}  // namespace
 
 void set_direction_forward() { editor.direction = 1; }
 
@@ -27,7 +22,7 @@ void insert_character_code() {
         return show_error("Illegal ascii character for insert");
     }
     self_insert(static_cast<std::uint8_t>(editor.repeat_count));
-    set_modified();
+    mark_buffer_modified();
 }
 
 void insert_text_argument() {
@@ -42,7 +37,7 @@ void insert_text_argument() {
     character_entity();
     show_insertion(editor.range_end_line - editor.line_number);
     apply_movement();
-    set_modified();
+    mark_buffer_modified();
 }
 
 void set_mark() {

@@ -75,7 +75,7 @@ void show_key() {
     const std::optional<KeyReference> key = read_key_reference();
     if (!key) return;
     if (insert_stored_text(key_entry(key->table, key->number)))
-        editor.buffers[editor.current_buffer].modified = true;
+        mark_buffer_modified();
 }
 
 }  // namespace vorn

@@ -148,7 +148,7 @@ void handle_key() {
     if (counted) editor.repeat_count = editor.count_argument;
     if (!editor.function_key && !editor.prefixed && is_printable(k)) {
         for (int i = 0; i < editor.repeat_count; ++i) self_insert(static_cast<std::uint8_t>(k));
-        editor.buffers[editor.current_buffer].modified = true;
+        mark_buffer_modified();
         return;
     }
     if (editor.repeat_count > 1) write_count(editor.repeat_count);

@@ -73,7 +73,7 @@ void centre_line_command() {
     if (on_text) kept_mark(range_end_mark) = std::max(kept_mark(range_end_mark), editor.position);
     move_cursor_to(kept_mark(range_end_mark));
     seek(text(), editor.position);
-    set_buffer_modified();
+    mark_buffer_modified();
 }
 
 }  // namespace vorn

@@ -12,7 +12,4 @@ struct TextBuffer;
 // left standing at to.
 std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to);
 
-// The current buffer has been changed since it was loaded or saved.
-void mark_buffer_modified();
-
 }  // namespace vorn

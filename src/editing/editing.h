@@ -35,10 +35,16 @@ void tab_command();
 // the cursor. Marks at or before the cursor, and unset marks, stay.
 void adjust_marks(std::int64_t n);
 
+// --- After a change ------------------------------------------------------------------------
+
 // The window after text holding `lines` line breaks went in at the cursor, the cursor
 // still before it: the cursor row alone, or the rows from the cursor row down moved down
 // and the rows of the new text drawn, or the whole lower window redrawn.
 void show_insertion(std::int64_t lines);
+
+// The current buffer has been changed since it was loaded or saved: the commands that
+// change text set its modified flag with this once they are done.
+void mark_buffer_modified();
 
 // --- delete, undelete and select -----------------------------------------------------------
 // A register is one of the ten text registers (editor.text_registers, roles in

@@ -115,7 +115,7 @@ void fill_command() {
     }
     move_cursor_to(kept_mark(return_mark));
     seek(text(), editor.position);
-    set_buffer_modified();
+    mark_buffer_modified();
 }
 
 }  // namespace vorn

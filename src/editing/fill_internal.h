@@ -25,6 +25,4 @@ inline void move_cursor_to(std::int64_t p) {
     move_by_characters(editor.position - p, -1);
 }
 
-inline void set_buffer_modified() { editor.buffers[editor.current_buffer].modified = true; }
-
 }  // namespace vorn

@@ -65,8 +65,6 @@ std::int16_t next_tab_goal() {
     return ruler_columns;
 }
 
-void set_modified() { editor.buffers[editor.current_buffer].modified = true; }
-
 }  // namespace
 
 void break_line_at_cursor() {
@@ -107,7 +105,7 @@ void new_line_command() {
         editor.cursor_col = 1;
         if (editor.left_margin != 1) fill_to_column(editor.left_margin);
     }
-    set_modified();
+    mark_buffer_modified();
 }
 
 void open_line_command() {
@@ -118,12 +116,12 @@ void open_line_command() {
         // At column 1 the scrolled-down cursor row already shows the empty line.
         if (editor.cursor_col != 1) redisplay(0, 1);
     }
-    set_modified();
+    mark_buffer_modified();
 }
 
 void tab_command() {
     for (int i = 0; i < editor.repeat_count; ++i) fill_to_column(next_tab_goal());
-    set_modified();
+    mark_buffer_modified();
 }
 
 }  // namespace vorn

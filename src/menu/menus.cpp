@@ -16,8 +16,6 @@
 namespace vorn {
 namespace {
 
-void set_modified() { editor.buffers[editor.current_buffer].modified = true; }
-
 // "Quit" in every menu: the menu closes, and the abort flag tells the item that opened it
 // (or, for the main menu, the command text that ran "CM") to do nothing more.
 void quit_item() { editor.aborted = true; }
@@ -84,7 +82,7 @@ constexpr auto entity_menu = std::to_array<MenuItem>({
 
 void undelete_once(int r) {
     insert_register(r);
-    set_modified();
+    mark_buffer_modified();
 }
 void undelete_character_item() { undelete_once(character_register); }
 void undelete_line_item() { undelete_once(line_register); }
@@ -136,7 +134,7 @@ bool choose_entity() {
 void delete_item() {
     if (choose_entity()) {
         delete_range_to_register(register_for_entity_kind(editor.entity_index));
-        set_modified();
+        mark_buffer_modified();
     }
     editor.menu_again = true;
 }

@@ -19,7 +19,7 @@ void replace_found_command() {
     if (editor.aborted) return;
     delete_range_to_register(other_register);
     insert_register(select_register);
-    editor.buffers[editor.current_buffer].modified = true;
+    mark_buffer_modified();
 }
 
 }  // namespace vorn
