@@ -19,7 +19,7 @@ EditorState editor;
 
 namespace {
 
-constexpr std::string_view startup_notice = "Vorn is ready. F1 is the prefix key; F1 h shows help.";
+constexpr std::string_view startup_notice = "Vorn is ready: F2 shows help, ^S saves, ^X saves and leaves, ^Q leaves.";
 
 void draw_frame_and_banner() {
     show_status();
