@@ -41,6 +41,8 @@ void file_get_named(std::string_view name) {
 }
 
 void file_edit_named(std::string_view name) {
+    // No name is no file: the buffer would be tied to "" and journal to ".JOU".
+    if (name.empty()) return show_error("No file name");
     MainBufferState& state = current_state();
     if (state.modified && ask_yes_no("Save changes to current file? (Y/N): ")) {
         // The changes the user chose to keep must not be thrown away when they could

@@ -111,6 +111,17 @@ TEST_F(FileCommands, EditingANewNameGivesAnEmptyBufferWithThatName) {
     EXPECT_FALSE(file_exists("old.txt"));  // "n": nothing saved
 }
 
+TEST_F(FileCommands, EditingNoNameIsRefusedAndKeepsTheBuffer) {
+    edit_modified("old.txt", "typed");
+    file_edit_named("");
+    EXPECT_EQ(message_line(), "No file name");
+    EXPECT_TRUE(editor.aborted);
+    EXPECT_EQ(state().input_name, "old.txt");
+    EXPECT_EQ(text().length, 5);
+    EXPECT_TRUE(state().modified);
+    EXPECT_FALSE(file_exists(".JOU"));
+}
+
 TEST_F(FileCommands, EditingAnotherFileAsksOnlyForChangesAndSavesOnYes) {
     write_file_bytes("next.txt", "next\r\n");
     edit_modified("first.txt", "first\n");
