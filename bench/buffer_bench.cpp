@@ -5,12 +5,12 @@
 
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
+#include "sample_text.h"
 
 namespace vorn {
 namespace {
@@ -22,18 +22,7 @@ constexpr char absent = '#';
 const std::string& sample_text() {
     static const std::string text = [] {
         std::string t;
-        t.reserve(static_cast<std::size_t>(text_bytes) + 128);
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> line_length(1, 128);
-        std::uniform_int_distribution<int> letter(0, 26);
-        while (static_cast<std::int64_t>(t.size()) < text_bytes) {
-            const int n = line_length(random);
-            for (int i = 1; i < n; ++i) {
-                const int l = letter(random);
-                t.push_back(l == 26 ? ' ' : static_cast<char>('a' + l));
-            }
-            t.push_back('\n');
-        }
+        bench::append_sample_lines(t, text_bytes, 7);
         return t;
     }();
     return text;

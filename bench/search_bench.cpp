@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -15,6 +14,7 @@
 #include "command/command.h"
 #include "core/editor_state.h"
 #include "movement/movement.h"
+#include "sample_text.h"
 
 namespace vorn {
 namespace {
@@ -26,18 +26,7 @@ constexpr std::string_view searched = "needle!";
 const std::string& sample_text() {
     static const std::string text = [] {
         std::string t = "NEEDLE!\n";
-        t.reserve(static_cast<std::size_t>(text_bytes) + 256);
-        std::mt19937 random(11);
-        std::uniform_int_distribution<int> line_length(1, 128);
-        std::uniform_int_distribution<int> letter(0, 26);
-        while (static_cast<std::int64_t>(t.size()) < text_bytes) {
-            const int n = line_length(random);
-            for (int i = 1; i < n; ++i) {
-                const int l = letter(random);
-                t.push_back(l == 26 ? ' ' : static_cast<char>('a' + l));
-            }
-            t.push_back('\n');
-        }
+        bench::append_sample_lines(t, text_bytes, 11);
         t += "NEEDLE!";
         return t;
     }();
