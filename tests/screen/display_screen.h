@@ -11,24 +11,21 @@
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "editor_test.h"
 #include "fake_platform.h"
 #include "terminal/terminal.h"
 #include "vterm_screen.h"
 
 namespace vorn::testing {
 
-class DisplayScreen : public ::testing::Test {
+class DisplayScreen : public EditorTest {
 protected:
     void SetUp() override {
-        editor = {};
-        fake_platform::reset();
-        open_all_buffers();
-        editor.current_text = &main_buffers[0];
+        EditorTest::SetUp();
         editor.terminal_utf8 = true;  // as terminal_start finds a UTF-8 terminal
         init_screen();
         show();
     }
-    void TearDown() override { empty_all_buffers(); }
 
     // Makes text the current buffer's text, with the cursor at position on line.
     static void load(std::string_view text, std::int64_t position = 1, std::int64_t line = 1) {

@@ -8,6 +8,7 @@
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "editor_test.h"
 #include "fake_platform.h"
 #include "terminal/terminal.h"
 
@@ -73,16 +74,8 @@ TEST_F(DisplayForm, EveryControlNameIsAngleBracketed) {
     }
 }
 
-class DisplayColumns : public ::testing::Test {
+class DisplayColumns : public testing::EditorTest {
 protected:
-    void SetUp() override {
-        editor = {};
-        fake_platform::reset();
-        open_all_buffers();
-        editor.current_text = &main_buffers[0];
-    }
-    void TearDown() override { empty_all_buffers(); }
-
     static void load(std::string_view text) {
         insert_text(main_buffers[0], text);
         seek(main_buffers[0], 1);

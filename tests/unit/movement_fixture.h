@@ -12,6 +12,7 @@
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "editor_test.h"
 #include "fake_platform.h"
 
 namespace vorn::movement_test {
@@ -24,16 +25,8 @@ inline std::int64_t line_of(std::string_view text, std::int64_t p) {
     return line;
 }
 
-class MovementTest : public ::testing::Test {
+class MovementTest : public testing::EditorTest {
 protected:
-    void SetUp() override {
-        editor = {};
-        fake_platform::reset();
-        open_all_buffers();
-        editor.current_text = &main_buffers[0];
-    }
-    void TearDown() override { empty_all_buffers(); }
-
     // The current buffer holds text; the cursor stands at position, with its line and
     // display column.
     static void load(std::string_view text, std::int64_t position) {
