@@ -112,17 +112,30 @@ void leave_unless_declined() {
         editor.running = !ask_yes_no("Unsaved data in buffers. Quit? <Y/N>: ");
 }
 
+// On the terminal the message stands at the top left, after the bell, on a line of its
+// own. Where input or output is not a terminal (a pipe, a file, a script) it is the plain
+// text and a newline, without escape sequences. The terminal's modes come back first, so
+// the newline ends the line as it does for every other program.
+void write_fatal_message(std::string_view text) {
+    flush_output();
+    platform::restore_terminal_modes();
+    if (platform::standard_streams_are_terminals()) {
+        address_cursor(1, 1);
+        out_char('\a');
+    }
+    out_string("Fatal Vorn error: ");
+    out_string(text);
+    out_string(": Session aborted\n");
+    flush_output();
+}
+
 }  // namespace
 
 void fatal_error(std::string_view text) {
     // A fault met while the fatal end empties the buffers must not start it again.
     if (!editor.ending_fatally) {
         editor.ending_fatally = true;
-        address_cursor(1, 1);
-        out_string("\aFatal Vorn error: ");
-        out_string(text);
-        out_string(": Session aborted");
-        flush_output();
+        write_fatal_message(text);
         empty_all_buffers();
         keep_journals();
     }
