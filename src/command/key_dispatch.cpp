@@ -23,7 +23,7 @@ constexpr bool is_printable(std::int16_t k) { return (k >= 32 && k <= 126) || (k
 
 void blank_message_line() {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     clear_to_eol();
     saved.restore();
 }
@@ -66,7 +66,7 @@ std::int16_t read_key() {
 
 std::int16_t read_count(std::int16_t first_digit) {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     set_rendition(bold_rendition);
     put_char(static_cast<std::uint8_t>(first_digit));
     clear_to_eol();
@@ -90,7 +90,7 @@ std::int16_t read_count(std::int16_t first_digit) {
                 editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
             }
         } else if (!editor.function_key && k == cancel_key) {
-            set_cursor(message_row, 1);
+            set_cursor(message_row(), 1);
             clear_to_eol();
             editor.count_argument = 1;
             saved.restore();

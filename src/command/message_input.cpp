@@ -24,7 +24,7 @@ std::int16_t echo_width(std::uint8_t ch) {
 
 MessageInput begin_message_input() {
     MessageInput input{editor.cursor_row, editor.cursor_col, editor.rendition, 0};
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     editor.message_pending = false;
     set_rendition(bold_rendition);
     return input;
@@ -47,9 +47,9 @@ void echo_input_char(std::uint8_t ch) {
 void unecho_input_char(std::uint8_t ch) {
     const std::int16_t width = echo_width(ch);
     const std::int64_t column = editor.cursor_col - width;
-    set_cursor(message_row, column);
+    set_cursor(message_row(), column);
     for (std::int16_t i = 0; i < width; ++i) put_char(' ');
-    set_cursor(message_row, column);
+    set_cursor(message_row(), column);
 }
 
 void restore_place(const MessageInput& input) {

@@ -92,7 +92,7 @@ void start_up(std::span<const char* const> arguments) {
 void restore_screen() {
     erase_screen();
     address_cursor(1, 1);
-    set_scroll_region(1, screen_rows);
+    set_scroll_region(1, editor.screen_height);
     terminal_end();
     select_numeric_keypad();
     flush_output();

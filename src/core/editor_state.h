@@ -103,11 +103,12 @@ struct EditorState {
     std::int16_t working_count = 0;       // blocks pulled since read_key last reset it
 
     // terminal
-    std::int16_t cursor_row = 1;          // row 1..24 where the next put_char writes
+    std::int16_t cursor_row = 1;          // row 1..screen_height where the next put_char writes
     std::int64_t cursor_col = 1;          // column of the next put_char; may run past screen_width
     std::int16_t terminal_row = 1;        // where the escape channel has left the terminal's cursor
     std::int16_t terminal_col = 1;
-    std::int16_t screen_width = narrow_screen_width;  // 80 or 132
+    std::int16_t screen_height = default_screen_height;  // rows of the terminal
+    std::int16_t screen_width = narrow_screen_width;     // columns of the terminal
     std::int8_t rendition = 0;            // rendition bits of the cells written next
     std::int16_t region_top = 0;          // scroll region last sent; 0, 0 until one is sent
     std::int16_t region_bottom = 0;

@@ -27,18 +27,20 @@ void restore_view(const BufferView& view) {
 }
 
 // The lines of the buffer left move, as they are, from around the cursor line to around
-// row 18, where the lower window shows them; nothing of them is drawn again.
+// the lower window's cursor line, where the lower window shows them; nothing of them is
+// drawn again.
 void move_old_text_down() {
+    const std::int16_t lower_row = lower_window().cursor_line_row;
     if (editor.window_mode == 2) {
-        scroll_window(static_cast<std::int16_t>(upper_window.cursor_line_row - lower_cursor_line_row),
+        scroll_window(static_cast<std::int16_t>(upper_window().cursor_line_row - lower_row),
                       editor.window_top_offset,
-                      row_offset(last_window_row, editor.cursor_line_row));
+                      row_offset(last_window_row(), editor.cursor_line_row));
         return;
     }
-    scroll_window(static_cast<std::int16_t>(single_window.cursor_line_row - lower_cursor_line_row),
+    scroll_window(static_cast<std::int16_t>(single_window().cursor_line_row - lower_row),
                   editor.window_top_offset, editor.window_bottom_offset);
-    set_scroll_region(first_window_row, last_window_row);
-    set_window_geometry(upper_window);
+    set_scroll_region(first_window_row, last_window_row());
+    set_window_geometry(upper_window());
     editor.window_mode = 2;
 }
 

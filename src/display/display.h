@@ -1,5 +1,5 @@
 // The display: the text window around the fixed cursor row, and the four lines around it
-// (status on row 1, ruler on row 2, separator on row 23, message line on row 24), with the
+// (status on row 1, ruler on row 2, separator and message line on the last two rows), with the
 // editor's three ways of talking to the user: an error, a message and a yes/no question.
 // Everything here draws through the terminal module; nothing here writes to the terminal
 // directly. The window geometry and the status line cache live in EditorState's display
@@ -16,11 +16,12 @@
 
 namespace vorn {
 
-// The rows this module draws outside the text window.
+// The rows this module draws outside the text window: the first two, and the last two of
+// a screen of any height.
 inline constexpr std::int16_t status_row = 1;
 inline constexpr std::int16_t ruler_row = 2;
-inline constexpr std::int16_t separator_row = screen_rows - 1;
-inline constexpr std::int16_t message_row = screen_rows;
+inline std::int16_t separator_row() { return static_cast<std::int16_t>(editor.screen_height - 1); }
+inline std::int16_t message_row() { return editor.screen_height; }
 
 // The renditions of the lines drawn here: errors, questions and prompts in bold; status,
 // ruler and separator lines and the select point in reverse video.
@@ -114,15 +115,11 @@ void advance_column(std::int64_t target);
 void column_from_line_start(std::int64_t target);
 
 // --- Split screen, buffer switching and screen width -------------------------------------
-// Split, the screen shows the current buffer in an upper window (rows 3 to 13, cursor line
-// on row 8), the status line of the other buffer on row 14 and that buffer around its
-// saved cursor line in a lower window (rows 15 to 22, cursor line on row 18). Only the
-// current buffer is edited, so the lower window stays as the other buffer was left.
-
-// The rows of the split screen.
-inline constexpr std::int16_t upper_cursor_line_row = 8;
-inline constexpr std::int16_t other_status_row = 14;
-inline constexpr std::int16_t lower_cursor_line_row = 18;
+// Split, the screen shows the current buffer in an upper window (on 24 rows: rows 3 to 13,
+// cursor line on row 8), the status line of the other buffer below it (row 14) and that
+// buffer around its saved cursor line in a lower window (rows 15 to 22, cursor line on
+// row 18). Only the current buffer is edited, so the lower window stays as the other
+// buffer was left.
 
 // Makes main buffer n (0 to 3) current with the cursor and ruler it had when it was left
 // (a buffer never left starts at its beginning with the ruler it finds), and shows the

@@ -31,10 +31,10 @@ std::int16_t read_answer_key() { return key_source(); }
 
 void show_separator() {
     const DrawingPlace saved;
-    set_cursor(separator_row, 1);
+    set_cursor(separator_row(), 1);
     set_rendition(reverse_rendition);
     pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     set_rendition(saved.rendition);
     clear_to_eol();
     saved.restore();
@@ -42,7 +42,7 @@ void show_separator() {
 
 void show_error(std::string_view message) {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     editor.message_pending = true;
     editor.aborted = true;
     set_rendition(bold_rendition);
@@ -54,7 +54,7 @@ void show_error(std::string_view message) {
 
 void show_message(std::string_view message) {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     set_rendition(0);
     put_string(message);
     clear_to_eol();
@@ -66,7 +66,7 @@ void show_message(std::string_view message) {
 
 bool ask_yes_no(std::string_view question) {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     set_rendition(bold_rendition);
     put_string(question);
     clear_to_eol();
@@ -85,14 +85,14 @@ bool ask_yes_no(std::string_view question) {
 
 void show_working() {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     set_rendition(0);
     put_string("Working...");
     clear_to_eol();
     editor.message_pending = false;
     flush_output();
     // Gone from the image already, so the next flush takes it off the terminal.
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     clear_to_eol();
     saved.restore();
 }

@@ -1,5 +1,5 @@
-// The split screen: the other buffer's status line on row 14 and the other buffer itself
-// in the lower window (rows 15 to 22), and "WC", which splits the screen or joins it back
+// The split screen: the other buffer's status line below the upper window and the other
+// buffer itself in the lower window, and "WC", which splits the screen or joins it back
 // to one window. The lower window is drawn by the same redisplay as the upper one, with
 // the other buffer made current for the time it takes and the lower window's geometry set.
 #include "buffer/buffer.h"
@@ -14,37 +14,37 @@ namespace {
 constexpr std::int16_t other_line_label_column = 54;  // " Line=" runs to column 59
 constexpr std::int16_t other_buffer_label_column = 70;
 
-// The lower window: rows 15 to 22 around the other buffer's cursor line on row 18.
-constexpr WindowGeometry lower_window{lower_cursor_line_row,
-                                      static_cast<std::int16_t>(other_status_row + 1 - lower_cursor_line_row),
-                                      static_cast<std::int16_t>(last_window_row - lower_cursor_line_row)};
-
-// The cursor line moves between row 12 of the single window and row 8 of the upper one.
-constexpr std::int16_t join_distance = single_window.cursor_line_row - upper_window.cursor_line_row;
+// How far the cursor line moves between the single window and the upper one.
+std::int16_t join_distance() {
+    return static_cast<std::int16_t>(single_window().cursor_line_row - upper_window().cursor_line_row);
+}
 
 void split_screen() {
     editor.window_mode = 2;
-    // The cursor line moves from row 12 to row 8 with the lines around it; rows 19 to 22
-    // come up blank, to be drawn over by the other buffer.
-    scroll_window(join_distance, editor.window_top_offset, editor.window_bottom_offset);
-    set_scroll_region(first_window_row, last_window_row);
-    set_window_geometry(upper_window);
+    // The cursor line moves up from the single window's middle to the upper window's with
+    // the lines around it; the rows below come up blank, to be drawn over by the other
+    // buffer.
+    scroll_window(join_distance(), editor.window_top_offset, editor.window_bottom_offset);
+    set_scroll_region(first_window_row, last_window_row());
+    set_window_geometry(upper_window());
     show_other_status();
     show_other_window();
 }
 
 void join_screen() {
     editor.window_mode = 1;
-    set_window_geometry(single_window);
-    // The upper window's lines move down to where the single window shows them. Rows 3 to
-    // 6 come in blank; the rows from the upper window's last one down held the other
-    // buffer's status line and lines.
-    scroll_window(static_cast<std::int16_t>(-join_distance), single_window.top_offset,
-                  single_window.bottom_offset);
-    set_scroll_region(first_window_row, last_window_row);
-    constexpr std::int16_t row = single_window.cursor_line_row;
-    redisplay(single_window.top_offset, row_offset(first_window_row + join_distance - 1, row));
-    redisplay(row_offset(other_status_row - 1 + join_distance, row), single_window.bottom_offset);
+    const WindowGeometry single = single_window();
+    const std::int16_t distance = join_distance();
+    const std::int16_t upper_last_row = static_cast<std::int16_t>(other_status_row() - 1);
+    set_window_geometry(single);
+    // The upper window's lines move down to where the single window shows them. The rows
+    // above them come in blank; the rows from the upper window's last one down held the
+    // other buffer's status line and lines.
+    scroll_window(static_cast<std::int16_t>(-distance), single.top_offset, single.bottom_offset);
+    set_scroll_region(first_window_row, last_window_row());
+    const std::int16_t row = single.cursor_line_row;
+    redisplay(single.top_offset, row_offset(static_cast<std::int16_t>(first_window_row + distance - 1), row));
+    redisplay(row_offset(static_cast<std::int16_t>(upper_last_row + distance), row), single.bottom_offset);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void set_window_geometry(const WindowGeometry& geometry) {
 
 void show_other_status() {
     const DrawingPlace saved;
-    set_cursor(other_status_row, 1);
+    set_cursor(other_status_row(), 1);
     set_rendition(reverse_rendition);
     const std::int16_t other = editor.other_buffer;
     if (other >= 0) {
@@ -84,13 +84,14 @@ void show_other_window() {
     set_rendition(0);
     const std::int16_t other = editor.other_buffer;
     if (other < 0) {
-        for (std::int16_t row = other_status_row + 1; row <= last_window_row; ++row) {
+        for (auto row = static_cast<std::int16_t>(other_status_row() + 1); row <= last_window_row(); ++row) {
             set_cursor(row, 1);
             clear_to_eol();
         }
     } else if (other == editor.current_buffer) {
-        set_window_geometry(lower_window);
-        redisplay(lower_window.top_offset, lower_window.bottom_offset);
+        const WindowGeometry lower = lower_window();
+        set_window_geometry(lower);
+        redisplay(lower.top_offset, lower.bottom_offset);
     } else {
         // The other buffer is current for as long as its lines are drawn, standing where it
         // was left, so that its own select point shows.
@@ -105,8 +106,9 @@ void show_other_window() {
         editor.line_number = view.line;
         editor.cursor_col = view.column;
         editor.position = view.position;
-        set_window_geometry(lower_window);
-        redisplay(lower_window.top_offset, lower_window.bottom_offset);
+        const WindowGeometry lower = lower_window();
+        set_window_geometry(lower);
+        redisplay(lower.top_offset, lower.bottom_offset);
         editor.current_buffer = buffer;
         editor.current_text = text;
         editor.line_number = line;
@@ -114,7 +116,7 @@ void show_other_window() {
         editor.position = position;
     }
     saved.restore();
-    set_window_geometry(upper_window);
+    set_window_geometry(upper_window());
 }
 
 void window_split_command() {

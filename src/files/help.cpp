@@ -16,7 +16,7 @@ namespace vorn {
 namespace {
 
 constexpr std::int16_t first_page_row = ruler_row + 1;
-constexpr std::int16_t last_page_row = separator_row - 1;
+std::int16_t last_page_row() { return static_cast<std::int16_t>(separator_row() - 1); }
 constexpr int form_feed = 12;
 constexpr std::int16_t space_key = 32;
 constexpr std::int16_t return_key = 13;
@@ -38,11 +38,11 @@ std::FILE* open_help_file() {
 // Blanks what the page before left below the last line written, asks on row 24 and
 // returns the answer, Space or Return; every other key rings the bell.
 std::int16_t page_prompt() {
-    while (editor.cursor_row <= last_page_row) {
+    while (editor.cursor_row <= last_page_row()) {
         clear_to_eol();
         set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
     }
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     const std::int8_t rendition = editor.rendition;
     set_rendition(bold_rendition);
     put_string(page_question);
@@ -82,7 +82,7 @@ void show_pages(std::FILE* file) {
         }
         page_empty = false;
         if (ch == '\n') {
-            if (editor.cursor_row < last_page_row) {
+            if (editor.cursor_row < last_page_row()) {
                 clear_to_eol();
                 set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
             } else if (next_page_wanted()) {
@@ -107,7 +107,7 @@ void help_command() {
     const std::int64_t column = editor.cursor_col;
     std::FILE* file = open_help_file();
     if (file == nullptr) return show_error("Could not open help file");
-    set_scroll_region(first_page_row, last_page_row);
+    set_scroll_region(first_page_row, last_page_row());
     set_cursor(first_page_row, 1);
     show_pages(file);
     std::fclose(file);

@@ -33,7 +33,7 @@ std::uint8_t upper_case(char ch) {
 // "Select: " and the labels, each with its first letter in bold, on the reverse bar.
 void show_menu_line(std::span<const MenuItem> items) {
     const DrawingPlace saved;
-    set_cursor(separator_row, 1);
+    set_cursor(separator_row(), 1);
     set_rendition(reverse_rendition);
     put_string("Select: ");
     for (const MenuItem& item : items) {
@@ -50,7 +50,7 @@ void show_menu_line(std::span<const MenuItem> items) {
 // ch at row 24, column `column`, in the normal rendition: a typed letter, or a space over one.
 void echo_letter(std::size_t column, std::uint8_t ch) {
     const DrawingPlace saved;
-    set_cursor(message_row, static_cast<std::int64_t>(column));
+    set_cursor(message_row(), static_cast<std::int64_t>(column));
     set_rendition(0);
     put_char(ch);
     saved.restore();
@@ -58,7 +58,7 @@ void echo_letter(std::size_t column, std::uint8_t ch) {
 
 void blank_echoed_letters() {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     set_rendition(0);
     clear_to_eol();
     saved.restore();
@@ -132,7 +132,7 @@ void run_menu(std::span<const MenuItem> items) {
 
 void read_menu_count() {
     const DrawingPlace saved;
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     set_rendition(bold_rendition);
     clear_to_eol();
     editor.count_argument = 1;
@@ -159,7 +159,7 @@ void read_menu_count() {
             editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
             if (editor.cursor_col == 1) editor.count_argument = 1;
         } else if (key == cancel_key) {
-            set_cursor(message_row, 1);
+            set_cursor(message_row(), 1);
             clear_to_eol();
             editor.count_argument = 1;
             return saved.restore();

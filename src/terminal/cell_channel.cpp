@@ -14,7 +14,7 @@ namespace {
 
 // ESC 7, CUP, SGR, glyphs with an SGR at each change of rendition, ESC 8, worst case.
 constexpr std::size_t run_bytes_capacity =
-    2 + 10 + wide_screen_width * (std::tuple_size_v<wire::RenditionBytes> +
+    2 + 10 + cell_run_capacity * (std::tuple_size_v<wire::RenditionBytes> +
                                   std::tuple_size_v<wire::GlyphBytes>) + 2;
 
 // The terminal has no service that puts cells on the screen without moving the cursor, so
@@ -100,7 +100,7 @@ void put_char(std::uint8_t ch) {
     if (run.count == 0) {
         start_run();
     } else if (run.next_column != column || run.next_row != row ||
-               run.count == wide_screen_width) {
+               run.count == cell_run_capacity) {
         flush_output();
         start_run();
     }

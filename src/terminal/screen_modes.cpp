@@ -22,11 +22,21 @@ void terminal_end() {
     flush_output();
 }
 
+ScreenImage blank_screen_image(std::int16_t height, std::int16_t width) {
+    const auto rows = static_cast<std::size_t>(height + 1);
+    ScreenImage image;
+    image.height = height;
+    image.characters.assign(rows, ScreenRow(image_columns(width), ' '));
+    image.renditions.assign(rows, RenditionRow(image_columns(width), 0));
+    image.last_column.assign(rows, 0);
+    return image;
+}
+
 void init_screen() {
-    editor.screen = ScreenImage{};
+    editor.screen = blank_screen_image(editor.screen_height, editor.screen_width);
     erase_screen();
     address_cursor(1, 1);
-    set_scroll_region(1, screen_rows);
+    set_scroll_region(1, editor.screen_height);
     // The screen has just been erased: the pending cells would only be erased again.
     editor.run = {};
 }

@@ -19,14 +19,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
-// --- Geometry: the one place that knows the size of the screen -------------------------
+// --- Geometry ----------------------------------------------------------------------------
+// The screen is as large as the terminal says (screen_height and screen_width in
+// EditorState); these are the sizes the editor knows of its own.
 
-inline constexpr std::int16_t screen_rows = 24;
+// The size taken when the terminal tells none.
+inline constexpr std::int16_t default_screen_height = 24;
 inline constexpr std::int16_t narrow_screen_width = 80;
+// The other width the column mode sequence asks for.
 inline constexpr std::int16_t wide_screen_width = 132;
+// Below this the editor cannot draw its lines and waits for the terminal to grow.
+inline constexpr std::int16_t smallest_screen_height = 10;
+inline constexpr std::int16_t smallest_screen_width = 40;
+// Cells of one pending run; a longer row goes out as several runs one after the other.
+inline constexpr std::int16_t cell_run_capacity = 132;
 
 // --- Rendition bits ---------------------------------------------------------------------
 
@@ -47,24 +57,32 @@ constexpr std::uint8_t attribute_byte(std::int8_t rendition) {
 
 // --- State records (their one instance each is in EditorState) --------------------------
 
-using ScreenRow = std::array<std::uint8_t, wide_screen_width>;
-using RenditionRow = std::array<std::int8_t, wide_screen_width>;
+using ScreenRow = std::vector<std::uint8_t>;
+using RenditionRow = std::vector<std::int8_t>;
 
-constexpr std::array<ScreenRow, screen_rows + 1> blank_screen_characters() {
-    std::array<ScreenRow, screen_rows + 1> rows{};
-    for (ScreenRow& row : rows) row.fill(' ');
-    return rows;
+// Cells kept per row for a screen of this width: at least the 132 columns of the wide
+// mode, so that the image answers for every column "WD" may ask for before the terminal
+// reports its new width.
+constexpr std::size_t image_columns(std::int16_t width) {
+    return static_cast<std::size_t>(width > wide_screen_width ? width : wide_screen_width);
 }
 
-// What the terminal shows, cell by cell. Indexed [row][column - 1], rows 1..24 (row 0 is
-// unused), columns 1..132 whatever the screen width.
+// What the terminal shows, cell by cell, blank (spaces in rendition 0) when made. Indexed
+// [row][column - 1], rows 1..height (row 0 is unused).
 struct ScreenImage {
-    std::array<ScreenRow, screen_rows + 1> characters = blank_screen_characters();
-    std::array<RenditionRow, screen_rows + 1> renditions{};
+    std::int16_t height = default_screen_height;
+    std::vector<ScreenRow> characters{static_cast<std::size_t>(default_screen_height + 1),
+                                      ScreenRow(image_columns(narrow_screen_width), ' ')};
+    std::vector<RenditionRow> renditions{static_cast<std::size_t>(default_screen_height + 1),
+                                         RenditionRow(image_columns(narrow_screen_width), 0)};
     // Highest column of each row that may hold a visible cell (a character other than a
     // space, or any character in a rendition other than 0); 0 for a blank row.
-    std::array<std::int16_t, screen_rows + 1> last_column{};
+    std::vector<std::int16_t> last_column =
+        std::vector<std::int16_t>(static_cast<std::size_t>(default_screen_height + 1), 0);
 };
+
+// A blank image for a screen of height rows and width columns.
+ScreenImage blank_screen_image(std::int16_t height, std::int16_t width);
 
 // The escape channel's buffer: at most escape_buffer_limit characters are held; one more
 // flushes first.
@@ -80,10 +98,10 @@ struct CellRun {
     std::int16_t column = 0;
     std::int16_t next_row = 0;     // the cell that would extend the run
     std::int16_t next_column = 0;
-    std::int16_t count = 0;        // 0..132
-    std::array<std::uint8_t, wide_screen_width> characters{};
-    std::array<std::uint8_t, wide_screen_width> attributes{};   // attribute_byte of each cell
-    std::array<std::int8_t, wide_screen_width> renditions{};    // rendition bits of each cell
+    std::int16_t count = 0;        // 0..cell_run_capacity
+    std::array<std::uint8_t, cell_run_capacity> characters{};
+    std::array<std::uint8_t, cell_run_capacity> attributes{};   // attribute_byte of each cell
+    std::array<std::int8_t, cell_run_capacity> renditions{};    // rendition bits of each cell
 };
 
 // --- Drawing: every other module draws only through these --------------------------------
@@ -110,8 +128,9 @@ void flush_output();
 // characters as the motion rules allow.
 void place_cursor(std::int16_t row, std::int64_t col);
 
-// Blanks the image and the terminal, homes the cursor, makes rows 1..24 the scroll region
-// and discards a pending run. Flushes nothing.
+// Blanks the image (made for screen_height and screen_width) and the terminal, homes the
+// cursor, makes the whole screen the scroll region and discards a pending run. Flushes
+// nothing.
 void init_screen();
 // Mode sequences at start-up (no auto-wrap, 80 columns, application keypad, normal
 // rendition; buffered) and at the end (normal rendition, 80 columns, numeric keypad,

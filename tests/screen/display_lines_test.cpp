@@ -178,7 +178,7 @@ TEST_F(DisplayRuler, LettersOutsideTheScreenAreNotShown) {
     EXPECT_EQ(terminal.row_text(2), std::string(80, ' '));
 
     editor.screen_width = wide_screen_width;
-    terminal.resize(screen_rows, wide_screen_width);
+    terminal.resize(default_screen_height, wide_screen_width);
     editor.tab_stops[132] = true;
     show_ruler();
     show();
@@ -192,7 +192,7 @@ using DisplayMessageLine = DisplayScreen;
 
 TEST_F(DisplayMessageLine, SeparatorIsAReverseBarAndBlanksTheMessageLine) {
     editor.screen_width = wide_screen_width;
-    terminal.resize(screen_rows, wide_screen_width);
+    terminal.resize(default_screen_height, wide_screen_width);
     show_message("Some earlier message");
     set_cursor(12, 131);
     set_rendition(0);

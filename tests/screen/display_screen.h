@@ -47,7 +47,7 @@ protected:
     }
 
     void expect_terminal_matches_image() const {
-        for (int row = 1; row <= screen_rows; ++row) {
+        for (int row = 1; row <= default_screen_height; ++row) {
             for (int column = 1; column <= terminal.columns(); ++column) {
                 const std::uint8_t ch = editor.screen.characters[row][column - 1];
                 const std::int8_t rendition = editor.screen.renditions[row][column - 1];
@@ -76,7 +76,7 @@ protected:
         return map;
     }
 
-    VtermScreen terminal{screen_rows, narrow_screen_width};
+    VtermScreen terminal{default_screen_height, narrow_screen_width};
 };
 
 }  // namespace vorn::testing

@@ -97,7 +97,7 @@ TEST_F(MenuLine, PutsTheSeparatorBackAfterTheMenus) {
 }
 
 TEST_F(MenuLine, FillsTheWideScreen) {
-    terminal.resize(screen_rows, wide_screen_width);
+    terminal.resize(default_screen_height, wide_screen_width);
     editor.screen_width = wide_screen_width;
     ASSERT_FALSE(menu(""));
     EXPECT_EQ(text(23), main_line);

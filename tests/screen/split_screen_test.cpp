@@ -305,7 +305,7 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
         screen_width_command();
         EXPECT_EQ(editor.screen_width, step.width);
         // A terminal that takes the mode is that wide when the redraw arrives.
-        terminal.resize(screen_rows, step.width);
+        terminal.resize(default_screen_height, step.width);
         const std::string bytes = show();
         EXPECT_NE(bytes.find(step.mode_sequence), std::string::npos);
         const auto width = static_cast<std::size_t>(step.width);
@@ -321,7 +321,7 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
             EXPECT_EQ(ruler.substr(120), "T       T  T");
         }
         // Nothing is left of the wider screen in the image beyond the narrow one.
-        for (int row = 1; row <= screen_rows; ++row)
+        for (int row = 1; row <= default_screen_height; ++row)
             EXPECT_LE(editor.screen.last_column[row], step.width) << row;
     }
 }

@@ -22,7 +22,7 @@ char32_t shown_character(std::uint8_t ch) {
 void expect_matches(const VtermScreen& screen, const ScreenImage& image) {
     std::ostringstream mismatches;
     int count = 0;
-    for (int row = 1; row <= screen_rows; ++row) {
+    for (int row = 1; row <= default_screen_height; ++row) {
         for (int col = 1; col <= editor.screen_width; ++col) {
             const auto r = static_cast<std::size_t>(row);
             const auto c = static_cast<std::size_t>(col - 1);

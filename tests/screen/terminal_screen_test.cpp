@@ -149,7 +149,7 @@ TEST_F(TerminalScreen, AMoveRightAfterANewScrollRegionStartsFromHome) {
 TEST_F(TerminalScreen, ScrolledRowsAndRedrawnRowsAgree) {
     start();
     editor.cursor_line_row = 12;
-    for (std::int16_t row = 1; row <= screen_rows; ++row)
+    for (std::int16_t row = 1; row <= default_screen_height; ++row)
         draw(row, 1, "line " + std::to_string(row) + std::string(static_cast<std::size_t>(row), '-'),
              row == 12 ? rendition_reverse : 0);
     step();
@@ -209,7 +209,7 @@ TEST_F(TerminalScreen, ControlCodesInCellsCannotReachTheTerminal) {
 
 TEST_F(TerminalScreen, AWideScreen) {
     start();
-    screen.resize(screen_rows, wide_screen_width);
+    screen.resize(default_screen_height, wide_screen_width);
     editor.screen_width = wide_screen_width;
     select_132_columns();
     init_screen();

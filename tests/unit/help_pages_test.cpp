@@ -122,7 +122,7 @@ protected:
         EXPECT_EQ(editor.cursor_row, editor.cursor_line_row);
         EXPECT_EQ(editor.cursor_col, 5);
         EXPECT_EQ(editor.rendition, 0);
-        for (int row = 1; row < screen_rows; ++row) {
+        for (int row = 1; row < default_screen_height; ++row) {
             EXPECT_EQ(editor.screen.characters[row], before.characters[row]) << "row " << row;
             EXPECT_EQ(editor.screen.renditions[row], before.renditions[row]) << "row " << row;
         }
@@ -217,7 +217,7 @@ TEST_F(HelpPages, HelpFileThatDoesNotOpenIsAnError) {
         EXPECT_EQ(message_line(), "Could not open help file");
         EXPECT_TRUE(editor.aborted);
         EXPECT_TRUE(pages.empty());
-        for (int row = 1; row < screen_rows; ++row)
+        for (int row = 1; row < default_screen_height; ++row)
             EXPECT_EQ(editor.screen.characters[row], before.characters[row]) << "row " << row;
     }
 }

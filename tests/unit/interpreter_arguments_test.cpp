@@ -78,8 +78,8 @@ TEST_F(TypedArguments, TakeWhatIsTypedUpToReturn) {
     ASSERT_TRUE(get_argument("File: "));
     EXPECT_EQ(editor.argument_text, "ac");
     EXPECT_EQ(message_line(), "File: ac");
-    EXPECT_EQ(editor.screen.renditions[message_row][0], bold_rendition);  // the prompt
-    EXPECT_EQ(editor.screen.renditions[message_row][6], 0);               // the answer
+    EXPECT_EQ(editor.screen.renditions[message_row()][0], bold_rendition);  // the prompt
+    EXPECT_EQ(editor.screen.renditions[message_row()][6], 0);               // the answer
     EXPECT_TRUE(editor.message_pending);  // both stay until the next key
     EXPECT_FALSE(editor.aborted);
     expect_place_restored();

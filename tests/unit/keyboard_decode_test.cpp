@@ -64,7 +64,7 @@ constexpr std::string_view undefined_sequences[] = {
 };
 
 std::string message_line() {
-    const ScreenRow& row = editor.screen.characters[message_row];
+    const ScreenRow& row = editor.screen.characters[message_row()];
     std::string text(row.begin(), row.begin() + editor.screen_width);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;

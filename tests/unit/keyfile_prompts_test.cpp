@@ -53,7 +53,7 @@ TEST_F(Prompts, ShowTheKeyPromptInBoldUntilTheNextKey) {
     set_cursor(5, 9);
     expand("!'Key to define: '", "\r");
     EXPECT_EQ(message_line(), "Key to define:");
-    EXPECT_EQ(editor.screen.renditions[message_row][0], bold_rendition);
+    EXPECT_EQ(editor.screen.renditions[message_row()][0], bold_rendition);
     EXPECT_TRUE(editor.message_pending);
     EXPECT_EQ(editor.cursor_row, 5);
     EXPECT_EQ(editor.cursor_col, 9);
@@ -102,8 +102,8 @@ TEST_F(Prompts, ReportAMissingDelimiter) {
 TEST_F(Prompts, TakeTypedTextWithDelete) {
     EXPECT_EQ(expand(":I/?'Text: '/.", "\x7f" "abx\x7f" "c\r"), ":I/abc/.");
     EXPECT_EQ(message_line(), "Text: abc");
-    EXPECT_EQ(editor.screen.renditions[message_row][0], bold_rendition);
-    EXPECT_EQ(editor.screen.renditions[message_row][6], 0);
+    EXPECT_EQ(editor.screen.renditions[message_row()][0], bold_rendition);
+    EXPECT_EQ(editor.screen.renditions[message_row()][6], 0);
 }
 
 TEST_F(Prompts, ShowControlCharactersByNameAndDeleteThemWhole) {
@@ -146,7 +146,7 @@ TEST_F(Prompts, TypeAKeyDefinitionIntoTheCommandText) {
     append_stored_text(key_entry(KeyTable::a, 1), "@C\x02.");
     set_com("ab");
     seek(com_buffer, 2);
-    set_cursor(message_row, 1);
+    set_cursor(message_row(), 1);
     type_key_definition(KeyTable::a, 1);
     EXPECT_EQ(com_text(), "a@C\x02.b");
     EXPECT_EQ(com_buffer.position, 6);

@@ -59,7 +59,7 @@ TEST_F(PlaceCursor, TakesTheCheapestMoveTheRulesAllow) {
         editor.terminal_row = c.from_row;
         editor.terminal_col = c.from_col;
         editor.region_top = 1;
-        editor.region_bottom = screen_rows;
+        editor.region_bottom = default_screen_height;
 
         place_cursor(c.to_row, c.to_col);
         EXPECT_EQ(flushed(), c.expected);

@@ -107,7 +107,7 @@ TEST_F(EscapeChannel, InitScreenBlanksEverythingAndDropsThePendingRun) {
     EXPECT_EQ(editor.screen.renditions[5][4], 0);
     EXPECT_EQ(editor.screen.last_column[5], 0);
     EXPECT_EQ(editor.region_top, 1);
-    EXPECT_EQ(editor.region_bottom, screen_rows);
+    EXPECT_EQ(editor.region_bottom, default_screen_height);
 
     init_screen();
     EXPECT_EQ(flushed(), "\x1b[2J\x1b[1;1H") << "the region is the whole screen already";

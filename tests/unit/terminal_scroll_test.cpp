@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         TerminalTest::SetUp();
         init_screen();
-        for (std::int16_t row = 1; row <= screen_rows; ++row) draw(row, 1, row_content(row));
+        for (std::int16_t row = 1; row <= default_screen_height; ++row) draw(row, 1, row_content(row));
         fake_platform::take_output();
         editor.cursor_line_row = 12;
     }
