@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "terminal/terminal.h"
@@ -50,6 +51,13 @@ struct BufferView {
     std::array<bool, ruler_columns + 1> tabs{};  // tab stops by column 1..132; [0] unused
 };
 
+// One entry of a journal as its replay reads it: a key byte (kind 0, the byte its
+// payload) or a record (its kind and payload).
+struct JournalEntry {
+    char kind = 0;
+    std::string payload;
+};
+
 // What the editor keeps for each of the four main buffers.
 struct MainBufferState {
     bool modified = false;          // changed since loaded or saved; "*" on the status line
@@ -65,10 +73,7 @@ struct MainBufferState {
     std::array<std::uint8_t, 512> replay_ahead{};  // journal bytes read but not yet replayed
     std::int16_t replay_ahead_next = 0;  // next byte of replay_ahead
     std::int16_t replay_ahead_fill = 0;  // bytes in replay_ahead
-    bool resume_pending = false;    // the journal began after a save: put the cursor back first
-    std::int64_t resume_position = 1;  // where the cursor stood when the journal began
-    std::int16_t resume_direction = +1;
-    std::array<std::int64_t, mark_count> resume_marks{};
+    std::optional<JournalEntry> replay_held;  // read from the journal, not yet used
     bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
 
     // display: the saved cursor state

@@ -5,12 +5,37 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 
 namespace vorn::file_io {
 
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+namespace {
+
+std::optional<std::string> real_path(const std::string& name) {
+    char* real = ::realpath(name.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string path(real);
+    std::free(real);
+    return path;
+}
+
+}  // namespace
+
+std::string full_path(const std::string& name) {
+    if (const std::optional<std::string> path = real_path(name)) return *path;
+    const std::string folder = folder_of(name);
+    const std::string own = name.substr(folder.size());
+    if (const std::optional<std::string> path = real_path(folder.empty() ? "." : folder))
+        return *path + (path->back() == '/' ? "" : "/") + own;
+    if (name.starts_with('/')) return name;
+    const std::optional<std::string> here = real_path(".");
+    return here.value_or("") + '/' + name;
 }
 
 int create_temporary(const std::string& folder, std::string& name, int extra_flags) {

@@ -12,6 +12,12 @@ namespace vorn::file_io {
 // The folder part of a path, with its closing "/"; empty for a bare name.
 std::string folder_of(const std::string& path);
 
+// The path of a file from the root, its folders' symbolic links and "." and ".." resolved
+// (the file's own name too when it is a link). A file that does not exist yet gets its
+// folder's path and its name; a folder that does not exist either, the name taken from the
+// current folder as it is.
+std::string full_path(const std::string& name);
+
 // A new, empty file with a name of its own in folder, open for reading and writing
 // (mode 0600, close-on-exec, plus extra_flags); -1 when none can be made there. name
 // receives its path.

@@ -41,10 +41,31 @@ std::FILE* open_fixed_name(std::string_view name);
 // to that journal before the next key is waited for. A journal left by a run that did not
 // end normally is replayed as keyboard input when the same file is opened again.
 
-// Opens the current buffer's journal under its journal_name: for replay when it exists,
-// otherwise new. A journal that cannot be created, or that another editor holds, leaves
-// the buffer without one ("Could not open journal file"); editing goes on.
-void open_journal();
+// Besides the keys, a journal holds records, each of one of these kinds. The value is the
+// byte that names the kind in the file (the format is described in journal.cpp). A new
+// kind is one line here; a kind that the replay acts on where it meets it among the keys
+// also gets a row in the replay table of journal.cpp.
+enum class JournalRecord : char {
+    header = 'F',  // the journal's first record: the file it belongs to (see journal.cpp)
+    resume = 'R',  // after a save: the cursor's position, the direction and the 13 marks
+};
+
+// Appends a record to the current buffer's journal, in one write. Nothing when the buffer
+// has no journal, or while its journal is being replayed: the record is in it already,
+// and take_journal_record gives it back.
+void write_journal_record(JournalRecord kind, std::string_view payload);
+// While the current buffer's journal is being replayed: the payload of the record that
+// stands next in it, when it is of this kind, taken out of the journal. Nothing when it
+// is not being replayed, when keys or another kind of record come next, or at the end of
+// the journal (which ends the replay, as read_raw_key would).
+std::optional<std::string> take_journal_record(JournalRecord kind);
+
+// Opens the current buffer's journal under its journal_name: for replay when it exists
+// and belongs to journal_file, otherwise new. Returns what went wrong, for the caller to
+// show, or "" when the buffer has its journal. A journal that cannot be created, or that
+// another editor holds, leaves the buffer without one ("Could not open journal file"); so
+// does one that belongs to another file, which is left as it is. Editing goes on.
+std::string open_journal();
 // Closes the current buffer's journal and deletes its file. Nothing when it has none.
 void close_journal();
 // After the current buffer was saved to the journal's own file: the journal starts

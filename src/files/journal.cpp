@@ -1,17 +1,32 @@
 // The keystroke journal of each main buffer, and the key byte source of the editor.
 //
-// A journal holds the raw keyboard bytes, escape sequences included, in the order they
-// were read: a byte 10 as the pair CR LF, every other byte as itself. Reading it back
-// turns CR LF into 10 again; a CR before anything else stays a CR. A Ctrl-Z is a byte
-// like any other, so a typed Ctrl-Z cannot cut a recovery short.
+// The journal's format, the one place it is defined. A journal is a sequence of entries:
 //
-// A journal started afresh by a save begins with a resume record: the saved text is
-// edited from where the cursor then stood, not from the start of the file, so a replay
-// must begin there too. The record is a bare line feed, the cursor's position, the
-// direction and the thirteen marks in decimal, and a bare line feed again. Typed bytes
-// can never look like it: a typed 10 is always stored as CR LF.
+//   any byte b but 10          the key byte b, typed
+//   LF LF                      the key byte 10 (LF), typed
+//   LF kind payload LF         a record: kind is one byte, the value of a JournalRecord
+//                              (files.h), never LF; payload is its text, in which '%', LF
+//                              and every other byte below 32 or 127 is '%' and two
+//                              hexadecimal digits ("%0A"), so the first LF ends it
 //
-// Every byte reaches the operating system before the next key is waited for, so a
+// A typed key never stores a lone LF, so nothing typed can read as a record, and a record
+// is never taken for keys. Each entry goes to the file in one write; one cut off at the
+// end of the journal (the machine stopped while writing it) is dropped from the file
+// when the replay meets it, before new keys are added.
+//
+// The first entry is always the header record, naming the file the journal belongs to:
+// "device inode path", the device and inode numbers in decimal and the file's full path
+// (its folders' symbolic links resolved), or "- - path" for a file that did not exist yet.
+// A journal is replayed only into the file its header names (the same path, and the same
+// device and inode when both are known): one that belongs to another file, or that has no
+// header, is neither replayed, written nor deleted.
+//
+// A journal started afresh by a save has a resume record next: the saved text is edited
+// from where the cursor then stood, not from the start of the file, so a replay must begin
+// there too. Its payload is the cursor's position, the direction and the thirteen marks in
+// decimal, separated by blanks.
+//
+// Every entry reaches the operating system before the next key is waited for, so a
 // process that is killed loses nothing typed before it died. A journal is locked while
 // its editor runs; a second editor on the same file (or a second buffer of this one)
 // finds it locked and neither replays, writes nor deletes it.
@@ -19,12 +34,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "buffer/buffer.h"
 #include "command/command.h"
@@ -40,8 +56,9 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t carriage_return = 13;
 constexpr std::uint8_t line_feed = 10;
+constexpr char escape = '%';
+constexpr std::string_view hex_digits = "0123456789ABCDEF";
 
 MainBufferState& current_state() { return editor.buffers[editor.current_buffer]; }
 
@@ -68,8 +85,55 @@ int open_or_create(const std::string& name, bool& existed) {
         ::close(fd);
         return -1;
     }
+    if (st.st_size == 0) existed = false;  // nothing of an earlier run in it
     return fd;
 }
+
+// --- Entries as stored -------------------------------------------------------------------
+
+std::string encoded_record(char kind, std::string_view payload) {
+    std::string stored = "\n";
+    stored += kind;
+    for (const char c : payload) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 32 && byte != 127 && c != escape) {
+            stored += c;
+            continue;
+        }
+        stored += escape;
+        stored += hex_digits[byte >> 4];
+        stored += hex_digits[byte & 15];
+    }
+    return stored + '\n';
+}
+
+std::string encoded_entry(const JournalEntry& entry) {
+    if (entry.kind != 0) return encoded_record(entry.kind, entry.payload);
+    return entry.payload == "\n" ? "\n\n" : entry.payload;
+}
+
+int hex_value(char c) {
+    const std::size_t at = hex_digits.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// A payload as stored back to its text; a '%' without two digits stays as it is.
+std::string decoded_payload(std::string_view stored) {
+    std::string text;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const int high = stored[i] == escape && i + 2 < stored.size() ? hex_value(stored[i + 1]) : -1;
+        const int low = high >= 0 ? hex_value(stored[i + 2]) : -1;
+        if (low < 0) {
+            text += stored[i];
+            continue;
+        }
+        text += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return text;
+}
+
+// --- Reading back --------------------------------------------------------------------
 
 // The next stored byte of the journal being replayed, through the read-ahead.
 std::optional<std::uint8_t> take_stored_byte(MainBufferState& state) {
@@ -83,49 +147,48 @@ std::optional<std::uint8_t> take_stored_byte(MainBufferState& state) {
     return state.replay_ahead[state.replay_ahead_next++];
 }
 
-// The next key byte of the journal: a stored CR LF is the one byte 10.
-std::optional<std::uint8_t> next_replayed_byte(MainBufferState& state) {
-    const std::optional<std::uint8_t> byte = take_stored_byte(state);
-    if (byte != carriage_return) return byte;
-    const std::optional<std::uint8_t> after = take_stored_byte(state);
-    if (after == line_feed) return line_feed;
-    // The byte after the CR was just taken from the read-ahead, so it can be given back.
-    if (after) --state.replay_ahead_next;
-    return carriage_return;
-}
-
-// One key byte onto the end of the journal, in one write so that a 10 is never half
-// stored. A failed write is ignored: the key still counts.
-void record(MainBufferState& state, std::uint8_t byte) {
-    if (state.journal_stream < 0) return;
-    const std::uint8_t pair[2] = {carriage_return, line_feed};
-    const std::uint8_t* bytes = byte == line_feed ? pair : &byte;
-    file_io::write_fully(state.journal_stream, bytes, byte == line_feed ? 2 : 1);
-}
-
-std::string resume_record() {
-    std::string record = "\n" + std::to_string(editor.position) + ' ' + std::to_string(editor.direction);
-    for (const std::int64_t mark : current_state().marks) record += ' ' + std::to_string(mark);
-    return record + '\n';
-}
-
-// Reads the resume record at the start of a journal of an interrupted run, if it has
-// one; a record that does not read whole is ignored and the replay starts at the start.
-void read_resume_record(MainBufferState& state) {
-    const std::optional<std::uint8_t> first = take_stored_byte(state);
-    if (!first) return;
-    if (*first != line_feed) {
-        --state.replay_ahead_next;
-        return;
+// The next entry of the journal being replayed; nothing at its end. torn receives how many
+// bytes an entry cut off by the end of the file had (0 when the file ends between entries).
+std::optional<JournalEntry> read_entry(MainBufferState& state, std::size_t& torn) {
+    torn = 0;
+    if (state.replay_held) {
+        std::optional<JournalEntry> held = std::move(state.replay_held);
+        state.replay_held.reset();
+        return held;
     }
-    std::string text;
-    for (std::optional<std::uint8_t> byte; (byte = take_stored_byte(state)) && *byte != line_feed;)
-        text.push_back(static_cast<char>(*byte));
-    std::istringstream fields(text);
-    fields >> state.resume_position >> state.resume_direction;
-    for (std::int64_t& mark : state.resume_marks) fields >> mark;
-    state.resume_pending = !fields.fail() && (state.resume_direction == 1 || state.resume_direction == -1);
+    const std::optional<std::uint8_t> first = take_stored_byte(state);
+    if (!first) return std::nullopt;
+    if (*first != line_feed) return JournalEntry{0, std::string(1, static_cast<char>(*first))};
+    const std::optional<std::uint8_t> kind = take_stored_byte(state);
+    if (kind == line_feed) return JournalEntry{0, "\n"};
+    std::string stored;
+    std::optional<std::uint8_t> byte;
+    while (kind && (byte = take_stored_byte(state)) && *byte != line_feed) stored.push_back(static_cast<char>(*byte));
+    if (!byte) {
+        torn = 1 + (kind ? 1 + stored.size() : 0);
+        return std::nullopt;
+    }
+    return JournalEntry{static_cast<char>(*kind), decoded_payload(stored)};
 }
+
+// An entry cut off at the end goes, so that keys typed from now on are not read as part
+// of it by a later replay.
+void drop_torn_tail(MainBufferState& state, std::size_t torn) {
+    if (torn == 0) return;
+    const off_t end = ::lseek(state.journal_stream, 0, SEEK_END);
+    if (end >= static_cast<off_t>(torn)) {
+        // Not dropping it only risks a later replay: ignored like a failed key write.
+        if (::ftruncate(state.journal_stream, end - static_cast<off_t>(torn)) != 0) return;
+    }
+}
+
+// The end of a replay: the keys from now on come from the keyboard.
+void finish_replay(MainBufferState& state) {
+    if (state.replaying > 1) show_message("Recovery completed");
+    state.replaying = 0;
+}
+
+// --- The records a replay acts on where it meets them among the keys ---------------------
 
 // The line of a position, counted from the start of the current buffer.
 std::int64_t line_of(std::int64_t position) {
@@ -136,21 +199,112 @@ std::int64_t line_of(std::int64_t position) {
     return line;
 }
 
-// Before the first replayed key: the cursor, the direction and the marks as they were
-// when the journal began. A record that does not fit the text is ignored.
-void resume_where_journal_began(MainBufferState& state) {
-    state.resume_pending = false;
+std::string resume_payload() {
+    std::string payload = std::to_string(editor.position) + ' ' + std::to_string(editor.direction);
+    for (const std::int64_t mark : current_state().marks) payload += ' ' + std::to_string(mark);
+    return payload;
+}
+
+// The cursor, the direction and the marks as they were when the journal began. A record
+// that does not read whole, or does not fit the text, is ignored.
+void resume_where_journal_began(std::string_view payload) {
+    std::istringstream fields{std::string(payload)};
+    std::int64_t position = 0;
+    std::int16_t direction = 0;
+    std::array<std::int64_t, mark_count> marks{};
+    fields >> position >> direction;
+    for (std::int64_t& mark : marks) fields >> mark;
     const std::int64_t end = editor.current_text->length + 1;
-    if (state.resume_position < 1 || state.resume_position > end) return;
-    for (std::int64_t& mark : state.resume_marks) {
+    if (fields.fail() || (direction != 1 && direction != -1) || position < 1 || position > end) return;
+    for (std::int64_t& mark : marks) {
         if (mark < 0 || mark > end) mark = 0;
     }
-    state.marks = state.resume_marks;
-    editor.direction = state.resume_direction;
+    current_state().marks = marks;
+    editor.direction = direction;
     reset_range();
-    editor.range_end = state.resume_position;
-    editor.range_end_line = line_of(state.resume_position);
+    editor.range_end = position;
+    editor.range_end_line = line_of(position);
     move_to_range_end();
+}
+
+struct RecordReplay {
+    JournalRecord kind;
+    void (*replay)(std::string_view payload);
+};
+
+// Records not listed here are passed over when met among the keys: the header, and those
+// that their readers take with take_journal_record.
+constexpr RecordReplay record_replays[] = {
+    {JournalRecord::resume, resume_where_journal_began},
+};
+
+void replay_record(const JournalEntry& record) {
+    for (const RecordReplay& row : record_replays) {
+        if (static_cast<char>(row.kind) == record.kind) return row.replay(record.payload);
+    }
+}
+
+// The next key byte of the journal being replayed, acting on the records before it.
+std::optional<std::uint8_t> next_replayed_key(MainBufferState& state) {
+    std::size_t torn = 0;
+    while (const std::optional<JournalEntry> entry = read_entry(state, torn)) {
+        if (entry->kind == 0) return static_cast<std::uint8_t>(entry->payload[0]);
+        replay_record(*entry);
+    }
+    drop_torn_tail(state, torn);
+    return std::nullopt;
+}
+
+// --- The header ------------------------------------------------------------------------
+
+std::string header_payload(const std::string& file) {
+    struct stat st {};
+    const std::string path = file_io::full_path(file);
+    if (::stat(file.c_str(), &st) != 0) return "- - " + path;
+    return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + path;
+}
+
+struct Header {
+    std::string device;
+    std::string inode;
+    std::string path;
+};
+
+Header parsed_header(std::string_view payload) {
+    Header header;
+    const std::size_t first = payload.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : payload.find(' ', first + 1);
+    if (second == std::string_view::npos) return header;
+    header.device = payload.substr(0, first);
+    header.inode = payload.substr(first + 1, second - first - 1);
+    header.path = payload.substr(second + 1);
+    return header;
+}
+
+// The same path, and the same device and inode unless one side had the file not yet.
+bool belongs_to(const JournalEntry& header, const std::string& file) {
+    if (header.kind != static_cast<char>(JournalRecord::header)) return false;
+    const Header found = parsed_header(header.payload);
+    const Header wanted = parsed_header(header_payload(file));
+    if (found.path.empty() || found.path != wanted.path) return false;
+    if (found.device == "-" || wanted.device == "-") return true;
+    return found.device == wanted.device && found.inode == wanted.inode;
+}
+
+// --- Writing ---------------------------------------------------------------------------
+
+// One key byte onto the end of the journal, in one write so that a 10 is never half
+// stored. A failed write is ignored: the key still counts.
+void record(MainBufferState& state, std::uint8_t byte) {
+    if (state.journal_stream < 0) return;
+    const std::string stored = encoded_entry({0, std::string(1, static_cast<char>(byte))});
+    file_io::write_fully(state.journal_stream, stored.data(), stored.size());
+}
+
+void write_record(MainBufferState& state, JournalRecord kind, std::string_view payload) {
+    if (state.journal_stream < 0) return;
+    const std::string stored = encoded_record(static_cast<char>(kind), payload);
+    file_io::write_fully(state.journal_stream, stored.data(), stored.size());
 }
 
 void release(MainBufferState& state, bool delete_file) {
@@ -161,21 +315,49 @@ void release(MainBufferState& state, bool delete_file) {
     }
     state.journal_stream = -1;
     state.replaying = 0;
-    state.resume_pending = false;
+    state.replay_held.reset();
     state.replay_ahead_next = state.replay_ahead_fill = 0;
 }
 
 }  // namespace
 
-void open_journal() {
+void write_journal_record(JournalRecord kind, std::string_view payload) {
+    MainBufferState& state = current_state();
+    if (state.replaying == 0) write_record(state, kind, payload);
+}
+
+std::optional<std::string> take_journal_record(JournalRecord kind) {
+    MainBufferState& state = current_state();
+    if (state.replaying == 0) return std::nullopt;
+    std::size_t torn = 0;
+    std::optional<JournalEntry> entry = read_entry(state, torn);
+    if (!entry) {
+        drop_torn_tail(state, torn);
+        finish_replay(state);
+        return std::nullopt;
+    }
+    if (entry->kind == static_cast<char>(kind)) return std::move(entry->payload);
+    state.replay_held = std::move(entry);
+    return std::nullopt;
+}
+
+std::string open_journal() {
     MainBufferState& state = current_state();
     release(state, false);
     bool existed = false;
     const int fd = state.journal_name.empty() ? -1 : open_or_create(state.journal_name, existed);
-    if (fd < 0) return show_message("Could not open journal file");
+    if (fd < 0) return "Could not open journal file";
     state.journal_stream = fd;
-    state.replaying = existed ? 1 : 0;
-    if (existed) read_resume_record(state);
+    if (!existed) {
+        write_record(state, JournalRecord::header, header_payload(state.journal_file));
+        return "";
+    }
+    state.replaying = 1;
+    std::size_t torn = 0;
+    const std::optional<JournalEntry> header = read_entry(state, torn);
+    if (header && belongs_to(*header, state.journal_file)) return "";
+    release(state, false);
+    return "Journal " + state.journal_name + " is another file's: not replayed";
 }
 
 void close_journal() { release(current_state(), true); }
@@ -185,18 +367,19 @@ void restart_journal() {
     if (state.journal_stream < 0) return;
     if (state.replaying == 0) {
         close_journal();
-        open_journal();
-        const std::string record = resume_record();
-        if (state.journal_stream >= 0) file_io::write_fully(state.journal_stream, record.data(), record.size());
-        return;
+        const std::string problem = open_journal();
+        if (!problem.empty()) return show_message(problem);
+        return write_record(state, JournalRecord::resume, resume_payload());
     }
     // A replayed save: what the journal holds beyond this point was typed after the text
     // now saved. It becomes the whole journal, put in place in one rename so that a crash
     // at any moment leaves one journal or the other.
-    const std::string record = resume_record();
-    std::string rest = record;
+    const std::string start = encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.journal_file)) +
+                              encoded_record(static_cast<char>(JournalRecord::resume), resume_payload());
+    std::string rest = start;
+    if (state.replay_held) rest += encoded_entry(*state.replay_held);
     rest.append(state.replay_ahead.begin() + state.replay_ahead_next,
-                     state.replay_ahead.begin() + state.replay_ahead_fill);
+                state.replay_ahead.begin() + state.replay_ahead_fill);
     const off_t resume_at = ::lseek(state.journal_stream, 0, SEEK_CUR);
     std::array<char, 4096> piece;
     ssize_t got = 0;
@@ -205,7 +388,7 @@ void restart_journal() {
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(state.journal_name), temporary, O_APPEND);
     // The replay goes on in the new journal just after its resume record.
-    const off_t replay_from = static_cast<off_t>(record.size());
+    const off_t replay_from = static_cast<off_t>(start.size());
     const bool moved = fd >= 0 && got == 0 && lock_journal(fd) &&
                        file_io::write_fully(fd, rest.data(), rest.size()) && ::fsync(fd) == 0 &&
                        ::lseek(fd, replay_from, SEEK_SET) == replay_from &&
@@ -221,6 +404,7 @@ void restart_journal() {
     }
     ::close(state.journal_stream);
     state.journal_stream = fd;
+    state.replay_held.reset();
     state.replay_ahead_next = state.replay_ahead_fill = 0;
 }
 
@@ -236,14 +420,12 @@ std::uint8_t read_raw_key() {
     flush_output();
     MainBufferState& state = current_state();
     if (state.replaying != 0) {
-        if (state.resume_pending) resume_where_journal_began(state);
-        if (const std::optional<std::uint8_t> byte = next_replayed_byte(state)) {
+        if (const std::optional<std::uint8_t> byte = next_replayed_key(state)) {
             if (state.replaying == 1) show_message("Recovering");
             ++state.replaying;
             return *byte;
         }
-        if (state.replaying > 1) show_message("Recovery completed");
-        state.replaying = 0;
+        finish_replay(state);
     }
     const std::uint8_t byte = platform::read_keyboard_byte();
     // A hang-up or terminate signal ends the run as a fatal error does: the journals

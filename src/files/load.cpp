@@ -145,12 +145,12 @@ void open_file(std::string_view name) {
     MainBufferState& state = editor.buffers[editor.current_buffer];
     state.journal_name = journal_name(name);
     state.journal_file = name;
-    open_journal();
+    const std::string journal_problem = open_journal();
     const std::optional<bool> crlf = load_text(name);
     state.crlf_lines = crlf.value_or(false);
-    // Loading has written over the message line; a journal that could not be opened is
-    // worth saying again, since this buffer's work is now unprotected.
-    if (crlf && state.journal_stream < 0) show_message("Could not open journal file");
+    // Said after loading, which writes over the message line: this buffer's work is
+    // unprotected. A file that could not be opened says so instead.
+    if (crlf && !journal_problem.empty()) show_message(journal_problem);
 }
 
 }  // namespace vorn

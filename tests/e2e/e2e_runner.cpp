@@ -13,9 +13,11 @@
 //                 by that signal; without it the editor must still run
 //   expected.txt  what in.txt holds at the end
 //   expected/     each file in it is in the working directory at the end, with its content
+//                 (a journal, "*.JOU", with the keys it holds, as typed)
 //   files         the names of all the files in the working directory at the end
 // Every other file of the case (in.txt, a journal, a key file) is copied into a fresh
-// working directory, in which the editor runs.
+// working directory, in which the editor runs; a journal holds keys as stored and gets
+// the header record of the file named first in args.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "journal_text.h"
 #include "pty_keys.h"
 #include "pty_session.h"
 #include "pty_workdir.h"
@@ -109,10 +112,16 @@ TEST_P(EndToEndCase, GivesTheExpectedScreenFilesAndEnd) {
         if (entry.is_regular_file() && std::ranges::find(control_files, name) == std::end(control_files))
             fs::copy_file(entry.path(), work.path() / name);
     }
+    const std::vector<std::string> arguments = lines_of(file("args"));
+    for (const auto& entry : fs::directory_iterator(work.path())) {
+        if (entry.path().extension() != ".JOU" || arguments.empty()) continue;
+        const std::string name = entry.path().filename().string();
+        work.write(name, journal_header(work.file_path(arguments.front())) + work.read(name).value_or(""));
+    }
 
     PtyOptions options;
     options.program = VORN_BINARY;
-    options.arguments = lines_of(file("args"));
+    options.arguments = arguments;
     options.environment = lines_of(file("env"));
     options.working_directory = work.path().string();
     PtySession vorn(options);
@@ -160,7 +169,9 @@ TEST_P(EndToEndCase, GivesTheExpectedScreenFilesAndEnd) {
     if (fs::is_directory(case_directory / "expected")) {
         for (const auto& entry : fs::directory_iterator(case_directory / "expected")) {
             const std::string name = entry.path().filename().string();
-            EXPECT_EQ(work.read(name), read_case_file(entry.path())) << name;
+            std::optional<std::string> found = work.read(name);
+            if (found && entry.path().extension() == ".JOU") found = journal_keys(*found);
+            EXPECT_EQ(found, read_case_file(entry.path())) << name;
         }
     }
     if (const auto files = file("files")) {

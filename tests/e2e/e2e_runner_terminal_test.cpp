@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <vector>
 
+#include "journal_text.h"
 #include "pty_session.h"
 #include "pty_workdir.h"
 
@@ -76,7 +77,7 @@ TEST_F(EditorTerminal, EndsLikeAFatalErrorWhenTheTerminalIsClosed) {
     // It notices at once, and does not spin on the end of its input.
     EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
     EXPECT_EQ(vorn.exit_status(), 1);
-    EXPECT_EQ(work.read("in.JOU"), "abc");
+    EXPECT_EQ(journal_keys(work.read("in.JOU").value_or("")), "abc");
     EXPECT_EQ(work.read("in.txt"), "hello\n");
 }
 
@@ -104,7 +105,7 @@ TEST_F(EditorTerminal, TerminatedEditorDeletesItsSpillFilesAndKeepsItsJournal) {
     EXPECT_EQ(vorn.exit_status(), 1);
     EXPECT_TRUE(vorn.terminal_modes_restored());
     EXPECT_EQ(spill_files(), std::vector<std::string>{});
-    EXPECT_EQ(work.read("in.JOU"), "abc");
+    EXPECT_EQ(journal_keys(work.read("in.JOU").value_or("")), "abc");
     EXPECT_EQ(work.read("in.txt"), text);
 }
 
@@ -129,7 +130,7 @@ TEST_F(EditorTerminal, NextStartRecoversWhatATerminatedEditorWasTyped) {
     second.send("d");
     ASSERT_TRUE(second.wait_quiet());
     EXPECT_EQ(second.row(12), "abcdhello");
-    EXPECT_EQ(work.read("in.JOU"), "abcd");
+    EXPECT_EQ(journal_keys(work.read("in.JOU").value_or("")), "abcd");
 }
 
 TEST_F(EditorTerminal, RefusesAKeyboardThatIsNotATerminal) {

@@ -157,7 +157,7 @@ TEST_F(FileCommands, EditingAnotherFileKeepsChangesThatCouldNotBeSaved) {
         EXPECT_EQ(buffer_text(text()), "unsaved work\n");
         EXPECT_TRUE(state().modified);
         EXPECT_EQ(state().input_name, "work.txt");
-        EXPECT_EQ(read_file("work.JOU"), "k");
+        EXPECT_EQ(files_test::journal_keys(read_file("work.JOU")), "k");
         set_save_write_hook(nullptr);
         close_journal();
         editor.aborted = false;

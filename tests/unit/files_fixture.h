@@ -13,8 +13,13 @@
 #include <string_view>
 
 #include "buffer_fixture.h"
+#include "journal_text.h"
 
 namespace vorn::files_test {
+
+using testing::journal_header;
+using testing::journal_keys;
+using testing::stored_keys;
 
 std::string read_file(const std::string& name);
 // The record a journal begins with when a save started it afresh: the cursor's position,

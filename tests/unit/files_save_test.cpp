@@ -24,6 +24,8 @@ namespace {
 using files_test::file_exists;
 using files_test::message_line;
 using files_test::read_file;
+using files_test::journal_header;
+using files_test::journal_keys;
 using files_test::resume_record;
 using files_test::write_file_bytes;
 
@@ -234,7 +236,7 @@ protected:
     void expect_all_kept() {
         EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
         EXPECT_EQ(read_file("doc.BAK"), "the version before\n");
-        EXPECT_EQ(read_file("doc.JOU"), "typed");
+        EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
         EXPECT_GE(state().journal_stream, 0);
         EXPECT_TRUE(state().modified);
     }
@@ -259,7 +261,7 @@ TEST_F(FailedSave, AFileSizeLimitPartWayKeepsTheFileTheBackupAndTheJournal) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
     EXPECT_EQ(read_file("doc.BAK"), "the version before\n");
-    EXPECT_EQ(read_file("doc.JOU"), "typed");
+    EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
@@ -304,7 +306,7 @@ TEST_F(FailedSave, ARewriteInPlaceThatFailsLeavesTheOldVersionInTheBackup) {
     save_file("doc.txt");
     expect_failed("Error writing file");
     EXPECT_EQ(read_file("doc.BAK"), "the saved version\n");
-    EXPECT_EQ(read_file("doc.JOU"), "typed");
+    EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
     EXPECT_TRUE(same_file("doc.txt", "other.txt"));
 }
 
@@ -312,23 +314,23 @@ TEST_F(FailedSave, AfterASaveOfItsOwnFileTheJournalStartsAfresh) {
     file_save_named("");  // the output name
     EXPECT_FALSE(editor.aborted);
     EXPECT_FALSE(state().modified);
-    EXPECT_EQ(read_file("doc.JOU"), resume_record(1));
+    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1));
     fake_platform::type("z");
     read_raw_key();
-    EXPECT_EQ(read_file("doc.JOU"), resume_record(1) + "z");
+    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1) + "z");
 
     // Under another spelling of the same name it is still the buffer's own file.
     fake_platform::type("y");
     read_raw_key();
     file_save_named("./doc.txt");
-    EXPECT_EQ(read_file("doc.JOU"), resume_record(1));
+    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1));
 }
 
 TEST_F(FailedSave, AfterASaveToAnotherFileTheJournalKeepsItsKeys) {
     // Recovery replays the journal onto doc.txt, which does not hold the text now saved.
     file_save_named("copy.txt");
     EXPECT_FALSE(editor.aborted);
-    EXPECT_EQ(read_file("doc.JOU"), "typed");
+    EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
     EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
 }
 

@@ -20,6 +20,8 @@ namespace vorn {
 namespace {
 
 using files_test::file_exists;
+using files_test::journal_keys;
+using files_test::journal_header;
 using files_test::message_line;
 using files_test::read_file;
 using files_test::resume_record;
@@ -40,13 +42,14 @@ struct StoredCase {
     std::string_view stored;
 };
 
-// A 10 is stored as CR LF; a 13 and a Ctrl-Z as themselves.
+// A 10 is stored as two; a 13 and a Ctrl-Z as themselves.
 constexpr StoredCase stored_cases[] = {
-    {"\n", "\r\n"},
+    {"\n", "\n\n"},
     {"\r", "\r"},
     {"\x1a", "\x1a"},
-    {"a\r\nb", "a\r\r\nb"},
-    {"\n\r", "\r\n\r"},
+    {"a\r\nb", "a\r\n\nb"},
+    {"\n\r", "\n\n\r"},
+    {"\n\n\n", "\n\n\n\n\n\n"},
     {"\x1b[A\x1bOP", "\x1b[A\x1bOP"},
     {std::string_view("\0\xff", 2), std::string_view("\0\xff", 2)},
 };
@@ -57,7 +60,7 @@ TEST_F(Journal, StoresEachTypedByteAndReplaysItAsTyped) {
         open_file("FILE.TXT");
         fake_platform::type(c.typed);
         EXPECT_EQ(read_keys(c.typed.size()), c.typed);
-        EXPECT_EQ(read_file("FILE.JOU"), c.stored);
+        EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + std::string(c.stored));
 
         // The run is interrupted: the next one on the same file replays the bytes.
         keep_journals();
@@ -88,7 +91,7 @@ TEST_F(Journal, ReplaysLongJournalsAcrossItsReadAheadExactly) {
 }
 
 TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
-    write_file_bytes("FILE.JOU", "ab\r\nc\x1a" "d");
+    write_file_bytes("FILE.JOU", journal_header("FILE.TXT") + "ab\n\nc\x1a" "d");
     open_file("FILE.TXT");
     EXPECT_EQ(state().replaying, 1);
     fake_platform::type("xy");
@@ -105,7 +108,7 @@ TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
     EXPECT_EQ(state().replaying, 0);
     EXPECT_EQ(read_raw_key(), 'y');
     // New keys go on after the replayed ones, in the same journal.
-    EXPECT_EQ(read_file("FILE.JOU"), "ab\r\nc\x1a" "dxy");
+    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "ab\n\nc\x1a" "dxy");
 }
 
 TEST_F(Journal, ASaveDuringTheReplayKeepsTheKeysNotYetReplayed) {
@@ -113,26 +116,27 @@ TEST_F(Journal, ASaveDuringTheReplayKeepsTheKeysNotYetReplayed) {
     // it must still be replayed, and must be all that a later recovery replays.
     std::string journal;
     for (int i = 0; i < 700; ++i) journal.push_back(static_cast<char>('a' + i % 26));
-    journal.replace(300, 2, "\r\n");
+    journal.replace(300, 2, "\n\n");
     write_file_bytes("doc.txt", "text\n");
-    write_file_bytes("doc.JOU", journal);
+    write_file_bytes("doc.JOU", journal_header("doc.txt") + journal);
     open_file("doc.txt");
     EXPECT_EQ(read_keys(299), journal.substr(0, 299));
     save_file("doc.txt");
     EXPECT_FALSE(editor.aborted);
-    EXPECT_EQ(read_file("doc.JOU"), resume_record(1) + journal.substr(299));
+    // The saved file is a new one: the journal names it afresh.
+    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299));
 
     fake_platform::type("k");
     EXPECT_EQ(read_keys(401), journal.substr(299, 1) + "\n" + journal.substr(302) + "k");
     EXPECT_EQ(message_line(), "Recovery completed");
-    EXPECT_EQ(read_file("doc.JOU"), resume_record(1) + journal.substr(299) + "k");
+    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299) + "k");
 }
 
 TEST_F(Journal, AJournalStartedBySaveResumesWhereTheCursorStood) {
     write_file_bytes("doc.txt", "one\ntwo\nthree\n");
     std::string record = resume_record(6, -1);
     record.replace(record.size() - 2, 1, "7");  // mark 12 at position 7
-    write_file_bytes("doc.JOU", record + "k");
+    write_file_bytes("doc.JOU", journal_header("doc.txt") + record + "k");
     open_file("doc.txt");
     EXPECT_EQ(read_keys(1), "k");
     EXPECT_EQ(editor.position, 6);
@@ -143,10 +147,97 @@ TEST_F(Journal, AJournalStartedBySaveResumesWhereTheCursorStood) {
 
 TEST_F(Journal, AResumeRecordBeyondTheTextIsIgnored) {
     write_file_bytes("doc.txt", "short\n");
-    write_file_bytes("doc.JOU", resume_record(99) + "k");
+    write_file_bytes("doc.JOU", journal_header("doc.txt") + resume_record(99) + "k");
     open_file("doc.txt");
     EXPECT_EQ(read_keys(1), "k");
     EXPECT_EQ(editor.position, 1);
+}
+
+TEST_F(Journal, RecordsAmongTheKeysComeBackAsWrittenAndNeverAsKeys) {
+    // A record after a typed CR and before a typed 10, with every byte value in it.
+    std::string payload;
+    for (int c = 0; c < 256; ++c) payload.push_back(static_cast<char>(c));
+    open_file("FILE.TXT");
+    fake_platform::type("a\r\nb");
+    EXPECT_EQ(read_keys(2), "a\r");
+    write_journal_record(JournalRecord::resume, "");
+    write_journal_record(JournalRecord::header, payload);
+    EXPECT_EQ(read_keys(2), "\nb");
+    keep_journals();
+
+    open_file("FILE.TXT");
+    EXPECT_EQ(take_journal_record(JournalRecord::header), std::nullopt);  // keys first
+    EXPECT_EQ(read_keys(2), "a\r");
+    // A record of another kind stays where it is.
+    EXPECT_EQ(take_journal_record(JournalRecord::header), std::nullopt);
+    EXPECT_EQ(take_journal_record(JournalRecord::resume), "");
+    EXPECT_EQ(take_journal_record(JournalRecord::header), payload);
+    // While replaying nothing is added: the record is in the journal already.
+    write_journal_record(JournalRecord::resume, "again");
+    fake_platform::type("z");
+    EXPECT_EQ(read_keys(3), "\nbz");
+    EXPECT_EQ(journal_keys(read_file("FILE.JOU")), "a\r\nbz");
+    EXPECT_EQ(take_journal_record(JournalRecord::header), std::nullopt);  // not replaying
+}
+
+TEST_F(Journal, AskingForARecordAtTheEndOfTheJournalEndsTheReplay) {
+    write_file_bytes("FILE.JOU", journal_header("FILE.TXT") + "ab");
+    open_file("FILE.TXT");
+    EXPECT_EQ(read_keys(2), "ab");
+    EXPECT_EQ(take_journal_record(JournalRecord::resume), std::nullopt);
+    EXPECT_EQ(state().replaying, 0);
+    EXPECT_EQ(message_line(), "Recovery completed");
+    write_journal_record(JournalRecord::resume, "1 1");
+    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "ab\nR1 1\n");
+}
+
+TEST_F(Journal, AnEntryCutOffAtTheEndIsDroppedBeforeNewKeysGoOn) {
+    for (const std::string_view cut : {"\n", "\nR", "\nR12 1 0"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(cut)));
+        write_file_bytes("FILE.JOU", journal_header("FILE.TXT") + "ab" + std::string(cut));
+        open_file("FILE.TXT");
+        fake_platform::type("cd");
+        EXPECT_EQ(read_keys(4), "abcd");
+        keep_journals();
+        open_file("FILE.TXT");
+        EXPECT_EQ(read_keys(4), "abcd");
+        EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "abcd");
+        close_journal();
+    }
+}
+
+TEST_F(Journal, AJournalOfAnotherFileIsLeftAsItIsAndSaidSo) {
+    // foo.c's journal given foo.h's journal name; one without a header; and one that
+    // names this path but another file that has since taken its place.
+    write_file_bytes("foo.c", "c text\n");
+    write_file_bytes("foo.h", "h text\n");
+    const std::string of_foo_c = journal_header("foo.c") + "typed into foo.c";
+    write_file_bytes("old.h", "text\n");
+    const std::string of_old_h = journal_header("old.h") + "x";
+    std::filesystem::rename("old.h", "moved.h");
+    write_file_bytes("old.h", "text\n");
+    struct Case {
+        const char* file;
+        const char* journal;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"foo.h", "foo.JOU", of_foo_c},
+        {"foo.h", "foo.JOU", "keys of an editor that wrote no header"},
+        {"old.h", "old.JOU", of_old_h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        write_file_bytes(c.journal, c.content);
+        open_file(c.file);
+        EXPECT_EQ(state().replaying, 0);
+        EXPECT_EQ(state().journal_stream, -1);
+        EXPECT_EQ(message_line(), std::string("Journal ") + c.journal + " is another file's: not replayed");
+        fake_platform::type("k");
+        EXPECT_EQ(read_raw_key(), 'k');
+        close_journal();
+        EXPECT_EQ(read_file(c.journal), c.content);
+    }
 }
 
 TEST_F(Journal, TheScreenIsSentBeforeAKeyIsAwaited) {
@@ -167,7 +258,7 @@ TEST_F(Journal, AnEmptyOldJournalEndsWithoutMessages) {
     EXPECT_EQ(read_raw_key(), 'q');
     const std::string output = fake_platform::take_output();
     EXPECT_EQ(output.find("Recover"), std::string::npos);
-    EXPECT_EQ(read_file("NAME.JOU"), "q");
+    EXPECT_EQ(read_file("NAME.JOU"), journal_header("NAME") + "q");
 }
 
 TEST_F(Journal, OnlyTheCurrentBuffersJournalIsReadOrWritten) {
@@ -181,8 +272,8 @@ TEST_F(Journal, OnlyTheCurrentBuffersJournalIsReadOrWritten) {
     read_keys(1);
     editor.current_buffer = 0;
     read_keys(1);
-    EXPECT_EQ(read_file("ONE.JOU"), "c");
-    EXPECT_EQ(read_file("TWO.JOU"), "b");
+    EXPECT_EQ(read_file("ONE.JOU"), journal_header("ONE.TXT") + "c");
+    EXPECT_EQ(read_file("TWO.JOU"), journal_header("TWO.TXT") + "b");
 }
 
 TEST_F(Journal, AJournalInUseIsNeitherReplayedWrittenNorDeletedByAnotherBuffer) {
@@ -199,12 +290,12 @@ TEST_F(Journal, AJournalInUseIsNeitherReplayedWrittenNorDeletedByAnotherBuffer) 
     fake_platform::type("z");
     EXPECT_EQ(read_raw_key(), 'z');
     close_journal();
-    EXPECT_EQ(read_file("FILE.JOU"), "abc");
+    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "abc");
 
     editor.current_buffer = 0;
     fake_platform::type("d");
     read_keys(1);
-    EXPECT_EQ(read_file("FILE.JOU"), "abcd");
+    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "abcd");
 }
 
 TEST_F(Journal, AJournalThatCannotBeHadLeavesEditingGoingWithoutOne) {
@@ -232,7 +323,7 @@ TEST_F(Journal, EndingNormallyDeletesTheJournalsAndAFatalEndKeepsThem) {
     fake_platform::type("t");
     read_keys(1);
     keep_journals();
-    EXPECT_EQ(read_file("TWO.JOU"), "t");
+    EXPECT_EQ(read_file("TWO.JOU"), journal_header("TWO.TXT") + "t");
     EXPECT_TRUE(file_exists("ONE.JOU"));
 
     editor.current_buffer = 0;
@@ -259,7 +350,7 @@ TEST_F(Journal, ASignalWhileWaitingEndsTheRunAndKeepsTheJournal) {
         return 0;
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(read_file("FILE.JOU"), "ab");
+    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "ab");
 }
 
 }  // namespace

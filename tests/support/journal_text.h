@@ -1,0 +1,18 @@
+// What tests write into and read out of the editor's journals, done here without the
+// editor's own code: the header record naming a file, keys in their stored form, and the
+// keys a journal holds with its records left out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorn::testing {
+
+// The header record a journal for file starts with, as the editor would write it now.
+std::string journal_header(const std::string& file);
+// Keys as a journal stores them: a line feed is two.
+std::string stored_keys(std::string_view typed);
+// The keys a journal holds, as typed: records dropped, a doubled line feed made one.
+std::string journal_keys(std::string_view journal);
+
+}  // namespace vorn::testing
