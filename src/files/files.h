@@ -16,13 +16,10 @@ namespace vorn {
 struct TextBuffer;
 
 // --- Names ----------------------------------------------------------------------------
-// Both are built from the name's last path component, the folder part kept as it is; a
-// leading "." of that component is not the extension's dot. When the result would be the
-// name itself (editing "notes.BAK" or "notes.JOU"), the extension is appended instead.
+// The whole file name with ".BAK" or ".JOU" after it, in the file's folder, so that two
+// files never share a backup or a journal: "foo.c" -> "foo.c.BAK", "foo.h" -> "foo.h.JOU".
 
-// "REPORT.TXT" -> "REPORT.BAK", "NOTES" -> "NOTES.BAK", ".profile" -> ".profile.BAK".
 std::string backup_name(std::string_view file_name);
-// "FILE.TXT" -> "FILE.JOU", "NAME" -> "NAME.JOU", "B:DATA.TXT" -> "B:DATA.JOU".
 std::string journal_name(std::string_view file_name);
 
 // --- Fixed names ----------------------------------------------------------------------

@@ -20,30 +20,6 @@ std::size_t component_start(std::string_view name) {
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// Where the extension's dot is searched from: after the leading dots of the component
-// (".profile" has no extension), or, for a journal, from a drive's ":" ("B:DATA.TXT").
-std::size_t extension_search_start(std::string_view name, bool from_colon) {
-    std::size_t start = component_start(name);
-    if (from_colon) {
-        const std::size_t colon = name.find(':', start);
-        if (colon != std::string_view::npos) return colon;
-    }
-    while (start < name.size() && name[start] == '.') ++start;
-    return start;
-}
-
-// name cut at its extension's dot, with extension put in its place. A result equal to the
-// name itself (a backup of "notes.BAK") would make the file its own backup or journal,
-// so then the extension is appended to the whole name.
-std::string replace_extension(std::string_view name, std::string_view extension,
-                              bool from_colon) {
-    const std::size_t dot = name.find('.', extension_search_start(name, from_colon));
-    std::string result(name.substr(0, dot));
-    result += extension;
-    if (result == name) result = std::string(name) + std::string(extension);
-    return result;
-}
-
 bool exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -51,13 +27,9 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-std::string backup_name(std::string_view file_name) {
-    return replace_extension(file_name, ".BAK", false);
-}
+std::string backup_name(std::string_view file_name) { return std::string(file_name) + ".BAK"; }
 
-std::string journal_name(std::string_view file_name) {
-    return replace_extension(file_name, ".JOU", true);
-}
+std::string journal_name(std::string_view file_name) { return std::string(file_name) + ".JOU"; }
 
 std::optional<std::string> find_fixed_name(std::string_view name) {
     const std::string exact(name);

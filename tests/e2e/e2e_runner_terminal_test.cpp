@@ -77,7 +77,7 @@ TEST_F(EditorTerminal, EndsLikeAFatalErrorWhenTheTerminalIsClosed) {
     // It notices at once, and does not spin on the end of its input.
     EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
     EXPECT_EQ(vorn.exit_status(), 1);
-    EXPECT_EQ(journal_keys(work.read("in.JOU").value_or("")), "abc");
+    EXPECT_EQ(journal_keys(work.read("in.txt.JOU").value_or("")), "abc");
     EXPECT_EQ(work.read("in.txt"), "hello\n");
 }
 
@@ -105,7 +105,7 @@ TEST_F(EditorTerminal, TerminatedEditorDeletesItsSpillFilesAndKeepsItsJournal) {
     EXPECT_EQ(vorn.exit_status(), 1);
     EXPECT_TRUE(vorn.terminal_modes_restored());
     EXPECT_EQ(spill_files(), std::vector<std::string>{});
-    EXPECT_EQ(journal_keys(work.read("in.JOU").value_or("")), "abc");
+    EXPECT_EQ(journal_keys(work.read("in.txt.JOU").value_or("")), "abc");
     EXPECT_EQ(work.read("in.txt"), text);
 }
 
@@ -130,7 +130,7 @@ TEST_F(EditorTerminal, NextStartRecoversWhatATerminatedEditorWasTyped) {
     second.send("d");
     ASSERT_TRUE(second.wait_quiet());
     EXPECT_EQ(second.row(12), "abcdhello");
-    EXPECT_EQ(journal_keys(work.read("in.JOU").value_or("")), "abcd");
+    EXPECT_EQ(journal_keys(work.read("in.txt.JOU").value_or("")), "abcd");
 }
 
 TEST_F(EditorTerminal, RefusesAKeyboardThatIsNotATerminal) {
@@ -144,7 +144,7 @@ TEST_F(EditorTerminal, RefusesAKeyboardThatIsNotATerminal) {
     EXPECT_NE(output.find(fatal_not_a_terminal), std::string::npos) << output;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_FALSE(work.exists("in.JOU"));
+    EXPECT_FALSE(work.exists("in.txt.JOU"));
 }
 
 TEST_F(EditorTerminal, RefusesAScreenThatIsNotATerminalAndLeavesTheModesAlone) {
@@ -156,7 +156,7 @@ TEST_F(EditorTerminal, RefusesAScreenThatIsNotATerminalAndLeavesTheModesAlone) {
     EXPECT_EQ(vorn.exit_status(), 1);
     EXPECT_TRUE(vorn.terminal_modes_restored());
     EXPECT_NE(work.read("out.txt").value_or("").find(fatal_not_a_terminal), std::string::npos);
-    EXPECT_FALSE(work.exists("in.JOU"));
+    EXPECT_FALSE(work.exists("in.txt.JOU"));
 }
 
 }  // namespace

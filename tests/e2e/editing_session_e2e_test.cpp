@@ -37,13 +37,13 @@ TEST_F(EditingSession, MovesTypesDeletesSavesAndLeaves) {
     EXPECT_EQ(session->row(12), "gamma!");
     type("<C-s>");
     EXPECT_EQ(work.read("notes.txt"), "alpha\nbeXa\ngamma!\n");
-    EXPECT_EQ(work.read("notes.BAK"), "alpha\nbeta\ngamma\n");
+    EXPECT_EQ(work.read("notes.txt.BAK"), "alpha\nbeta\ngamma\n");
     EXPECT_EQ(session->row(1).substr(0, 16), " File: notes.txt");
     type("<Up><Home>>");
     session->send(key_bytes("<C-x>"));
     expect_normal_end();
     EXPECT_EQ(work.read("notes.txt"), "alpha\n>beXa\ngamma!\n");
-    EXPECT_EQ(work.read("notes.BAK"), "alpha\nbeXa\ngamma!\n");
+    EXPECT_EQ(work.read("notes.txt.BAK"), "alpha\nbeXa\ngamma!\n");
 }
 
 TEST_F(EditingSession, QuitLeavesAtOnceWhenNothingChanged) {
@@ -65,7 +65,7 @@ TEST_F(EditingSession, QuitAsksAboutUnsavedChanges) {
     type("<C-q>y");
     expect_normal_end();
     EXPECT_EQ(work.read("notes.txt"), "text\n");
-    EXPECT_FALSE(work.exists("notes.BAK"));
+    EXPECT_FALSE(work.exists("notes.txt.BAK"));
 }
 
 TEST_F(EditingSession, ExitAsksOnlyWhenAnotherBufferIsModified) {

@@ -31,7 +31,7 @@ std::string finish(PtySession& session, const WorkDirectory& work, std::string_v
     session.send(key_bytes("<C-x>"));
     EXPECT_TRUE(session.wait_exit());
     EXPECT_EQ(session.exit_status(), 0);
-    EXPECT_FALSE(work.exists("notes.JOU"));
+    EXPECT_FALSE(work.exists("notes.txt.JOU"));
     return work.read("notes.txt").value_or("<no file>");
 }
 
@@ -54,7 +54,7 @@ std::string interrupted_run(std::string_view keys, std::size_t cut) {
         EXPECT_TRUE(first.wait_quiet());
         first.kill();
     }
-    EXPECT_TRUE(cut == 0 || work.exists("notes.JOU"));
+    EXPECT_TRUE(cut == 0 || work.exists("notes.txt.JOU"));
     PtySession second(editor_on(work));
     EXPECT_TRUE(second.wait_quiet());
     return finish(second, work, keys.substr(cut));

@@ -106,8 +106,8 @@ TEST_F(FileCommands, EditingANewNameGivesAnEmptyBufferWithThatName) {
     EXPECT_FALSE(state().modified);
     EXPECT_EQ(state().marks, (std::array<std::int64_t, mark_count>{}));
     // The old file's journal went with it; the new one has its own.
-    EXPECT_FALSE(file_exists("old.JOU"));
-    EXPECT_TRUE(file_exists("new.JOU"));
+    EXPECT_FALSE(file_exists("old.txt.JOU"));
+    EXPECT_TRUE(file_exists("new.txt.JOU"));
     EXPECT_FALSE(file_exists("old.txt"));  // "n": nothing saved
 }
 
@@ -157,7 +157,7 @@ TEST_F(FileCommands, EditingAnotherFileKeepsChangesThatCouldNotBeSaved) {
         EXPECT_EQ(buffer_text(text()), "unsaved work\n");
         EXPECT_TRUE(state().modified);
         EXPECT_EQ(state().input_name, "work.txt");
-        EXPECT_EQ(files_test::journal_keys(read_file("work.JOU")), "k");
+        EXPECT_EQ(files_test::journal_keys(read_file("work.txt.JOU")), "k");
         set_save_write_hook(nullptr);
         close_journal();
         editor.aborted = false;
@@ -196,7 +196,7 @@ TEST_F(FileCommands, EmptyingAsksOnlyForChangesAndForgetsTheFile) {
     EXPECT_EQ(state().output_name, "");
     EXPECT_EQ(state().marks[0], 0);
     EXPECT_FALSE(state().crlf_lines);
-    EXPECT_FALSE(file_exists("zap.JOU"));
+    EXPECT_FALSE(file_exists("zap.txt.JOU"));
     EXPECT_EQ(read_file("zap.txt"), "a\r\nb\r\n");
 
     edit_modified("keep.txt", "kept\n");
@@ -205,13 +205,13 @@ TEST_F(FileCommands, EmptyingAsksOnlyForChangesAndForgetsTheFile) {
     EXPECT_EQ(buffer_text(text()), "kept\n");
     EXPECT_EQ(state().input_name, "keep.txt");
     EXPECT_TRUE(state().modified);
-    EXPECT_TRUE(file_exists("keep.JOU"));
+    EXPECT_TRUE(file_exists("keep.txt.JOU"));
 
     answer("y");
     zap_command();
     EXPECT_EQ(text().length, 0);
     EXPECT_FALSE(state().modified);
-    EXPECT_FALSE(file_exists("keep.JOU"));
+    EXPECT_FALSE(file_exists("keep.txt.JOU"));
 }
 
 TEST_F(FileCommands, TakeTheirFileNameFromTheCommandText) {
@@ -224,15 +224,15 @@ TEST_F(FileCommands, TakeTheirFileNameFromTheCommandText) {
 
     run(":FE/in.txt/");
     EXPECT_EQ(state().input_name, "in.txt");
-    EXPECT_TRUE(file_exists("in.JOU"));
+    EXPECT_TRUE(file_exists("in.txt.JOU"));
 
     run(":FS/in.txt");  // no closing delimiter: nothing is saved
     EXPECT_EQ(message_line(), "Missing delimiter");
-    EXPECT_FALSE(file_exists("in.BAK"));
+    EXPECT_FALSE(file_exists("in.txt.BAK"));
 
     run(":Z");
     EXPECT_EQ(text().length, 0);
-    EXPECT_FALSE(file_exists("in.JOU"));
+    EXPECT_FALSE(file_exists("in.txt.JOU"));
 }
 
 }  // namespace

@@ -18,32 +18,20 @@ struct NameCase {
     std::string_view journal;
 };
 
+// The whole name is kept, so files that differ only in their extension never share one.
 constexpr NameCase name_cases[] = {
-    {"REPORT.TXT", "REPORT.BAK", "REPORT.JOU"},
+    {"foo.c", "foo.c.BAK", "foo.c.JOU"},
+    {"foo.h", "foo.h.BAK", "foo.h.JOU"},
     {"NOTES", "NOTES.BAK", "NOTES.JOU"},
-    {"B:DATA.TXT", "B:DATA.BAK", "B:DATA.JOU"},
-    {"archive.tar.gz", "archive.BAK", "archive.JOU"},
-    {"notes.", "notes.BAK", "notes.JOU"},
-    // The folder is kept as it is; only the last component is cut.
-    {"dir.d/notes.txt", "dir.d/notes.BAK", "dir.d/notes.JOU"},
-    {"./notes.txt", "./notes.BAK", "./notes.JOU"},
-    {"../up.d/x", "../up.d/x.BAK", "../up.d/x.JOU"},
-    {"/srv/a.b/c.txt", "/srv/a.b/c.BAK", "/srv/a.b/c.JOU"},
-    // A leading dot starts a hidden name, not an extension.
+    {"archive.tar.gz", "archive.tar.gz.BAK", "archive.tar.gz.JOU"},
+    {"dir.d/notes.txt", "dir.d/notes.txt.BAK", "dir.d/notes.txt.JOU"},
     {".profile", ".profile.BAK", ".profile.JOU"},
-    {"home/.vornrc.old", "home/.vornrc.BAK", "home/.vornrc.JOU"},
-    {"..hidden.x", "..hidden.BAK", "..hidden.JOU"},
-    // A drive's ":" is where a journal's extension is looked for.
-    {"a.b:c.txt", "a.BAK", "a.b:c.JOU"},
     // A file is never its own backup or journal.
-    {"notes.BAK", "notes.BAK.BAK", "notes.JOU"},
-    {"notes.JOU", "notes.BAK", "notes.JOU.JOU"},
-    // Long names are not cut: a cut name could be another file's backup.
-    {"a_rather_long_file_name_one.txt", "a_rather_long_file_name_one.BAK",
-     "a_rather_long_file_name_one.JOU"},
+    {"notes.BAK", "notes.BAK.BAK", "notes.BAK.JOU"},
+    {"notes.JOU", "notes.JOU.BAK", "notes.JOU.JOU"},
 };
 
-TEST(FileNames, BackupAndJournalNamesComeFromTheLastComponent) {
+TEST(FileNames, BackupAndJournalNamesFollowTheWholeName) {
     for (const NameCase& c : name_cases) {
         SCOPED_TRACE(std::string(c.file));
         EXPECT_EQ(backup_name(c.file), c.backup);

@@ -69,7 +69,7 @@ TEST_F(RoundTrip, LoadsEachKindOfFileAndSavesItBack) {
         save_file("doc.txt");
         EXPECT_FALSE(editor.aborted);
         EXPECT_EQ(read_file("doc.txt"), c.saved);
-        EXPECT_EQ(read_file("doc.BAK"), c.file);
+        EXPECT_EQ(read_file("doc.txt.BAK"), c.file);
         EXPECT_EQ(buffer_text(text()), c.buffer);
         close_journal();
     }
@@ -129,7 +129,7 @@ TEST_F(RoundTrip, WhatCannotBeOpenedIsReportedAndChangesNothing) {
 }
 
 TEST_F(RoundTrip, SavingWritesANewFileWithTheUsualModeAndNoBackup) {
-    write_file_bytes("new.BAK", "an older backup of another file");
+    write_file_bytes("new.txt.BAK", "an older backup of another file");
     set_text("fresh\n");
     const mode_t old_mask = ::umask(022);
     save_file("new.txt");
@@ -138,18 +138,18 @@ TEST_F(RoundTrip, SavingWritesANewFileWithTheUsualModeAndNoBackup) {
     struct stat st {};
     ASSERT_EQ(::stat("new.txt", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(read_file("new.BAK"), "an older backup of another file");
+    EXPECT_EQ(read_file("new.txt.BAK"), "an older backup of another file");
     // Nothing of the save is left behind but the file itself.
-    EXPECT_EQ(files_on_disk(), (std::vector<std::string>{"new.BAK", "new.txt"}));
+    EXPECT_EQ(files_on_disk(), (std::vector<std::string>{"new.txt", "new.txt.BAK"}));
 }
 
 TEST_F(RoundTrip, SavingReplacesTheOldBackup) {
     write_file_bytes("REPORT.TXT", "second\n");
-    write_file_bytes("REPORT.BAK", "first\n");
+    write_file_bytes("REPORT.TXT.BAK", "first\n");
     set_text("third\n");
     save_file("REPORT.TXT");
     EXPECT_EQ(read_file("REPORT.TXT"), "third\n");
-    EXPECT_EQ(read_file("REPORT.BAK"), "second\n");
+    EXPECT_EQ(read_file("REPORT.TXT.BAK"), "second\n");
 }
 
 TEST_F(RoundTrip, SavingKeepsTheTextAndTheCursor) {
@@ -175,7 +175,7 @@ TEST_F(RoundTrip, AFileFarLargerThanThePageBudgetSpillsAndComesBackIntact) {
     EXPECT_FALSE(editor.aborted);
     EXPECT_LE(page_pool_stats().peak_in_use_bytes, budget);
     EXPECT_TRUE(read_file("large.txt") == file);
-    EXPECT_TRUE(read_file("large.BAK") == file);
+    EXPECT_TRUE(read_file("large.txt.BAK") == file);
     EXPECT_EQ(check_buffer_invariants(text()), "");
     close_journal();
 }

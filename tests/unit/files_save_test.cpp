@@ -112,8 +112,8 @@ TEST_F(Save, AFileWithTwoNamesKeepsBothNamesOnTheNewText) {
         EXPECT_FALSE(editor.aborted);
         EXPECT_TRUE(same_file("a.txt", "b.txt"));
         EXPECT_EQ(read_file("b.txt"), text_now);
-        EXPECT_EQ(read_file("a.BAK"), "the old text of the file\n");
-        EXPECT_FALSE(same_file("a.BAK", "a.txt"));
+        EXPECT_EQ(read_file("a.txt.BAK"), "the old text of the file\n");
+        EXPECT_FALSE(same_file("a.txt.BAK", "a.txt"));
     }
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
@@ -121,30 +121,30 @@ TEST_F(Save, AFileWithTwoNamesKeepsBothNamesOnTheNewText) {
 TEST_F(Save, ABackupNameThatIsAnotherNameOfTheFileDoesNotLoseEither) {
     // notes.BAK as a second hard link: it becomes a copy of the old text.
     write_file_bytes("notes.txt", "old\n");
-    ASSERT_EQ(::link("notes.txt", "notes.BAK"), 0);
+    ASSERT_EQ(::link("notes.txt", "notes.txt.BAK"), 0);
     set_text("new\n");
     save_file("notes.txt");
     EXPECT_EQ(read_file("notes.txt"), "new\n");
-    EXPECT_EQ(read_file("notes.BAK"), "old\n");
+    EXPECT_EQ(read_file("notes.txt.BAK"), "old\n");
 
     // The name saved is a link to the backup name itself: the file is saved, not lost.
-    write_file_bytes("memo.BAK", "old memo\n");
-    ASSERT_EQ(::symlink("memo.BAK", "memo.txt"), 0);
+    write_file_bytes("memo.txt.BAK", "old memo\n");
+    ASSERT_EQ(::symlink("memo.txt.BAK", "memo.txt"), 0);
     set_text("new memo\n");
     save_file("memo.txt");
     EXPECT_FALSE(editor.aborted);
     EXPECT_TRUE(S_ISLNK(status_of("memo.txt").st_mode));
-    EXPECT_EQ(read_file("memo.BAK"), "new memo\n");
+    EXPECT_EQ(read_file("memo.txt.BAK"), "new memo\n");
 }
 
 TEST_F(Save, ABackupThatCannotBeMadeStopsTheSave) {
     write_file_bytes("x.txt", "old\n");
-    std::filesystem::create_directory("x.BAK");
+    std::filesystem::create_directory("x.txt.BAK");
     set_text("new\n");
     save_file("x.txt");
     expect_failed("Could not create backup file");
     EXPECT_EQ(read_file("x.txt"), "old\n");
-    EXPECT_TRUE(std::filesystem::is_directory("x.BAK"));
+    EXPECT_TRUE(std::filesystem::is_directory("x.txt.BAK"));
 }
 
 TEST_F(Save, KeepsPermissionBitsOwnerAndGroup) {
@@ -163,7 +163,7 @@ TEST_F(Save, KeepsPermissionBitsOwnerAndGroup) {
         EXPECT_EQ(read_file("run.sh"), "new\n");
         const struct stat saved = status_of("run.sh");
         EXPECT_EQ(saved.st_mode & 07777, mode);
-        EXPECT_EQ(status_of("run.BAK").st_mode & 07777, mode);
+        EXPECT_EQ(status_of("run.sh.BAK").st_mode & 07777, mode);
         if (privileged) {
             EXPECT_EQ(saved.st_uid, 1234u);
             EXPECT_EQ(saved.st_gid, 4321u);
@@ -211,7 +211,7 @@ TEST_F(Save, AFileTheUserMayNotWriteIsNotReplaced) {
     }
     EXPECT_EQ(read_file("open/ro.txt"), "read only\n");
     EXPECT_EQ(read_file("closed/rw.txt"), "in a closed folder\n");
-    EXPECT_FALSE(file_exists("open/ro.BAK"));
+    EXPECT_FALSE(file_exists("open/ro.txt.BAK"));
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
@@ -222,7 +222,7 @@ protected:
     void SetUp() override {
         Save::SetUp();
         write_file_bytes("doc.txt", "the saved version\n");
-        write_file_bytes("doc.BAK", "the version before\n");
+        write_file_bytes("doc.txt.BAK", "the version before\n");
         state().input_name = state().output_name = "doc.txt";
         open_file("doc.txt");
         fake_platform::type("typed");
@@ -235,8 +235,8 @@ protected:
 
     void expect_all_kept() {
         EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
-        EXPECT_EQ(read_file("doc.BAK"), "the version before\n");
-        EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
+        EXPECT_EQ(read_file("doc.txt.BAK"), "the version before\n");
+        EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
         EXPECT_GE(state().journal_stream, 0);
         EXPECT_TRUE(state().modified);
     }
@@ -260,8 +260,8 @@ TEST_F(FailedSave, AFileSizeLimitPartWayKeepsTheFileTheBackupAndTheJournal) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
-    EXPECT_EQ(read_file("doc.BAK"), "the version before\n");
-    EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
+    EXPECT_EQ(read_file("doc.txt.BAK"), "the version before\n");
+    EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
@@ -305,8 +305,8 @@ TEST_F(FailedSave, ARewriteInPlaceThatFailsLeavesTheOldVersionInTheBackup) {
     set_save_write_hook(third_file_fails);
     save_file("doc.txt");
     expect_failed("Error writing file");
-    EXPECT_EQ(read_file("doc.BAK"), "the saved version\n");
-    EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
+    EXPECT_EQ(read_file("doc.txt.BAK"), "the saved version\n");
+    EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
     EXPECT_TRUE(same_file("doc.txt", "other.txt"));
 }
 
@@ -314,23 +314,23 @@ TEST_F(FailedSave, AfterASaveOfItsOwnFileTheJournalStartsAfresh) {
     file_save_named("");  // the output name
     EXPECT_FALSE(editor.aborted);
     EXPECT_FALSE(state().modified);
-    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1));
+    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1));
     fake_platform::type("z");
     read_raw_key();
-    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1) + "z");
+    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1) + "z");
 
     // Under another spelling of the same name it is still the buffer's own file.
     fake_platform::type("y");
     read_raw_key();
     file_save_named("./doc.txt");
-    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1));
+    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1));
 }
 
 TEST_F(FailedSave, AfterASaveToAnotherFileTheJournalKeepsItsKeys) {
     // Recovery replays the journal onto doc.txt, which does not hold the text now saved.
     file_save_named("copy.txt");
     EXPECT_FALSE(editor.aborted);
-    EXPECT_EQ(journal_keys(read_file("doc.JOU")), "typed");
+    EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
     EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
 }
 

@@ -60,7 +60,7 @@ TEST_F(Journal, StoresEachTypedByteAndReplaysItAsTyped) {
         open_file("FILE.TXT");
         fake_platform::type(c.typed);
         EXPECT_EQ(read_keys(c.typed.size()), c.typed);
-        EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + std::string(c.stored));
+        EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + std::string(c.stored));
 
         // The run is interrupted: the next one on the same file replays the bytes.
         keep_journals();
@@ -68,7 +68,7 @@ TEST_F(Journal, StoresEachTypedByteAndReplaysItAsTyped) {
         EXPECT_EQ(read_keys(c.typed.size()), c.typed);
         EXPECT_EQ(fake_platform::unread_key_bytes(), 0u);
         close_journal();
-        EXPECT_FALSE(file_exists("FILE.JOU"));
+        EXPECT_FALSE(file_exists("FILE.TXT.JOU"));
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(Journal, ReplaysLongJournalsAcrossItsReadAheadExactly) {
 }
 
 TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
-    write_file_bytes("FILE.JOU", journal_header("FILE.TXT") + "ab\n\nc\x1a" "d");
+    write_file_bytes("FILE.TXT.JOU", journal_header("FILE.TXT") + "ab\n\nc\x1a" "d");
     open_file("FILE.TXT");
     EXPECT_EQ(state().replaying, 1);
     fake_platform::type("xy");
@@ -108,7 +108,7 @@ TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
     EXPECT_EQ(state().replaying, 0);
     EXPECT_EQ(read_raw_key(), 'y');
     // New keys go on after the replayed ones, in the same journal.
-    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "ab\n\nc\x1a" "dxy");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab\n\nc\x1a" "dxy");
 }
 
 TEST_F(Journal, ASaveDuringTheReplayKeepsTheKeysNotYetReplayed) {
@@ -118,25 +118,25 @@ TEST_F(Journal, ASaveDuringTheReplayKeepsTheKeysNotYetReplayed) {
     for (int i = 0; i < 700; ++i) journal.push_back(static_cast<char>('a' + i % 26));
     journal.replace(300, 2, "\n\n");
     write_file_bytes("doc.txt", "text\n");
-    write_file_bytes("doc.JOU", journal_header("doc.txt") + journal);
+    write_file_bytes("doc.txt.JOU", journal_header("doc.txt") + journal);
     open_file("doc.txt");
     EXPECT_EQ(read_keys(299), journal.substr(0, 299));
     save_file("doc.txt");
     EXPECT_FALSE(editor.aborted);
     // The saved file is a new one: the journal names it afresh.
-    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299));
+    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299));
 
     fake_platform::type("k");
     EXPECT_EQ(read_keys(401), journal.substr(299, 1) + "\n" + journal.substr(302) + "k");
     EXPECT_EQ(message_line(), "Recovery completed");
-    EXPECT_EQ(read_file("doc.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299) + "k");
+    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299) + "k");
 }
 
 TEST_F(Journal, AJournalStartedBySaveResumesWhereTheCursorStood) {
     write_file_bytes("doc.txt", "one\ntwo\nthree\n");
     std::string record = resume_record(6, -1);
     record.replace(record.size() - 2, 1, "7");  // mark 12 at position 7
-    write_file_bytes("doc.JOU", journal_header("doc.txt") + record + "k");
+    write_file_bytes("doc.txt.JOU", journal_header("doc.txt") + record + "k");
     open_file("doc.txt");
     EXPECT_EQ(read_keys(1), "k");
     EXPECT_EQ(editor.position, 6);
@@ -147,7 +147,7 @@ TEST_F(Journal, AJournalStartedBySaveResumesWhereTheCursorStood) {
 
 TEST_F(Journal, AResumeRecordBeyondTheTextIsIgnored) {
     write_file_bytes("doc.txt", "short\n");
-    write_file_bytes("doc.JOU", journal_header("doc.txt") + resume_record(99) + "k");
+    write_file_bytes("doc.txt.JOU", journal_header("doc.txt") + resume_record(99) + "k");
     open_file("doc.txt");
     EXPECT_EQ(read_keys(1), "k");
     EXPECT_EQ(editor.position, 1);
@@ -176,32 +176,32 @@ TEST_F(Journal, RecordsAmongTheKeysComeBackAsWrittenAndNeverAsKeys) {
     write_journal_record(JournalRecord::resume, "again");
     fake_platform::type("z");
     EXPECT_EQ(read_keys(3), "\nbz");
-    EXPECT_EQ(journal_keys(read_file("FILE.JOU")), "a\r\nbz");
+    EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "a\r\nbz");
     EXPECT_EQ(take_journal_record(JournalRecord::header), std::nullopt);  // not replaying
 }
 
 TEST_F(Journal, AskingForARecordAtTheEndOfTheJournalEndsTheReplay) {
-    write_file_bytes("FILE.JOU", journal_header("FILE.TXT") + "ab");
+    write_file_bytes("FILE.TXT.JOU", journal_header("FILE.TXT") + "ab");
     open_file("FILE.TXT");
     EXPECT_EQ(read_keys(2), "ab");
     EXPECT_EQ(take_journal_record(JournalRecord::resume), std::nullopt);
     EXPECT_EQ(state().replaying, 0);
     EXPECT_EQ(message_line(), "Recovery completed");
     write_journal_record(JournalRecord::resume, "1 1");
-    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "ab\nR1 1\n");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab\nR1 1\n");
 }
 
 TEST_F(Journal, AnEntryCutOffAtTheEndIsDroppedBeforeNewKeysGoOn) {
     for (const std::string_view cut : {"\n", "\nR", "\nR12 1 0"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(cut)));
-        write_file_bytes("FILE.JOU", journal_header("FILE.TXT") + "ab" + std::string(cut));
+        write_file_bytes("FILE.TXT.JOU", journal_header("FILE.TXT") + "ab" + std::string(cut));
         open_file("FILE.TXT");
         fake_platform::type("cd");
         EXPECT_EQ(read_keys(4), "abcd");
         keep_journals();
         open_file("FILE.TXT");
         EXPECT_EQ(read_keys(4), "abcd");
-        EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "abcd");
+        EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "abcd");
         close_journal();
     }
 }
@@ -222,9 +222,9 @@ TEST_F(Journal, AJournalOfAnotherFileIsLeftAsItIsAndSaidSo) {
         std::string content;
     };
     const Case cases[] = {
-        {"foo.h", "foo.JOU", of_foo_c},
-        {"foo.h", "foo.JOU", "keys of an editor that wrote no header"},
-        {"old.h", "old.JOU", of_old_h},
+        {"foo.h", "foo.h.JOU", of_foo_c},
+        {"foo.h", "foo.h.JOU", "keys of an editor that wrote no header"},
+        {"old.h", "old.h.JOU", of_old_h},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -272,8 +272,8 @@ TEST_F(Journal, OnlyTheCurrentBuffersJournalIsReadOrWritten) {
     read_keys(1);
     editor.current_buffer = 0;
     read_keys(1);
-    EXPECT_EQ(read_file("ONE.JOU"), journal_header("ONE.TXT") + "c");
-    EXPECT_EQ(read_file("TWO.JOU"), journal_header("TWO.TXT") + "b");
+    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_header("ONE.TXT") + "c");
+    EXPECT_EQ(read_file("TWO.TXT.JOU"), journal_header("TWO.TXT") + "b");
 }
 
 TEST_F(Journal, AJournalInUseIsNeitherReplayedWrittenNorDeletedByAnotherBuffer) {
@@ -290,17 +290,17 @@ TEST_F(Journal, AJournalInUseIsNeitherReplayedWrittenNorDeletedByAnotherBuffer) 
     fake_platform::type("z");
     EXPECT_EQ(read_raw_key(), 'z');
     close_journal();
-    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "abc");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "abc");
 
     editor.current_buffer = 0;
     fake_platform::type("d");
     read_keys(1);
-    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "abcd");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "abcd");
 }
 
 TEST_F(Journal, AJournalThatCannotBeHadLeavesEditingGoingWithoutOne) {
-    std::filesystem::create_directory("SUB.JOU");  // in the way of the journal
-    ASSERT_EQ(::symlink("elsewhere", "LINK.JOU"), 0);
+    std::filesystem::create_directory("SUB.TXT.JOU");  // in the way of the journal
+    ASSERT_EQ(::symlink("elsewhere", "LINK.TXT.JOU"), 0);
     write_file_bytes("elsewhere", "keys");
     for (const char* name : {"SUB.TXT", "LINK.TXT"}) {
         write_file_bytes(name, "text");
@@ -323,16 +323,16 @@ TEST_F(Journal, EndingNormallyDeletesTheJournalsAndAFatalEndKeepsThem) {
     fake_platform::type("t");
     read_keys(1);
     keep_journals();
-    EXPECT_EQ(read_file("TWO.JOU"), journal_header("TWO.TXT") + "t");
-    EXPECT_TRUE(file_exists("ONE.JOU"));
+    EXPECT_EQ(read_file("TWO.TXT.JOU"), journal_header("TWO.TXT") + "t");
+    EXPECT_TRUE(file_exists("ONE.TXT.JOU"));
 
     editor.current_buffer = 0;
     open_file("ONE.TXT");
     editor.current_buffer = 1;
     open_file("TWO.TXT");
     delete_journals();
-    EXPECT_FALSE(file_exists("ONE.JOU"));
-    EXPECT_FALSE(file_exists("TWO.JOU"));
+    EXPECT_FALSE(file_exists("ONE.TXT.JOU"));
+    EXPECT_FALSE(file_exists("TWO.TXT.JOU"));
 }
 
 TEST_F(Journal, ASignalWhileWaitingEndsTheRunAndKeepsTheJournal) {
@@ -350,7 +350,7 @@ TEST_F(Journal, ASignalWhileWaitingEndsTheRunAndKeepsTheJournal) {
         return 0;
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(read_file("FILE.JOU"), journal_header("FILE.TXT") + "ab");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab");
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// Files that belong to one file only: two files of one name but for the extension,
+// edited side by side, each with its own journal and backup; a journal put under
+// another file's journal name is not replayed into that file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pty_keys.h"
+#include "pty_session.h"
+#include "pty_workdir.h"
+
+namespace vorn::testing {
+namespace {
+
+class OwnFiles : public ::testing::Test {
+protected:
+    std::unique_ptr<PtySession> start(const std::string& file) {
+        PtyOptions options;
+        options.program = VORN_BINARY;
+        options.arguments = {file};
+        options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt"};
+        options.working_directory = work.path().string();
+        auto session = std::make_unique<PtySession>(options);
+        EXPECT_TRUE(session->wait_quiet());
+        return session;
+    }
+
+    static void type(PtySession& session, std::string_view keys) {
+        session.send(key_bytes(keys));
+        EXPECT_TRUE(session.wait_quiet());
+    }
+
+    WorkDirectory work;
+};
+
+TEST_F(OwnFiles, TwoFilesEditedAtOnceRecoverEachItsOwnKeys) {
+    work.write("foo.c", "int c;\n");
+    work.write("foo.h", "int h;\n");
+    {
+        const auto c = start("foo.c");
+        const auto h = start("foo.h");
+        // Both are saved once (each its own backup), then typed on and killed.
+        type(*c, "C<C-s>");
+        type(*h, "H<C-s>");
+        type(*c, "cc");
+        type(*h, "hh");
+        EXPECT_EQ(c->row(24), "");
+        EXPECT_EQ(h->row(24), "");
+        c->kill();
+        h->kill();
+    }
+    EXPECT_EQ(work.read("foo.c.BAK"), "int c;\n");
+    EXPECT_EQ(work.read("foo.h.BAK"), "int h;\n");
+    for (const auto& [file, line] : {std::pair{"foo.c", "Cccint c;"}, std::pair{"foo.h", "Hhhint h;"}}) {
+        SCOPED_TRACE(file);
+        const auto again = start(file);
+        EXPECT_TRUE(again->was_shown("Recovering"));
+        EXPECT_EQ(again->row(24), "Recovery completed");
+        EXPECT_EQ(again->row(12), line);
+        again->send(key_bytes("<C-x>"));
+        ASSERT_TRUE(again->wait_exit());
+        EXPECT_EQ(again->exit_status(), 0);
+    }
+    EXPECT_EQ(work.read("foo.c"), "Cccint c;\n");
+    EXPECT_EQ(work.read("foo.h"), "Hhhint h;\n");
+}
+
+TEST_F(OwnFiles, AJournalUnderAnotherFilesJournalNameIsNotReplayedIntoIt) {
+    work.write("foo.c", "int c;\n");
+    work.write("foo.h", "int h;\n");
+    {
+        const auto c = start("foo.c");
+        type(*c, "typed into foo.c");
+        c->kill();
+    }
+    const std::string journal = work.read("foo.c.JOU").value_or("");
+    std::filesystem::rename(work.path() / "foo.c.JOU", work.path() / "foo.h.JOU");
+    const auto h = start("foo.h");
+    EXPECT_FALSE(h->was_shown("Recovering"));
+    EXPECT_EQ(h->row(24), "Journal foo.h.JOU is another file's: not replayed");
+    EXPECT_EQ(h->row(12), "int h;");
+    h->send(key_bytes("<C-q>"));
+    ASSERT_TRUE(h->wait_exit());
+    EXPECT_EQ(work.read("foo.h.JOU"), journal);
+    EXPECT_EQ(work.read("foo.h"), "int h;\n");
+}
+
+}  // namespace
+}  // namespace vorn::testing
