@@ -185,4 +185,24 @@ std::string check_buffer_invariants(const TextBuffer& b);
 // "" when every page taken from the heap is in the pool or in one of the six buffers.
 std::string check_page_pool();
 
+// --- Files of the session ------------------------------------------------------------
+// Spill files and the temporary files of saves are locked while their session holds them
+// open; those of this user that nobody holds were left by a session that died.
+
+// Temporary files of saves are named this prefix and six characters, in the saved
+// file's folder.
+inline constexpr std::string_view temporary_prefix = ".vorn-";
+// Locks an open file of this session for as long as it stays open. False when another
+// holds it.
+bool hold_session_file(int fd);
+// Deletes the file when it is a regular file of this user that no session holds; true
+// when it did.
+bool remove_if_abandoned(const std::string& path);
+// The temporary save files of dead sessions in folder ("" for the current one, else
+// ending in "/").
+void remove_abandoned_temporaries(const std::string& folder);
+// The spill files of dead sessions, in the current folder and in private folders under
+// TMPDIR (or /tmp).
+void remove_abandoned_spill_files();
+
 }  // namespace vorn

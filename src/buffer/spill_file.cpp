@@ -80,6 +80,7 @@ void create_spill_file(SpillFile& f) {
         fd = create_exclusive(path);
     }
     if (fd < 0) fatal_error("Error creating buffer file");
+    hold_session_file(fd);
     f.stream = fd;
     f.path = path;
     f.next_block = 0;

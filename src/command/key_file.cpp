@@ -12,6 +12,7 @@
 #include "command/command_internal.h"
 #include "core/core.h"
 #include "core/editor_state.h"
+#include "core/regular_file.h"
 #include "display/display.h"
 #include "files/files.h"
 
@@ -89,8 +90,7 @@ std::string key_definition_file_name() {
 }
 
 void load_key_definitions(const std::string& file_name) {
-    // A folder opens for reading here but yields no line: it is no key definition file.
-    std::FILE* file = is_folder(file_name) ? nullptr : std::fopen(file_name.c_str(), "rb");
+    std::FILE* file = open_regular_file(file_name);
     if (file == nullptr) fatal_error("Could not open key definition file");
     std::string piece;
     while (read_piece(file, piece)) define_from_piece(piece);

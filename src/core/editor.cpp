@@ -6,6 +6,7 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/core.h"
+#include "core/regular_file.h"
 #include "core/ruler_file.h"
 #include "display/display.h"
 #include "files/files.h"
@@ -55,7 +56,7 @@ void go_to_start_line() {
 // text. The abort flag is not cleared between lines: the first error ends the file.
 void run_startup_command_file() {
     const char* named = std::getenv("VORNCOMMAND");
-    std::FILE* file = named ? open_for_reading(named) : open_fixed_name("Vorncom.Txt");
+    std::FILE* file = named ? open_regular_file(named) : open_fixed_name("Vorncom.Txt");
     if (!file) return;
     std::string line;
     while (!editor.aborted && editor.running && read_command_line_piece(file, line)) {
@@ -72,6 +73,7 @@ void start_up(std::span<const char* const> arguments) {
     platform::install_signal_handlers();
     platform::enter_raw_mode();
     terminal_start();
+    remove_abandoned_spill_files();
     open_all_buffers();
     init_screen();
     editor.tab_stops = initial_tab_stops();

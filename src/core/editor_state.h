@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "terminal/terminal.h"
 
@@ -165,6 +166,7 @@ struct EditorState {
     std::int16_t case_mode = 0;           // case change: 0 toggle, 1 upper, 2 lower (the last CC, CU, CD)
 
     // files
+    std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end
 
     // menu
     bool menu_again = false;              // the menu a handler was chosen from is shown again

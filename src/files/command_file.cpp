@@ -1,8 +1,6 @@
 // Command files: "FX" runs each line of a file as command text, and the reading of text
 // files that help and command files share (a CR LF pair is one line feed, a Ctrl-Z ends
 // the file).
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -10,6 +8,7 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "core/regular_file.h"
 #include "display/display.h"
 #include "files/files.h"
 
@@ -19,18 +18,6 @@ namespace {
 constexpr int end_of_file_mark = 26;  // Ctrl-Z
 
 }  // namespace
-
-std::FILE* open_for_reading(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    // A folder opens, but holds no text to read.
-    struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
-}
 
 int read_text_char(std::FILE* file) {
     const int ch = std::fgetc(file);
@@ -60,7 +47,7 @@ bool read_command_line_piece(std::FILE* file, std::string& line) {
 
 void execute_file_command() {
     if (!get_argument("File: ")) return;
-    std::FILE* file = open_for_reading(editor.argument_text);
+    std::FILE* file = open_regular_file(editor.argument_text);
     if (file == nullptr) return show_error("Could not find command file");
     // The command text that holds this "FX" goes on from here afterwards; each line of the
     // file runs after the end of it and is taken away again.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "buffer/buffer.h"
+
 namespace vorn::file_io {
 
 std::string folder_of(const std::string& path) {
@@ -39,8 +41,10 @@ std::string full_path(const std::string& name) {
 }
 
 int create_temporary(const std::string& folder, std::string& name, int extra_flags) {
-    name = folder + ".vorn-XXXXXX";
-    return ::mkostemp(name.data(), O_CLOEXEC | extra_flags);
+    name = folder + std::string(temporary_prefix) + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC | extra_flags);
+    if (fd >= 0) hold_session_file(fd);
+    return fd;
 }
 
 ssize_t read_some(int fd, void* into, std::size_t count) {

@@ -20,7 +20,8 @@ std::string full_path(const std::string& name);
 
 // A new, empty file with a name of its own in folder, open for reading and writing
 // (mode 0600, close-on-exec, plus extra_flags); -1 when none can be made there. name
-// receives its path.
+// receives its path. It is held as a file of this session (buffer.h) while it stays open,
+// so it is closed only once it has been renamed into place or deleted.
 int create_temporary(const std::string& folder, std::string& name, int extra_flags = 0);
 
 // read(2), retrying interrupted calls; -1 on an error, 0 at the end.

@@ -29,8 +29,8 @@ std::string journal_name(std::string_view file_name);
 
 // The existing file that the fixed name denotes, or nothing.
 std::optional<std::string> find_fixed_name(std::string_view name);
-// Opens that file for reading in binary mode ("rb"); nullptr when there is none. The
-// caller closes it with std::fclose.
+// Opens that file for reading in binary mode ("rb"); nullptr when there is none or it is
+// not a regular file. The caller closes it with std::fclose.
 std::FILE* open_fixed_name(std::string_view name);
 
 // --- The journal ----------------------------------------------------------------------
@@ -129,9 +129,6 @@ void paste_save_command();    // "PS": that register into a paste file
 inline constexpr std::string_view printer_variable = "VORNPRINT";
 inline constexpr std::string_view default_printer_command = "lpr";
 
-// Opens a file the user named, exactly as named, for reading ("rb"); nullptr when it
-// cannot be opened or is a folder. The caller closes it with std::fclose.
-std::FILE* open_for_reading(const std::string& name);
 // The next character of a text file: a CR LF pair as one line feed; EOF at the end of
 // the file and at a Ctrl-Z, after which nothing more is read.
 int read_text_char(std::FILE* file);

@@ -8,6 +8,7 @@
 
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "core/regular_file.h"
 #include "display/display.h"
 #include "files/files.h"
 #include "terminal/terminal.h"
@@ -26,10 +27,10 @@ constexpr std::string_view page_question = "Press Space to return, Return to con
 // VORNHELP names the help file exactly; otherwise it is the editor's own, in its home
 // directory or else in the current one.
 std::FILE* open_help_file() {
-    if (const char* named = std::getenv("VORNHELP")) return open_for_reading(named);
+    if (const char* named = std::getenv("VORNHELP")) return open_regular_file(named);
     for (const std::string& name : {editor_home_directory() + "/VORNHELP.TXT", std::string("VORNHELP.TXT")}) {
         if (const std::optional<std::string> found = find_fixed_name(name)) {
-            if (std::FILE* file = open_for_reading(*found)) return file;
+            if (std::FILE* file = open_regular_file(*found)) return file;
         }
     }
     return nullptr;

@@ -141,6 +141,8 @@ std::optional<bool> load_text(std::string_view name) {
 void load_file(std::string_view name) { load_text(name); }
 
 void open_file(std::string_view name) {
+    // What a save of a session that died there left behind.
+    remove_abandoned_temporaries(file_io::folder_of(std::string(name)));
     close_journal();
     MainBufferState& state = editor.buffers[editor.current_buffer];
     state.journal_name = journal_name(name);

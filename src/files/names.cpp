@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/regular_file.h"
 #include "files/files.h"
 
 namespace vorn {
@@ -56,7 +57,7 @@ std::optional<std::string> find_fixed_name(std::string_view name) {
 
 std::FILE* open_fixed_name(std::string_view name) {
     const std::optional<std::string> path = find_fixed_name(name);
-    return path ? std::fopen(path->c_str(), "rb") : nullptr;
+    return path ? open_regular_file(*path) : nullptr;
 }
 
 }  // namespace vorn

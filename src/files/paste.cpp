@@ -12,6 +12,7 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "core/regular_file.h"
 #include "display/display.h"
 #include "files/files.h"
 #include "files/print_output.h"
@@ -27,7 +28,7 @@ StoredText& paste_register() { return editor.text_registers[select_register]; }
 
 void paste_load_command() {
     if (!get_argument("File: ")) return;
-    std::FILE* file = open_for_reading(editor.argument_text);
+    std::FILE* file = open_regular_file(editor.argument_text);
     if (file == nullptr) return show_error("Could not open paste file");
     std::array<char, read_chunk> chunk{};
     std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);

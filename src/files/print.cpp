@@ -2,20 +2,29 @@
 // end. The printer is a command, VORNPRINT or else "lpr", started by the shell with the
 // text on its standard input; its own output is kept off the editor's screen. The shell
 // is given only that setting, never anything typed or held in a buffer.
+//
+// The text goes to a nameless temporary file first, which becomes the command's standard
+// input: writing it never waits for the printer. The editor waits a moment for the command
+// to end, to report a printer that failed; one that takes longer (or never reads) goes on
+// in the background and editing goes on at once.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "files/file_io.h"
 #include "files/files.h"
 #include "files/print_output.h"
 
@@ -28,24 +37,30 @@ constexpr std::uint8_t line_feed = 10;
 constexpr std::uint8_t form_feed = 12;
 constexpr std::uint8_t carriage_return = 13;
 constexpr int lines_per_page = 60;
-
-struct Printer {
-    pid_t process = -1;
-    int input = -1;  // the write end of the printer command's standard input
-};
+constexpr auto printer_wait = std::chrono::seconds(1);
+constexpr auto printer_poll = std::chrono::milliseconds(5);
 
 std::string printer_command() {
     const char* named = std::getenv(std::string(printer_variable).c_str());
     return named != nullptr && *named != '\0' ? named : std::string(default_printer_command);
 }
 
-// Starts the printer command; nothing when it cannot be started.
-std::optional<Printer> open_printer() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+// A nameless file for the printed text, in TMPDIR (or /tmp); -1 when none can be made.
+int create_print_file() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    std::string name;
+    const int fd = file_io::create_temporary(folder + "/", name);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+// Starts the printer command reading text (from its start); nothing when it cannot be started.
+std::optional<pid_t> start_printer(int text) {
+    if (::lseek(text, 0, SEEK_SET) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, text, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const std::string command = printer_command();
@@ -53,38 +68,50 @@ std::optional<Printer> open_printer() {
     std::string option = "-c";
     std::string script = command;
     char* arguments[] = {shell_name.data(), option.data(), script.data(), nullptr};
-    Printer printer;
-    const int started = ::posix_spawn(&printer.process, "/bin/sh", &actions, nullptr, arguments, environ);
+    pid_t process = -1;
+    const int started = ::posix_spawn(&process, "/bin/sh", &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[0]);
-    if (started != 0) {
-        ::close(ends[1]);
-        return std::nullopt;
-    }
-    printer.input = ends[1];
-    return printer;
+    if (started != 0) return std::nullopt;
+    return process;
 }
 
-// Ends the printer's input and waits for it; true when it printed without a fault.
-bool close_printer(const Printer& printer) {
-    ::close(printer.input);
+// The exit status of a printer that has ended; nothing while it runs.
+std::optional<int> printer_status(pid_t process) {
     int status = 0;
-    while (::waitpid(printer.process, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid_t ended = 0;
+    do {
+        ended = ::waitpid(process, &status, WNOHANG);
+    } while (ended < 0 && errno == EINTR);
+    if (ended == 0) return std::nullopt;
+    if (ended < 0) return -1;
+    return status;
 }
 
-}  // namespace
+// Whether the printer ended within the wait, and if so, without a fault.
+enum class PrinterEnd : std::int8_t { printed, failed, still_running };
 
-void print_command() {
-    const std::optional<Printer> printer = open_printer();
-    if (!printer) return show_error("Could not open printer file");
+PrinterEnd wait_for_printer(pid_t process) {
+    const auto deadline = std::chrono::steady_clock::now() + printer_wait;
+    for (;;) {
+        if (const std::optional<int> status = printer_status(process)) {
+            return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? PrinterEnd::printed : PrinterEnd::failed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return PrinterEnd::still_running;
+        std::this_thread::sleep_for(printer_poll);
+    }
+}
+
+// Printers left running in the background are collected once they have ended.
+void collect_finished_printers() {
+    std::erase_if(editor.background_printers, [](std::int32_t process) { return printer_status(process).has_value(); });
+}
+
+// The text of the current buffer, paged, into fd; false when a write failed.
+bool write_pages(int fd) {
     TextBuffer& text = *editor.current_text;
     const std::int64_t length = text.length;
-    show_message("Printing");
     const auto output = std::make_unique<OutputChunks>();
-    output->fd = printer->input;
+    output->fd = fd;
     seek(text, 1);
     int line = 1;
     for (std::int64_t i = 0; i < length && !output->failed; ++i) {
@@ -101,11 +128,30 @@ void print_command() {
         }
     }
     output->put(form_feed);
-    output->flush();
-    const bool printed = close_printer(*printer);
+    return output->flush();
+}
+
+}  // namespace
+
+void print_command() {
+    collect_finished_printers();
+    const int text = create_print_file();
+    if (text < 0) return show_error("Could not open printer file");
+    show_message("Printing");
+    const std::optional<pid_t> printer = write_pages(text) ? start_printer(text) : std::nullopt;
+    ::close(text);
+    if (!printer) {
+        show_message("");
+        return show_error("Could not open printer file");
+    }
+    const PrinterEnd end = wait_for_printer(*printer);
     show_message("");
     // The command starts whether or not it can print; only its end tells.
-    if (!printed) show_error("Could not open printer file");
+    if (end == PrinterEnd::failed) return show_error("Could not open printer file");
+    if (end == PrinterEnd::still_running) {
+        editor.background_printers.push_back(*printer);
+        show_message("Printing goes on in the background");
+    }
 }
 
 }  // namespace vorn

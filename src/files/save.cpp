@@ -141,9 +141,10 @@ bool copy_file(const std::string& source, const struct stat& attributes, const s
     ::close(from);
     if (to >= 0) {
         take_attributes(to, &attributes);
-        done = sync_and_close(to) && done;
+        done = ::fsync(to) == 0 && done;
         done = done && ::rename(temporary.c_str(), name.c_str()) == 0;
         if (!done) ::unlink(temporary.c_str());
+        done = ::close(to) == 0 && done;
     }
     return done;
 }
@@ -205,24 +206,31 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(target), temporary);
     if (fd < 0) return fail("Could not create output file");
+    // The temporary file stays open, and so held by this session, until it has its name.
+    const auto drop_temporary = [&] {
+        ::unlink(temporary.c_str());
+        ::close(fd);
+    };
     bool written = write_text(text, fd, crlf);
     take_attributes(fd, exists ? &old : nullptr);
-    written = sync_and_close(fd) && written;
+    written = ::fsync(fd) == 0 && written;
     if (!written) {
-        ::unlink(temporary.c_str());
+        drop_temporary();
         return fail("Error writing file");
     }
 
     const bool in_place = exists && old.st_nlink > 1;
     if (backup && exists && !make_backup(target, old, backup_name(name), in_place)) {
-        ::unlink(temporary.c_str());
+        drop_temporary();
         return fail("Could not create backup file");
     }
     if (in_place) {
-        ::unlink(temporary.c_str());
+        drop_temporary();
         if (!rewrite_in_place(target, text, crlf)) return fail("Error writing file");
     } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+        drop_temporary();
+        return fail("Error writing file");
+    } else if (::close(fd) != 0) {
         return fail("Error writing file");
     }
     sync_folder(file_io::folder_of(target));

@@ -2,6 +2,8 @@
 // which then goes on; the first line with an error ends the file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "files_fixture.h"
@@ -64,7 +66,9 @@ TEST_F(CommandFile, LinesAreReadInPiecesOfSeventyNineCharacters) {
 }
 
 TEST_F(CommandFile, FileThatDoesNotOpenIsAnError) {
-    for (const char* name : {"missing.txt", "."}) {
+    // A device or a pipe would feed the editor without end, or wait for a writer.
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    for (const char* name : {"missing.txt", ".", "/dev/zero", "pipe"}) {
         SCOPED_TRACE(name);
         fresh_editor();
         run(":FX/" + std::string(name) + "/:I/after/");

@@ -147,9 +147,13 @@ TEST_F(KeyFile, EndsTheProgramWithoutAFile) {
               std::string::npos);
 }
 
-TEST_F(KeyFile, EndsTheProgramForAFolder) {
+TEST_F(KeyFile, EndsTheProgramForWhatIsNotARegularFile) {
     std::filesystem::create_directory("folder");
-    EXPECT_THROW(load_key_definitions("folder"), fake_platform::ProgramExit);
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    for (const char* name : {"folder", "/dev/zero", "pipe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(load_key_definitions(name), fake_platform::ProgramExit);
+    }
 }
 
 TEST_F(KeyFile, IsNamedByVornkeysFirst) {

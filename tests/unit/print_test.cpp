@@ -130,5 +130,16 @@ TEST_F(Printing, PrinterThatFailsIsReported) {
     }
 }
 
+TEST_F(Printing, PrinterThatNeverReadsGoesOnInTheBackground) {
+    // More text than a pipe holds, for a printer that never reads it and does not end.
+    ScopedVariable stuck("VORNPRINT", "exec sleep 30");
+    print(numbered_lines(1, 20000), 4);
+    EXPECT_EQ(message_line(), "Printing goes on in the background");
+    EXPECT_FALSE(editor.aborted);
+    EXPECT_EQ(editor.position, 4);
+    ASSERT_EQ(editor.background_printers.size(), 1u);
+    ::kill(editor.background_printers.front(), SIGKILL);
+}
+
 }  // namespace
 }  // namespace vorn::command_test
