@@ -151,6 +151,10 @@ void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n);
 // Found: position stands just after the first c, returns true. Else position = limit.
 bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
 
+// Line breaks among the characters from .. to - 1 of b (from <= to <= b.length + 1); b is
+// left standing at to.
+std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to);
+
 // Looks at the characters at position - 1 down to limit (1 <= limit <= position).
 // Found: position stands just before the first c met (c is then the character at
 // position), returns true. Else position = limit.

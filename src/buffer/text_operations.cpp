@@ -179,4 +179,11 @@ bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
     return false;
 }
 
+std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to) {
+    std::int64_t lines = 0;
+    seek(b, from);
+    while (find_forward(b, '\n', to)) ++lines;
+    return lines;
+}
+
 }  // namespace vorn

@@ -20,7 +20,7 @@ EditorState editor;
 
 namespace {
 
-constexpr std::string_view startup_notice = "Vorn is ready: F2 shows help, ^S saves, ^X saves and leaves, ^Q leaves.";
+constexpr std::string_view startup_keys = "F2 shows help, ^S saves, ^X saves and leaves, ^Q leaves.";
 
 void draw_frame_and_banner() {
     show_status();
@@ -33,14 +33,15 @@ void draw_frame_and_banner() {
     editor.cursor_col = 1;
 }
 
-void load_main1_input() {
+// Returns whether MAIN1's file is a new one, which the start-up notice then says.
+bool load_main1_input() {
     editor.current_text = &main_buffers[0];
     editor.current_buffer = 0;
-    if (!editor.buffers[0].input_name.empty()) {
-        open_file(editor.buffers[0].input_name);
-    } else {
+    if (editor.buffers[0].input_name.empty()) {
         set_cursor(editor.cursor_line_row, 1);
+        return false;
     }
+    return open_file(editor.buffers[0].input_name) == OpenedFile::new_file;
 }
 
 void go_to_start_line() {
@@ -78,16 +79,18 @@ void start_up(std::span<const char* const> arguments) {
     init_screen();
     editor.tab_stops = initial_tab_stops();
     draw_frame_and_banner();
-    load_main1_input();
+    const bool new_file = load_main1_input();
     redisplay(0, editor.window_bottom_offset);
     read_ruler_file_zero();
     load_key_definitions(key_definition_file_name());
     go_to_start_line();
     editor.running = true;
     run_startup_command_file();
-    // A message of the start-up itself ("Could not open input file" for a new file, an
-    // error of the start-up command file) says more than the notice would.
-    if (!editor.message_pending) show_message(startup_notice);
+    // A message of the start-up itself (a file that could not be read, an error of the
+    // key file or the start-up command file) says more than the notice would; a new file
+    // is said together with the notice.
+    if (!editor.message_pending) show_message("Vorn is ready: " + std::string(startup_keys));
+    else if (new_file) show_message(std::string(new_file_message) + ". " + std::string(startup_keys));
 }
 
 // The screen erased and the terminal given back as it was found.

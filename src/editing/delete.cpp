@@ -11,7 +11,6 @@
 #include "command/command.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "editing/delete_internal.h"
 #include "editing/editing.h"
 #include "movement/movement.h"
 #include "terminal/terminal.h"
@@ -73,13 +72,6 @@ void show_backward_deletion(std::int64_t lines) {
 }
 
 }  // namespace
-
-std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to) {
-    std::int64_t lines = 0;
-    seek(b, from);
-    while (find_forward(b, '\n', to)) ++lines;
-    return lines;
-}
 
 int register_for_entity_kind(std::int16_t kind) {
     return register_of_kind[static_cast<std::size_t>(kind)];

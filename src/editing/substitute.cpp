@@ -7,7 +7,6 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/editor_state.h"
-#include "editing/delete_internal.h"
 #include "editing/editing.h"
 #include "movement/movement.h"
 

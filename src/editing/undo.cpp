@@ -5,7 +5,6 @@
 #include "command/command.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "editing/delete_internal.h"
 #include "editing/editing.h"
 #include "movement/movement.h"
 

@@ -82,9 +82,16 @@ std::uint8_t read_raw_key();
 
 // --- Loading and saving ---------------------------------------------------------------
 
+// What opening a file that does not exist yet says.
+inline constexpr std::string_view new_file_message = "New file";
+
+enum class OpenedFile : std::int8_t { loaded, new_file, unopened };
+
 // Starts the current buffer's journal for name (replacing the journal it had) and loads
-// the file; the buffer remembers the file's line ends (CR LF or LF) for saving.
-void open_file(std::string_view name);
+// the file; the buffer remembers the file's line ends (CR LF or LF) for saving. A name
+// that no file has yet, in a folder that exists, is a new file: "New file", an empty
+// buffer. Any other file that cannot be read: "Could not open input file".
+OpenedFile open_file(std::string_view name);
 // Inserts the file's text into the current buffer after the cursor; the cursor does not
 // move and marks after it stay on their characters. A file that cannot be opened gives
 // the message "Could not open input file" and leaves the buffer as it was. Never aborts.

@@ -5,6 +5,7 @@
 // last byte (the old end-of-file mark) is dropped. Any other file is loaded byte for
 // byte. The buffer remembers the kind so that saving writes the same line ends again.
 // Nothing else is converted: NUL, tabs and bytes 128 to 255 are kept.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,19 +107,37 @@ std::optional<std::int64_t> insert_file_text(int fd, const FileShape& shape, Tex
     return inserted;
 }
 
-// Loads name at the cursor. Returns whether it is a CR LF file, or nothing when it could
-// not be opened (a missing file, a directory, an unreadable file).
-std::optional<bool> load_text(std::string_view name) {
+constexpr std::string_view unopened_message = "Could not open input file";
+
+// A name that no file has yet, in a folder that exists: what a new file looks like.
+bool names_new_file(const std::string& path, int open_error) {
+    struct stat folder_state {};
+    const std::string folder = file_io::folder_of(path);
+    return open_error == ENOENT && ::stat(folder.empty() ? "." : folder.c_str(), &folder_state) == 0 &&
+           S_ISDIR(folder_state.st_mode);
+}
+
+struct LoadedText {
+    OpenedFile opened;
+    bool crlf;
+};
+
+// Loads name at the cursor and tells whether it is a CR LF file. A missing file whose
+// folder exists is a new file, with missing_message; any other file that cannot be opened
+// (a directory, an unreadable file) gives "Could not open input file".
+LoadedText load_text(std::string_view name, std::string_view missing_message) {
     show_message("Loading...");
     const std::string path(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int open_error = errno;
     struct stat st {};
     std::optional<FileShape> shape;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) shape = inspect(fd);
     if (!shape) {
         if (fd >= 0) ::close(fd);
-        show_message("Could not open input file");
-        return std::nullopt;
+        const bool new_file = fd < 0 && names_new_file(path, open_error);
+        show_message(new_file ? missing_message : unopened_message);
+        return {new_file ? OpenedFile::new_file : OpenedFile::unopened, false};
     }
 
     TextBuffer& text = main_buffers[editor.current_buffer];
@@ -128,19 +147,15 @@ std::optional<bool> load_text(std::string_view name) {
     ::close(fd);
     // The marks after the cursor follow the inserted text, also a part of it.
     adjust_marks(text.length - before);
-    if (!inserted) {
-        show_message("Error reading input file");
-        return shape->crlf;
-    }
-    show_message("");
-    return shape->crlf;
+    show_message(inserted ? "" : "Error reading input file");
+    return {OpenedFile::loaded, shape->crlf};
 }
 
 }  // namespace
 
-void load_file(std::string_view name) { load_text(name); }
+void load_file(std::string_view name) { load_text(name, unopened_message); }
 
-void open_file(std::string_view name) {
+OpenedFile open_file(std::string_view name) {
     // What a save of a session that died there left behind.
     remove_abandoned_temporaries(file_io::folder_of(std::string(name)));
     close_journal();
@@ -148,11 +163,12 @@ void open_file(std::string_view name) {
     state.journal_name = journal_name(name);
     state.journal_file = name;
     const std::string journal_problem = open_journal();
-    const std::optional<bool> crlf = load_text(name);
-    state.crlf_lines = crlf.value_or(false);
+    const LoadedText loaded = load_text(name, new_file_message);
+    state.crlf_lines = loaded.crlf;
     // Said after loading, which writes over the message line: this buffer's work is
     // unprotected. A file that could not be opened says so instead.
-    if (crlf && !journal_problem.empty()) show_message(journal_problem);
+    if (loaded.opened == OpenedFile::loaded && !journal_problem.empty()) show_message(journal_problem);
+    return loaded.opened;
 }
 
 }  // namespace vorn

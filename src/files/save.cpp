@@ -186,6 +186,16 @@ bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf) {
     return sync_and_close(fd) && done;
 }
 
+// "Saved 120 lines": a last line without a line feed counts too.
+std::string saved_message(TextBuffer& text) {
+    std::int64_t lines = count_line_breaks(text, 1, text.length + 1);
+    if (text.length > 0) {
+        seek(text, text.length);
+        if (next_char(text) != line_feed) ++lines;
+    }
+    return "Saved " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
+
 bool fail(std::string_view message) {
     show_error(message);
     editor.running = true;  // a failed save must not end the editor
@@ -234,7 +244,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         return fail("Error writing file");
     }
     sync_folder(file_io::folder_of(target));
-    show_message("");
+    show_message(saved_message(text));
     return true;
 }
 

@@ -39,11 +39,21 @@ TEST_F(EditingSession, MovesTypesDeletesSavesAndLeaves) {
     EXPECT_EQ(work.read("notes.txt"), "alpha\nbeXa\ngamma!\n");
     EXPECT_EQ(work.read("notes.txt.BAK"), "alpha\nbeta\ngamma\n");
     EXPECT_EQ(session->row(1).substr(0, 16), " File: notes.txt");
+    EXPECT_EQ(session->row(24), "Saved 3 lines");
     type("<Up><Home>>");
     session->send(key_bytes("<C-x>"));
     expect_normal_end();
     EXPECT_EQ(work.read("notes.txt"), "alpha\n>beXa\ngamma!\n");
     EXPECT_EQ(work.read("notes.txt.BAK"), "alpha\nbeXa\ngamma!\n");
+}
+
+TEST_F(EditingSession, ANewFileIsSaidWithTheGreetingAndSavedWithItsLines) {
+    start({"fresh.txt"});
+    EXPECT_EQ(session->row(24), "New file. F2 shows help, ^S saves, ^X saves and leaves, ^Q leaves.");
+    EXPECT_FALSE(session->was_shown("Could not open input file"));
+    type("one<Enter>two<C-s>");
+    EXPECT_EQ(session->row(24), "Saved 2 lines");
+    EXPECT_EQ(work.read("fresh.txt"), "one\ntwo");
 }
 
 TEST_F(EditingSession, QuitLeavesAtOnceWhenNothingChanged) {

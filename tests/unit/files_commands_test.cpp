@@ -97,7 +97,7 @@ TEST_F(FileCommands, EditingANewNameGivesAnEmptyBufferWithThatName) {
     state().marks = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     answer("n");
     file_edit_named("new.txt");
-    EXPECT_EQ(message_line(), "Could not open input file");
+    EXPECT_EQ(message_line(), "New file");
     EXPECT_EQ(text().length, 0);
     EXPECT_EQ(editor.position, 1);
     EXPECT_EQ(editor.line_number, 1);

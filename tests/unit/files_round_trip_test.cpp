@@ -158,7 +158,21 @@ TEST_F(RoundTrip, SavingKeepsTheTextAndTheCursor) {
     save_file("keep.txt");
     EXPECT_EQ(editor.position, 5);
     EXPECT_EQ(buffer_text(text()), "abc\ndef\n");
-    EXPECT_EQ(message_line(), "");
+    EXPECT_EQ(message_line(), "Saved 2 lines");
+}
+
+TEST_F(RoundTrip, TheSavedMessageCountsEveryLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case c : {Case{"", "Saved 0 lines"}, Case{"one", "Saved 1 line"}, Case{"one\n", "Saved 1 line"},
+                         Case{"a\nb", "Saved 2 lines"}, Case{"\n\n\n", "Saved 3 lines"}}) {
+        SCOPED_TRACE(c.text);
+        set_text(c.text);
+        save_file("count.txt");
+        EXPECT_EQ(message_line(), c.message);
+    }
 }
 
 TEST_F(RoundTrip, AFileFarLargerThanThePageBudgetSpillsAndComesBackIntact) {
