@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,11 +62,25 @@ struct TextBuffer {
     std::array<std::uint8_t, window_size> window{};
 };
 
+// A text that grows only at its end and is read back from anywhere: where the history of
+// a main buffer keeps the characters its changes took out. Offsets count from 0 since the
+// log was last emptied; block k holds the offsets 1024 k to 1024 k + 1023. Its blocks are
+// pages from the shared pool while the page budget lasts, else blocks of a spill file of
+// its own; the text before `start` is forgotten and its pages are back in the pool.
+struct TextLog {
+    std::int64_t start = 0;        // offset of the first character still kept
+    std::int64_t end = 0;          // offset after the last character
+    std::int64_t first_block = 0;  // block number of blocks.front()
+    std::deque<PageNode*> blocks;  // from first_block on; nullptr: the block is in the spill file
+    SpillFile spill{};             // at offset 1024 x block number
+};
+
 // The six buffers, opened at start-up in this order with the base names MAIN1 to MAIN4,
-// PAD and COM.
+// PAD and COM, and the history log of each main buffer (spill file: base name + ".$$3").
 extern std::array<TextBuffer, 4> main_buffers;
 extern TextBuffer pad_buffer;
 extern TextBuffer com_buffer;
+extern std::array<TextLog, 4> history_logs;
 
 // ---- Store ------------------------------------------------------------------------
 
@@ -80,7 +95,8 @@ void empty_buffer(TextBuffer& b);
 // Opens the six buffers with their names (MAIN1..MAIN4, PAD, COM).
 void open_all_buffers();
 
-// Empties the six buffers and removes the private spill directory, if one was made.
+// Empties the six buffers and the history logs and removes the private spill directory,
+// if one was made.
 // Every end of the program calls it (orderly end and fatal_error), so no spill file
 // is left behind.
 void empty_all_buffers();
@@ -116,6 +132,18 @@ void pull_block(TextBuffer& b);
 // hook is returned so that a test can put it back.
 using WorkingHook = void (*)();
 WorkingHook set_working_hook(WorkingHook hook);
+
+// Told of every change of text as the text operations make it, at the buffer's position,
+// which stands where the change begins: `removing` is handed the characters about to go,
+// a run at a time, before they go; `inserting` the count of characters about to come in.
+// `emptied` is told after empty_buffer. Unset members are not called.
+struct ChangeHooks {
+    void (*removing)(TextBuffer& b, const std::uint8_t* text, std::int64_t n) = nullptr;
+    void (*inserting)(TextBuffer& b, std::int64_t n) = nullptr;
+    void (*emptied)(TextBuffer& b) = nullptr;
+};
+// Connects the hooks and returns the previous ones, so that a test can put them back.
+ChangeHooks set_change_hooks(ChangeHooks hooks);
 
 // ---- Text operations ----------------------------------------------------------------
 // Preconditions are the callers' duty: they compare position with length first.
@@ -160,6 +188,22 @@ std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to
 // position), returns true. Else position = limit.
 bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
 
+// ---- History logs -------------------------------------------------------------------
+
+// Names the log's spill file and makes it empty.
+void open_log(TextLog& log, std::string_view spill_name);
+// Forgets the whole text: pages back to the pool, the spill file deleted, offsets from 0.
+void empty_log(TextLog& log);
+// Appends n characters at the log's end.
+void append_to_log(TextLog& log, const std::uint8_t* text, std::int64_t n);
+// Inserts the n characters from offset on (start <= offset, offset + n <= end) at the
+// buffer's position, as insert_text does.
+void insert_from_log(TextBuffer& b, TextLog& log, std::int64_t offset, std::int64_t n);
+// Forgets the text from offset on (start <= offset <= end): end = offset.
+void cut_log(TextLog& log, std::int64_t offset);
+// Forgets the text before offset (start <= offset <= end): start = offset.
+void forget_log_before(TextLog& log, std::int64_t offset);
+
 // ---- Page budget --------------------------------------------------------------------
 
 // Caps the bytes that pages may take from the heap. A new page is taken only while the
@@ -186,7 +230,8 @@ void reset_page_peak();  // peak := in use now
 // "" when b keeps the store's invariants, else a description of the first broken one.
 std::string check_buffer_invariants(const TextBuffer& b);
 
-// "" when every page taken from the heap is in the pool or in one of the six buffers.
+// "" when every page taken from the heap is in the pool, in one of the six buffers or in a
+// history log.
 std::string check_page_pool();
 
 // --- Files of the session ------------------------------------------------------------

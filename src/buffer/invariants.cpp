@@ -1,5 +1,6 @@
 // The store's invariants, checked from outside: the tests of the store call these after
 // every operation, and other modules' tests may too. Nothing here changes a buffer.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -179,6 +180,9 @@ std::string check_buffer_invariants(const TextBuffer& b) {
 std::string check_page_pool() {
     std::int64_t held = buffer_pages(pad_buffer) + buffer_pages(com_buffer);
     for (const TextBuffer& b : main_buffers) held += buffer_pages(b);
+    for (const TextLog& log : history_logs) {
+        held += std::ranges::count_if(log.blocks, [](const PageNode* page) { return page != nullptr; });
+    }
     const std::int64_t pooled = store::pool_page_count();
     const std::int64_t allocated = store::allocated_page_count();
     if (held + pooled != allocated) {

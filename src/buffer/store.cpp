@@ -12,10 +12,12 @@ namespace vorn {
 std::array<TextBuffer, 4> main_buffers;
 TextBuffer pad_buffer;
 TextBuffer com_buffer;
+std::array<TextLog, 4> history_logs;
 
 namespace {
 
 WorkingHook working_hook = nullptr;
+ChangeHooks hooks;
 
 // The state of an empty buffer at position 1; the spill files are left as they are.
 void reset_to_empty(TextBuffer& b) {
@@ -95,6 +97,7 @@ void empty_buffer(TextBuffer& b) {
     store::discard_spill_file(b.spill[0]);
     store::discard_spill_file(b.spill[1]);
     reset_to_empty(b);
+    if (hooks.emptied != nullptr) hooks.emptied(b);
 }
 
 void open_all_buffers() {
@@ -104,16 +107,25 @@ void open_all_buffers() {
     open_buffer(main_buffers[3], "MAIN4");
     open_buffer(pad_buffer, "PAD");
     open_buffer(com_buffer, "COM");
+    open_log(history_logs[0], "MAIN1.$$3");
+    open_log(history_logs[1], "MAIN2.$$3");
+    open_log(history_logs[2], "MAIN3.$$3");
+    open_log(history_logs[3], "MAIN4.$$3");
 }
 
 void empty_all_buffers() {
     for (TextBuffer& b : main_buffers) empty_buffer(b);
+    for (TextLog& log : history_logs) empty_log(log);
     empty_buffer(pad_buffer);
     empty_buffer(com_buffer);
     store::remove_private_directory();
 }
 
 WorkingHook set_working_hook(WorkingHook hook) { return std::exchange(working_hook, hook); }
+
+ChangeHooks set_change_hooks(ChangeHooks new_hooks) { return std::exchange(hooks, new_hooks); }
+
+const ChangeHooks& store::change_hooks() { return hooks; }
 
 void push_block(TextBuffer& b) {
     if (b.writing) {

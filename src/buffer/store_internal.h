@@ -20,6 +20,9 @@ void release_page(PageNode* page);
 std::int64_t pool_page_count();       // pages waiting in the pool
 std::int64_t allocated_page_count();  // pages ever taken from the heap
 
+// ---- The change hooks (store.cpp), called by the text operations ----
+const ChangeHooks& change_hooks();
+
 // ---- Spill files (spill_file.cpp) ----
 
 // Creates f exclusively, in the current directory or else in the private directory;

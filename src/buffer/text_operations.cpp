@@ -37,6 +37,14 @@ void advance(TextBuffer& b, std::int16_t k) {
     b.position += k;
 }
 
+// The change hooks hear of every change before it is made, the buffer at its start.
+void tell_inserting(TextBuffer& b, std::int64_t n) {
+    if (const auto hook = store::change_hooks().inserting; hook != nullptr && n > 0) hook(b, n);
+}
+void tell_removing(TextBuffer& b, const std::uint8_t* text, std::int64_t n) {
+    if (const auto hook = store::change_hooks().removing; hook != nullptr && n > 0) hook(b, text, n);
+}
+
 }  // namespace
 
 std::uint8_t next_char(TextBuffer& b) {
@@ -57,6 +65,7 @@ std::uint8_t prev_char(TextBuffer& b) {
 }
 
 void insert_char(TextBuffer& b, std::uint8_t c) {
+    tell_inserting(b, 1);
     prepare_writing(b);
     if (b.window_fill == window_size) make_room(b);
     open_gap(b, 1);
@@ -66,6 +75,7 @@ void insert_char(TextBuffer& b, std::uint8_t c) {
 }
 
 void insert_text(TextBuffer& b, std::string_view text) {
+    tell_inserting(b, static_cast<std::int64_t>(text.size()));
     prepare_writing(b);
     while (!text.empty()) {
         if (b.window_fill == window_size) make_room(b);
@@ -82,6 +92,8 @@ void insert_text(TextBuffer& b, std::string_view text) {
 void overwrite_char(TextBuffer& b, std::uint8_t c) {
     prepare_writing(b);
     if (b.window_offset >= b.window_fill) bring_next_block(b);
+    tell_removing(b, b.window.data() + b.window_offset, 1);
+    tell_inserting(b, 1);
     b.window[b.window_offset] = c;
     advance(b, 1);
 }
@@ -91,6 +103,7 @@ std::uint8_t delete_next_char(TextBuffer& b) {
     if (b.window_offset >= b.window_fill) seek(b, b.position);
     std::uint8_t* at = b.window.data() + b.window_offset;
     const std::uint8_t c = *at;
+    tell_removing(b, at, 1);
     block_move(at, at + 1, b.window_fill - b.window_offset - 1);
     --b.window_fill;
     --b.length;
@@ -108,6 +121,7 @@ void delete_chars(TextBuffer& b, std::int64_t n) {
         const std::int16_t available = b.window_fill - b.window_offset;
         const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(n, available));
         std::uint8_t* at = b.window.data() + b.window_offset;
+        tell_removing(b, at, k);
         block_move(at, at + k, available - k);
         b.window_fill -= k;
         b.length -= k;
@@ -118,6 +132,7 @@ void delete_chars(TextBuffer& b, std::int64_t n) {
 // Characters move window to window, at most a window's worth per round.
 void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n) {
     n = std::clamp<std::int64_t>(n, 0, source.length + 1 - source.position);
+    tell_inserting(destination, n);
     prepare_writing(destination);
     while (n != 0) {
         if (source.window_offset >= source.window_fill) seek(source, source.position);

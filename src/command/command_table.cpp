@@ -74,6 +74,8 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"WI", window_switch_command},
     {"X", exit_command},
     {"Z", zap_command},
+    {"UNDO", undo_step_command},
+    {"REDO", redo_step_command},
 });
 
 constexpr bool is_command_name(std::string_view name) {

@@ -146,7 +146,9 @@ void handle_key() {
         counted = true;
     }
     if (counted) editor.repeat_count = editor.count_argument;
-    if (!editor.function_key && !editor.prefixed && is_printable(k)) {
+    const bool typed = !editor.function_key && !editor.prefixed && is_printable(k);
+    begin_key_step(typed);
+    if (typed) {
         for (int i = 0; i < editor.repeat_count; ++i) self_insert(static_cast<std::uint8_t>(k));
         mark_buffer_modified();
         return;

@@ -9,6 +9,7 @@
 #include "core/regular_file.h"
 #include "core/ruler_file.h"
 #include "display/display.h"
+#include "editing/editing.h"
 #include "files/files.h"
 #include "movement/movement.h"
 #include "platform/platform.h"
@@ -154,7 +155,7 @@ void exit_command() {
         return show_error("No file to save");
     save_file(buffer.output_name);
     if (editor.aborted) return;
-    buffer.modified = false;
+    mark_buffer_saved();
     leave_unless_declined();
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,43 @@ struct MainBufferState {
 
     // display: the saved cursor state
     BufferView view{};              // written by switch_buffer when the buffer is left
+};
+
+// editing: one change in a main buffer's history. At `position`, removed_length
+// characters went (their text is in the buffer's history log from removed_offset on) and
+// inserted_length characters came in their place; their text goes to the log, at
+// inserted_offset, only when the change is first undone (-1 until then).
+struct TextChangeRecord {
+    std::int64_t position = 1;
+    std::int64_t removed_offset = 0;
+    std::int64_t removed_length = 0;
+    std::int64_t inserted_offset = -1;
+    std::int64_t inserted_length = 0;
+};
+
+// editing: where the cursor and the marks of a main buffer stood.
+struct EditPlace {
+    std::int64_t position = 1;
+    std::int64_t line = 1;
+    std::array<std::int64_t, mark_count> marks{};
+};
+
+// editing: the changes one key made to a main buffer, undone and redone as one.
+struct EditStep {
+    std::vector<TextChangeRecord> changes;  // in the order they were made
+    EditPlace before{};                     // the place before the step
+    EditPlace after{};                      // the place after it (once the step is closed)
+    std::int64_t log_low = -1;              // the part of the log its texts use; -1: none
+    std::int64_t log_high = -1;
+};
+
+// editing: the history of a main buffer. Steps 0 .. done - 1 are done and can be undone;
+// the steps from done on were undone and can be redone until a new change drops them.
+struct EditHistory {
+    std::deque<EditStep> steps;
+    std::int64_t done = 0;
+    std::int64_t saved = 0;     // done when the text was as last loaded or saved; -1: never again
+    bool open = false;          // the last step still takes the changes being made
 };
 
 struct EditorState {
@@ -164,6 +202,13 @@ struct EditorState {
     std::int16_t indent_column = 1;       // "I": goal of a tab left of it
     std::array<bool, ruler_columns + 1> tab_stops = initial_tab_stops();  // by column 1..132; [0] unused
     std::int16_t case_mode = 0;           // case change: 0 toggle, 1 upper, 2 lower (the last CC, CU, CD)
+    std::array<EditHistory, main_buffer_count> histories{};  // undo and redo, per main buffer
+    std::int16_t step_buffer = -1;        // buffer whose place step_place holds; -1: none
+    EditPlace step_place{};               // the place when the key being handled began
+    bool typing_step = false;             // the key before was a typed character
+    bool history_replaying = false;       // undo or redo is changing the text: not recorded
+    bool history_capturing = false;       // the text undo removes goes to the history log
+    std::int64_t undo_depth = -1;         // steps kept per buffer; -1: VORNUNDO not read yet
 
     // files
     std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end

@@ -84,7 +84,26 @@ void remove_select_point();         // "RS"
 // after a search movement without a select point, the text just found.
 void select_range_entity();
 
-// --- undo ----------------------------------------------------------------------------------
+// --- history: undo and redo ----------------------------------------------------------------
+// Every change of a main buffer's text is kept in that buffer's history, in steps: what one
+// key changed, or a run of typed characters. The cursor and marks are kept with each step.
+
+// The key about to be handled begins a new step, unless it is a typed character (`typing`)
+// right after another, which goes on with the step of the run.
+void begin_key_step(bool typing);
+// The current buffer's text is as its file now (just saved): clears the modified flag, and
+// undoing or redoing back to this text clears it again.
+void mark_buffer_saved();
+// The current buffer holds a text just loaded: its history starts afresh.
+void start_history_afresh();
+// "UNDO": takes back the last repeat_count steps of the current buffer, text, cursor and
+// marks; "Nothing to undo" when there is none (left).
+void undo_step_command();
+// "REDO": makes the last repeat_count undone steps again; "Nothing to redo" when there is
+// none. A new change drops the steps that were undone.
+void redo_step_command();
+
+// --- undo of the last movement or substitution ----------------------------------------------
 // The last command record (last_command_kind, previous_command_kind, last_move_distance,
 // last_move_lines in EditorState) is written by the interpreter; "UM" reads it.
 

@@ -8,6 +8,7 @@
 #include "command/command.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "editing/editing.h"
 #include "files/files.h"
 
 namespace vorn {
@@ -56,7 +57,7 @@ void file_edit_named(std::string_view name) {
     state.input_name = state.output_name = state.file_name_slot;
     open_file(state.file_name_slot);
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
-    if (!editor.aborted) state.modified = false;
+    if (!editor.aborted) mark_buffer_saved();
     show_status();
 }
 
@@ -69,7 +70,7 @@ void file_save_named(std::string_view name) {
     } else {
         return show_error("No output file");
     }
-    if (!editor.aborted) state.modified = false;
+    if (!editor.aborted) mark_buffer_saved();
 }
 
 void file_get_command() {
@@ -91,7 +92,7 @@ void zap_command() {
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
     state.output_name.clear();
     state.input_name.clear();
-    state.modified = false;
+    mark_buffer_saved();
     state.crlf_lines = false;
     show_status();
     close_journal();

@@ -164,6 +164,8 @@ OpenedFile open_file(std::string_view name) {
     state.journal_file = name;
     const std::string journal_problem = open_journal();
     const LoadedText loaded = load_text(name, new_file_message);
+    // The loaded text is where the buffer's history begins, not a change to take back.
+    start_history_afresh();
     state.crlf_lines = loaded.crlf;
     // Said after loading, which writes over the message line: this buffer's work is
     // unprotected. A file that could not be opened says so instead.

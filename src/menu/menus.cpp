@@ -1,7 +1,7 @@
 // The five menus as tables of label and handler, and "CM", which opens the main menu.
 // Sub-menus nest by plain calls: "Del", "Get", "Move", "File" and "Undel" run theirs and
-// then ask for the main menu again, so the menus are left only through the main menu's
-// "Quit", "Forward" or "Reverse".
+// then ask for the main menu again, as "Back" (undo) and "Again" (redo) do, so the menus are left
+// only through the main menu's "Quit", "Forward" or "Reverse".
 #include <array>
 #include <span>
 
@@ -154,11 +154,22 @@ void undelete_item() {
     run_menu(undelete_menu);
     editor.menu_again = true;
 }
+// Undoing and redoing come back to the main menu, so that several steps can be taken.
+void take_back_item() {
+    undo_step_command();
+    editor.menu_again = true;
+}
+void redo_item() {
+    redo_step_command();
+    editor.menu_again = true;
+}
 void forward_item() { editor.direction = +1; }
 void reverse_item() { editor.direction = -1; }
 
 constexpr auto main_menu = std::to_array<MenuItem>({
     {"Quit", quit_item},
+    {"Again", redo_item},
+    {"Back", take_back_item},
     {"Del", delete_item},
     {"File", file_item},
     {"Forward", forward_item},

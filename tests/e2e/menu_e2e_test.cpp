@@ -11,7 +11,7 @@
 namespace vorn::testing {
 namespace {
 
-constexpr std::string_view main_menu = "Select: Quit Del File Forward Get Move Reverse Undel";
+constexpr std::string_view main_menu = "Select: Quit Again Back Del File Forward Get Move Reverse Undel";
 
 class MenuSession : public BundledSession {
 protected:
@@ -68,14 +68,14 @@ TEST_F(MenuSession, UndoTakesBackTheLastMove) {
     start_on("one two three\nfour\n");
     type("<C-n><C-n>");
     EXPECT_EQ(session->cursor_column(), 9);
-    type("<C-z>");
+    type("<F1>u");
     EXPECT_EQ(session->cursor_column(), 5);
-    type("<C-z>");
+    type("<F1>u");
     EXPECT_EQ(session->cursor_column(), 9);
-    type("<Down><C-z>");
+    type("<Down><F1>u");
     EXPECT_EQ(session->row(12), "one two three");
     EXPECT_EQ(session->cursor_column(), 9);
-    type("<Enter><C-z>");
+    type("<Enter><F1>u");
     EXPECT_EQ(session->row(24), "Last command cannot be undone");
 }
 

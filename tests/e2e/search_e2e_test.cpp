@@ -72,7 +72,7 @@ TEST_F(SearchSession, ReplaceKeyAsksForBothStringsAndF4ReplacesTheNextOne) {
     type("<F4>");
     EXPECT_EQ(session->row(cursor_row), "gamma X delta");
     expect_at(2, 7);
-    type("<C-z>");  // undo puts the search string back as it was typed
+    type("<F1>u");  // "UM" puts the search string back as it was typed
     EXPECT_EQ(session->row(cursor_row), "gamma beta delta");
     expect_at(2, 7);
     type("<F4>");  // the search goes on after the cursor, past the string put back

@@ -12,7 +12,7 @@
 namespace vorn::testing {
 namespace {
 
-constexpr std::string_view main_line = "Select: Quit Del File Forward Get Move Reverse Undel";
+constexpr std::string_view main_line = "Select: Quit Again Back Del File Forward Get Move Reverse Undel";
 constexpr std::string_view file_line = "Select: Quit Edit Execute Get Save";
 
 class MenuLine : public DisplayScreen {

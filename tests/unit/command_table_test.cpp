@@ -19,7 +19,7 @@ constexpr auto command_names = std::to_array<std::string_view>({
     "FG",  "FS",  "FX",  "GE",   "H",    "I",    "K",   "LD", "LI", "LK",  "LS",  "M",
     "NL",  "NS",  "PR",  "OL",   "PL",   "PR",   "PS",  "REP", "RF", "RL", "RS",  "SEL",
     "SK",  "SUB", "TAB", "TF",   "TI",   "UC",   "UL",  "UM", "UPAG", "UPAR", "USEN",
-    "USR", "UU",  "UW",  "Q",    "WC",   "WD",   "WI",  "X",  "Z",
+    "USR", "UU",  "UW",  "Q",    "WC",   "WD",   "WI",  "X",  "Z",  "UNDO", "REDO",
 });
 
 TEST(CommandTable, HoldsItsRowsInOrder) {

@@ -49,7 +49,7 @@ protected:
 
 // The menu lines as row 23 shows them.
 inline constexpr std::string_view main_menu_line =
-    "Select: Quit Del File Forward Get Move Reverse Undel";
+    "Select: Quit Again Back Del File Forward Get Move Reverse Undel";
 inline constexpr std::string_view entity_menu_line =
     "Select: Quit Repeat Begin End Char Doc Find Line Mark Page Par Reg Sen Word";
 inline constexpr std::string_view find_menu_line = "Select: Quit Same String New String";
