@@ -18,6 +18,7 @@ void StoreTest::SetUp() {
     editor = {};
     fake_platform::reset();
     saved_hook = set_working_hook(nullptr);
+    saved_change_hooks = set_change_hooks({});
     set_page_budget(ample_budget);
 
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-store-test-XXXXXX").string();
@@ -40,6 +41,7 @@ void StoreTest::SetUp() {
 void StoreTest::TearDown() {
     empty_all_buffers();
     set_working_hook(saved_hook);
+    set_change_hooks(saved_change_hooks);
     set_page_budget(ample_budget);
     std::filesystem::current_path(saved_cwd);
     if (had_tmpdir) {
