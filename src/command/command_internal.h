@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command/command.h"
+#include "display/display.h"
 
 namespace vorn {
 
@@ -36,9 +37,7 @@ KeyReference key_reference_of(std::int16_t key);
 // cursor and rendition of the caller come back when the input ends.
 
 struct MessageInput {
-    std::int16_t saved_row = 0;
-    std::int64_t saved_col = 0;
-    std::int8_t saved_rendition = 0;
+    DrawingPlace saved;          // the caller's
     std::int64_t input_col = 0;  // column where the typed text begins
 };
 

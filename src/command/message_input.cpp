@@ -23,7 +23,7 @@ std::int16_t echo_width(std::uint8_t ch) {
 }  // namespace
 
 MessageInput begin_message_input() {
-    MessageInput input{editor.cursor_row, editor.cursor_col, editor.rendition, 0};
+    MessageInput input{};
     set_cursor(message_row(), 1);
     editor.message_pending = false;
     set_rendition(bold_rendition);
@@ -52,10 +52,7 @@ void unecho_input_char(std::uint8_t ch) {
     set_cursor(message_row(), column);
 }
 
-void restore_place(const MessageInput& input) {
-    set_cursor(input.saved_row, input.saved_col);
-    set_rendition(input.saved_rendition);
-}
+void restore_place(const MessageInput& input) { input.saved.restore(); }
 
 void end_message_input(const MessageInput& input) {
     restore_place(input);
@@ -63,9 +60,8 @@ void end_message_input(const MessageInput& input) {
 }
 
 void cancel_message_input(const MessageInput& input) {
-    set_cursor(input.saved_row, input.saved_col);
+    input.saved.restore();
     show_error("Cancelled");
-    set_rendition(input.saved_rendition);
 }
 
 void ring_bell() { out_char(7); }

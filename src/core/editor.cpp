@@ -76,6 +76,7 @@ void start_up(std::span<const char* const> arguments) {
     platform::enter_raw_mode();
     terminal_start();
     remove_abandoned_spill_files();
+    take_terminal_size();
     open_all_buffers();
     init_screen();
     editor.tab_stops = initial_tab_stops();

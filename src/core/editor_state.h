@@ -76,6 +76,8 @@ struct MainBufferState {
     std::int16_t replay_ahead_next = 0;  // next byte of replay_ahead
     std::int16_t replay_ahead_fill = 0;  // bytes in replay_ahead
     std::optional<JournalEntry> replay_held;  // read from the journal, not yet used
+    std::int16_t journal_rows = 0;     // the screen size the journal last recorded; 0: none yet
+    std::int16_t journal_columns = 0;
     bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
 
     // display: the saved cursor state
@@ -118,6 +120,15 @@ struct EditHistory {
     std::int64_t saved = 0;     // done when the text was as last loaded or saved; -1: never again
     bool open = false;          // the last step still takes the changes being made
 };
+
+// display: what an activity that waits for keys shows over the editor's own lines (a
+// menu on the separator line, a help page over the window), drawn again over the screen
+// after a resize. context is the activity's own, handed back to draw.
+struct Overlay {
+    void (*draw)(const void* context) = nullptr;
+    const void* context = nullptr;
+};
+inline constexpr int overlay_capacity = 8;  // menus within menus, help from a menu
 
 struct EditorState {
     // core
@@ -171,6 +182,9 @@ struct EditorState {
     bool status_modified = false;           // modified flag as the status line last showed it
     std::int16_t status_direction = 0;      // direction last drawn by update_status
     std::int64_t status_line = 0;           // line number the status line last showed
+    std::int32_t resize_count = 0;          // resizes so far: rows taken before one are translated
+    std::array<Overlay, overlay_capacity> overlays{};  // shown now, the latest last
+    std::int16_t overlay_count = 0;         // overlays shown; those past the capacity are not kept
 
     // command
     bool definition_complete = false;     // key dispatch: the definition last appended to COM ended with "."

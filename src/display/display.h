@@ -28,16 +28,29 @@ inline std::int16_t message_row() { return editor.screen_height; }
 inline constexpr std::int8_t bold_rendition = rendition_bold;
 inline constexpr std::int8_t reverse_rendition = rendition_reverse;
 
+// The rows of a screen as it was when a row was taken: its height and its cursor line.
+struct RowFrame {
+    std::int16_t height = editor.screen_height;
+    std::int16_t cursor_line_row = editor.cursor_line_row;
+};
+// The row that, on the screen as it is now, means what row meant on the screen of frame:
+// the status and ruler lines stay, the separator and message lines are the last two rows,
+// and a window row keeps its distance from the cursor line.
+std::int16_t translated_row(std::int16_t row, const RowFrame& frame);
+
 // The drawing place (cursor_row, cursor_col) and rendition of a caller, taken when made and
 // put back by restore(): whatever draws on a row of its own (status, ruler, separator,
 // message line, prompts, menus) uses it so that it may run in the middle of other drawing.
+// A place taken before a resize comes back as the row it meant (translated_row).
 struct DrawingPlace {
     std::int16_t row = editor.cursor_row;
     std::int64_t column = editor.cursor_col;
     std::int8_t rendition = editor.rendition;
+    RowFrame frame{};
+    std::int32_t resizes = editor.resize_count;
 
     void restore() const {
-        set_cursor(row, column);
+        set_cursor(resizes == editor.resize_count ? row : translated_row(row, frame), column);
         set_rendition(rendition);
     }
 };
@@ -131,6 +144,27 @@ void show_other_status();
 // Rows 15 to 22: the other buffer around its saved cursor line, or blank rows when there
 // is none. Only in split mode; leaves the upper window's geometry set.
 void show_other_window();
+
+// --- The screen's size -----------------------------------------------------------------
+// The screen is as large as the terminal. Below smallest_screen_height by
+// smallest_screen_width nothing else is drawn: "Terminal too small" waits for it to grow,
+// and the keys typed meanwhile stay unread until then.
+
+// At start-up, before the screen is first drawn: the terminal's size, waited for.
+void take_terminal_size();
+// After a resize notice: the screen follows the terminal, drawn whole again at once when
+// its size changed, with the overlays over it; text and cursor stay as they were.
+void follow_terminal_size();
+// The screen drawn again for rows by columns (at least the smallest size).
+void resize_screen(std::int16_t rows, std::int16_t columns);
+
+// Keeps an overlay in the list that a resize draws again, for as long as it lives.
+struct OverlayShown {
+    explicit OverlayShown(Overlay overlay);
+    ~OverlayShown();
+    OverlayShown(const OverlayShown&) = delete;
+    OverlayShown& operator=(const OverlayShown&) = delete;
+};
 
 void window_switch_command();  // "WI": switch to the buffer whose number is the count
 void window_split_command();   // "WC": split the screen, or join it back to one window

@@ -97,8 +97,7 @@ void ruler_character_key(std::int16_t key) {
 }  // namespace
 
 void ruler_command() {
-    const std::int16_t row = editor.cursor_row;
-    const std::int64_t col = editor.cursor_col;
+    const DrawingPlace text_place;
     set_cursor(ruler_row, 1);
     for (;;) {
         const std::int16_t key = read_key();
@@ -110,7 +109,7 @@ void ruler_command() {
         ruler_character_key(key);
         show_ruler();
     }
-    set_cursor(row, col);
+    text_place.restore();
 }
 
 }  // namespace vorn

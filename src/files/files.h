@@ -45,6 +45,7 @@ std::FILE* open_fixed_name(std::string_view name);
 enum class JournalRecord : char {
     header = 'F',  // the journal's first record: the file it belongs to (see journal.cpp)
     resume = 'R',  // after a save: the cursor's position, the direction and the 13 marks
+    screen_size = 'S',  // before the keys typed at it: the screen's rows and columns
 };
 
 // Appends a record to the current buffer's journal, in one write. Nothing when the buffer

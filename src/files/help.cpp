@@ -1,5 +1,5 @@
 // "H": the help file, page by page, over the text window. A page ends at a form feed or
-// when rows 3 to 22 are full; the user answers each page with Return for the next one or
+// when the window rows are full; the user answers each page with Return for the next one or
 // Space to go back to the text, which is then drawn again as it was.
 #include <cstdio>
 #include <cstdlib>
@@ -36,61 +36,39 @@ std::FILE* open_help_file() {
     return nullptr;
 }
 
-// Blanks what the page before left below the last line written, asks on row 24 and
-// returns the answer, Space or Return; every other key rings the bell.
-std::int16_t page_prompt() {
-    while (editor.cursor_row <= last_page_row()) {
-        clear_to_eol();
-        set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
-    }
-    set_cursor(message_row(), 1);
-    const std::int8_t rendition = editor.rendition;
-    set_rendition(bold_rendition);
-    put_string(page_question);
-    clear_to_eol();
-    editor.message_pending = false;  // read_key must not blank the question
-    std::int16_t key = read_answer_key();
-    while (editor.function_key || (key != space_key && key != return_key)) {
-        out_char(bell);
-        key = read_answer_key();
-    }
-    set_rendition(rendition);
-    return key;
-}
+// How a page ended: at a form feed, with the line that filled its last row, or at the end
+// of the file.
+enum class PageEnd { form_feed, full, end_of_file };
 
-// Asks; for Return, the next page starts at the top, written over the one before.
-bool next_page_wanted() {
-    if (page_prompt() == space_key) return false;
+// The page being shown: where it starts in the file and how it ended, so that a resize
+// can draw it again for the new size.
+struct ShownPage {
+    std::FILE* file = nullptr;
+    long start = 0;
+    PageEnd end = PageEnd::end_of_file;
+    bool drew_something = false;
+};
+
+// Draws one page from the file's position over the window rows, written over the page
+// before it.
+void draw_page(ShownPage& page) {
+    page.start = std::ftell(page.file);
+    page.drew_something = false;
     set_cursor(first_page_row, 1);
-    return true;
-}
-
-// A page that a form feed or the end of the file would leave empty is not shown: the
-// page before it was full, and the user has seen all there is.
-void show_pages(std::FILE* file) {
-    bool page_empty = false;  // a new page on which nothing has been read yet
-    for (;;) {
-        const int ch = read_text_char(file);
-        if (ch == EOF) {
-            if (!page_empty) page_prompt();
-            return;
-        }
+    page.end = PageEnd::end_of_file;
+    for (int ch = 0; (ch = read_text_char(page.file)) != EOF;) {
         if (ch == form_feed) {
-            if (page_empty) continue;
-            if (!next_page_wanted()) return;
-            page_empty = true;
-            continue;
+            page.end = PageEnd::form_feed;
+            break;
         }
-        page_empty = false;
+        page.drew_something = true;
         if (ch == '\n') {
-            if (editor.cursor_row < last_page_row()) {
-                clear_to_eol();
-                set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
-            } else if (next_page_wanted()) {
-                page_empty = true;
-            } else {
-                return;
+            if (editor.cursor_row == last_page_row()) {
+                page.end = PageEnd::full;
+                break;
             }
+            clear_to_eol();
+            set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
         } else if (draws_as_itself(static_cast<std::uint8_t>(ch))) {
             put_char(static_cast<std::uint8_t>(ch));
         } else {
@@ -101,15 +79,68 @@ void show_pages(std::FILE* file) {
     }
 }
 
+// What the page before left below the last line written.
+void blank_rest_of_page() {
+    while (editor.cursor_row <= last_page_row()) {
+        clear_to_eol();
+        set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
+    }
+}
+
+void show_page_question() {
+    const std::int8_t rendition = editor.rendition;
+    set_cursor(message_row(), 1);
+    set_rendition(bold_rendition);
+    put_string(page_question);
+    clear_to_eol();
+    set_rendition(rendition);
+}
+
+// After a resize: the page from its start again, as much as the new size holds.
+void draw_page_again(const void* context) {
+    ShownPage& page = *static_cast<ShownPage*>(const_cast<void*>(context));
+    std::fseek(page.file, page.start, SEEK_SET);
+    set_scroll_region(first_page_row, last_page_row());
+    draw_page(page);
+    blank_rest_of_page();
+    show_page_question();
+}
+
+// Asks and returns the answer, Space or Return; every other key rings the bell.
+std::int16_t page_prompt() {
+    blank_rest_of_page();
+    show_page_question();
+    editor.message_pending = false;  // read_key must not blank the question
+    std::int16_t key = read_answer_key();
+    while (editor.function_key || (key != space_key && key != return_key)) {
+        out_char(bell);
+        key = read_answer_key();
+    }
+    return key;
+}
+
+// A page that a form feed or the end of the file would leave empty is not shown (but for
+// the first): the page before it was full, and the user has seen all there is.
+void show_pages(std::FILE* file) {
+    ShownPage page{file};
+    const OverlayShown shown({draw_page_again, &page});
+    for (bool first = true;; first = false) {
+        draw_page(page);
+        if (!first && !page.drew_something && page.end != PageEnd::full) {
+            if (page.end == PageEnd::end_of_file) return;
+            continue;
+        }
+        if (page_prompt() == space_key || page.end == PageEnd::end_of_file) return;
+    }
+}
+
 }  // namespace
 
 void help_command() {
-    const std::int16_t row = editor.cursor_row;
-    const std::int64_t column = editor.cursor_col;
+    const DrawingPlace text_place;
     std::FILE* file = open_help_file();
     if (file == nullptr) return show_error("Could not open help file");
     set_scroll_region(first_page_row, last_page_row());
-    set_cursor(first_page_row, 1);
     show_pages(file);
     std::fclose(file);
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
@@ -117,7 +148,7 @@ void help_command() {
         show_other_status();
         show_other_window();
     }
-    set_cursor(row, column);
+    text_place.restore();
     show_message("");
 }
 

@@ -184,6 +184,8 @@ void drop_torn_tail(MainBufferState& state, std::size_t torn) {
 
 // The end of a replay: the keys from now on come from the keyboard.
 void finish_replay(MainBufferState& state) {
+    // The replay drew at the sizes it recorded; the screen is the terminal's again.
+    follow_terminal_size();
     if (state.replaying > 1) show_message("Recovery completed");
     state.replaying = 0;
 }
@@ -227,6 +229,23 @@ void resume_where_journal_began(std::string_view payload) {
     move_to_range_end();
 }
 
+// The keys after it were typed at this size: they are replayed at it, and the screen
+// follows the terminal again when the replay ends. A size that does not read whole, or is
+// below the smallest, is ignored.
+void replay_at_screen_size(std::string_view payload) {
+    std::istringstream fields{std::string(payload)};
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    fields >> rows >> columns;
+    if (fields.fail() || rows < smallest_screen_height || columns < smallest_screen_width ||
+        rows > 1000 || columns > 1000)
+        return;
+    MainBufferState& state = current_state();
+    state.journal_rows = rows;
+    state.journal_columns = columns;
+    if (rows != editor.screen_height || columns != editor.screen_width) resize_screen(rows, columns);
+}
+
 struct RecordReplay {
     JournalRecord kind;
     void (*replay)(std::string_view payload);
@@ -236,6 +255,7 @@ struct RecordReplay {
 // that their readers take with take_journal_record.
 constexpr RecordReplay record_replays[] = {
     {JournalRecord::resume, resume_where_journal_began},
+    {JournalRecord::screen_size, replay_at_screen_size},
 };
 
 void replay_record(const JournalEntry& record) {
@@ -307,6 +327,30 @@ void write_record(MainBufferState& state, JournalRecord kind, std::string_view p
     file_io::write_fully(state.journal_stream, stored.data(), stored.size());
 }
 
+// What some keys do depends on the screen's size (how far a page moves, where the help
+// pages break), so a replay must see the sizes the keys were typed at: a journal starts
+// with the size after its header, and a new size goes to it before the first key typed
+// at it.
+std::string screen_size_record(MainBufferState& state) {
+    state.journal_rows = editor.screen_height;
+    state.journal_columns = editor.screen_width;
+    return encoded_record(static_cast<char>(JournalRecord::screen_size),
+                          std::to_string(editor.screen_height) + ' ' + std::to_string(editor.screen_width));
+}
+
+void record_screen_size(MainBufferState& state) {
+    if (state.journal_stream < 0) return;
+    if (state.journal_rows == editor.screen_height && state.journal_columns == editor.screen_width) return;
+    const std::string stored = screen_size_record(state);
+    file_io::write_fully(state.journal_stream, stored.data(), stored.size());
+}
+
+// The first records of a journal, written in one go.
+std::string journal_start(MainBufferState& state) {
+    return encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.journal_file)) +
+           screen_size_record(state);
+}
+
 void release(MainBufferState& state, bool delete_file) {
     if (state.journal_stream >= 0) {
         // Deleted while still locked, so no other editor can take it over in between.
@@ -315,6 +359,7 @@ void release(MainBufferState& state, bool delete_file) {
     }
     state.journal_stream = -1;
     state.replaying = 0;
+    state.journal_rows = state.journal_columns = 0;
     state.replay_held.reset();
     state.replay_ahead_next = state.replay_ahead_fill = 0;
 }
@@ -349,7 +394,8 @@ std::string open_journal() {
     if (fd < 0) return "Could not open journal file";
     state.journal_stream = fd;
     if (!existed) {
-        write_record(state, JournalRecord::header, header_payload(state.journal_file));
+        const std::string start = journal_start(state);
+        file_io::write_fully(state.journal_stream, start.data(), start.size());
         return "";
     }
     state.replaying = 1;
@@ -374,8 +420,8 @@ void restart_journal() {
     // A replayed save: what the journal holds beyond this point was typed after the text
     // now saved. It becomes the whole journal, put in place in one rename so that a crash
     // at any moment leaves one journal or the other.
-    const std::string start = encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.journal_file)) +
-                              encoded_record(static_cast<char>(JournalRecord::resume), resume_payload());
+    const std::string start =
+        journal_start(state) + encoded_record(static_cast<char>(JournalRecord::resume), resume_payload());
     std::string rest = start;
     if (state.replay_held) rest += encoded_entry(*state.replay_held);
     rest.append(state.replay_ahead.begin() + state.replay_ahead_next,
@@ -427,12 +473,21 @@ std::uint8_t read_raw_key() {
         }
         finish_replay(state);
     }
-    const std::uint8_t byte = platform::read_keyboard_byte();
-    // A hang-up or terminate signal ends the run as a fatal error does: the journals
-    // stay for recovery. The byte that came with it was never typed.
-    if (platform::termination_requested()) fatal_error("Terminated by signal");
-    record(state, byte);
-    return byte;
+    for (;;) {
+        const std::optional<std::uint8_t> byte = platform::read_keyboard_byte();
+        // A hang-up or terminate signal ends the run as a fatal error does: the journals
+        // stay for recovery.
+        if (platform::termination_requested()) fatal_error("Terminated by signal");
+        if (platform::take_resize_notice()) follow_terminal_size();
+        if (!byte) {
+            flush_output();
+            continue;
+        }
+        MainBufferState& typed_into = current_state();
+        record_screen_size(typed_into);
+        record(typed_into, *byte);
+        return *byte;
+    }
 }
 
 }  // namespace vorn

@@ -117,9 +117,15 @@ const MenuItem* read_choice(std::span<const MenuItem> items) {
     }
 }
 
+// After a resize: the menu line of the menu being shown, for the new width.
+void show_menu_line_again(const void* context) {
+    show_menu_line(*static_cast<const std::span<const MenuItem>*>(context));
+}
+
 }  // namespace
 
 void run_menu(std::span<const MenuItem> items) {
+    const OverlayShown shown({show_menu_line_again, &items});
     editor.menu_again = true;
     while (editor.menu_again) {
         editor.menu_again = false;

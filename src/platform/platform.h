@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace vorn::platform {
@@ -16,11 +17,24 @@ void write_terminal(std::string_view bytes);
 bool terminal_is_utf8();
 
 // Keyboard: one byte, waiting for it; and whether one is waiting, without waiting.
-// read_keyboard_byte returns at once, with 0, when termination_requested() is or becomes
-// set while it waits: its caller checks that flag before it takes the byte as a key.
-// keyboard_byte_waiting is true then as well, since a read would not wait.
-std::uint8_t read_keyboard_byte();
+// read_keyboard_byte returns at once, with nothing, when termination_requested() is or
+// becomes set, or a resize notice arrives, while it waits: its caller checks both.
+// keyboard_byte_waiting is true after a termination as well, since a read would not wait.
+std::optional<std::uint8_t> read_keyboard_byte();
 bool keyboard_byte_waiting();
+// Waits for a resize notice or a termination, leaving the keyboard's bytes where they are.
+void wait_for_signal();
+
+// The terminal's size: what the terminal device says, else the environment's LINES and
+// COLUMNS, else 24 rows by 80 columns; each at most 1000.
+struct TerminalSize {
+    std::int16_t rows = 24;
+    std::int16_t columns = 80;
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+TerminalSize terminal_size();
+// True once for every change of the terminal's size (SIGWINCH) since the last call.
+bool take_resize_notice();
 
 // Terminal modes. Both the keyboard (standard input) and the screen (standard output)
 // must be terminals for the editor to run.
@@ -33,7 +47,8 @@ void enter_raw_mode();
 // Puts back the modes enter_raw_mode found; does nothing when they are back already.
 void restore_terminal_modes();
 
-// Signals: hang-up and terminate only set the termination flag; a broken pipe is ignored.
+// Signals: hang-up and terminate only set the termination flag, a window change only the
+// resize notice; a broken pipe is ignored.
 void install_signal_handlers();
 // A hang-up or terminate signal has arrived, or the keyboard has hung up: the program is
 // to end as a fatal error ends it (status 1, journals kept, terminal modes restored).

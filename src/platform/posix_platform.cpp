@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,11 +17,34 @@ namespace vorn::platform {
 namespace {
 
 volatile std::sig_atomic_t termination_flag = 0;
+volatile std::sig_atomic_t resize_flag = 0;
 
 termios modes_found{};      // the keyboard's modes before enter_raw_mode
 bool raw_mode_on = false;   // modes_found is still to be put back
 
 void note_termination(int /*signal*/) { termination_flag = 1; }
+void note_resize(int /*signal*/) { resize_flag = 1; }
+
+// A wait ends on a byte or on any of these signals.
+sigset_t waking_signals() {
+    sigset_t signals;
+    ::sigemptyset(&signals);
+    ::sigaddset(&signals, SIGHUP);
+    ::sigaddset(&signals, SIGTERM);
+    ::sigaddset(&signals, SIGWINCH);
+    return signals;
+}
+
+bool signal_noted() { return termination_flag != 0 || resize_flag != 0; }
+
+// A size from the environment: a positive number, else 0.
+std::int16_t size_from_environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return 0;
+    char* end = nullptr;
+    const long n = std::strtol(value, &end, 10);
+    return end != value && *end == '\0' && n > 0 && n <= 1000 ? static_cast<std::int16_t>(n) : 0;
+}
 
 void set_modes(const termios& modes) {
     // TCSADRAIN: what the editor wrote last (a fatal message) is shown under the modes
@@ -29,23 +53,21 @@ void set_modes(const termios& modes) {
     }
 }
 
-// Waits until the keyboard has a byte or a termination signal arrives. The signals are
-// held from the test of the flag until ppoll opens them for the wait itself, so a signal
-// that comes just before the wait still ends it.
-bool wait_for_keyboard() {
-    sigset_t held;
-    ::sigemptyset(&held);
-    ::sigaddset(&held, SIGHUP);
-    ::sigaddset(&held, SIGTERM);
+// Waits until the keyboard has a byte (when with_keyboard) or a signal arrives. The
+// signals are held from the test of the flags until ppoll opens them for the wait itself,
+// so a signal that comes just before the wait still ends it.
+bool wait_for_keyboard(bool with_keyboard) {
+    const sigset_t held = waking_signals();
     sigset_t found;
     ::sigprocmask(SIG_BLOCK, &held, &found);
     bool ready = false;
-    if (termination_flag == 0) {
+    if (!signal_noted()) {
         sigset_t while_waiting = found;
         ::sigdelset(&while_waiting, SIGHUP);
         ::sigdelset(&while_waiting, SIGTERM);
+        ::sigdelset(&while_waiting, SIGWINCH);
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int polled = ::ppoll(&fd, 1, nullptr, &while_waiting);
+        const int polled = ::ppoll(&fd, with_keyboard ? 1 : 0, nullptr, &while_waiting);
         // A poll error other than a signal means the keyboard is gone: the read that
         // follows finds that out.
         ready = polled > 0 || (polled < 0 && errno != EINTR);
@@ -80,9 +102,9 @@ bool terminal_is_utf8() {
     return utf8;
 }
 
-std::uint8_t read_keyboard_byte() {
-    while (termination_flag == 0) {
-        if (!wait_for_keyboard()) continue;
+std::optional<std::uint8_t> read_keyboard_byte() {
+    while (!signal_noted()) {
+        if (!wait_for_keyboard(true)) continue;
         unsigned char byte = 0;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
         if (got == 1) return byte;
@@ -90,7 +112,31 @@ std::uint8_t read_keyboard_byte() {
         // End of input or a read error: the terminal has hung up, as SIGHUP would say.
         termination_flag = 1;
     }
-    return 0;
+    return std::nullopt;
+}
+
+void wait_for_signal() {
+    while (!signal_noted()) wait_for_keyboard(false);
+}
+
+TerminalSize terminal_size() {
+    TerminalSize size;
+    winsize told{};
+    const bool known = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &told) == 0;
+    const auto pick = [](unsigned short device, const char* variable, std::int16_t fallback) {
+        if (device > 0 && device <= 1000) return static_cast<std::int16_t>(device);
+        const std::int16_t from_environment = size_from_environment(variable);
+        return from_environment > 0 ? from_environment : fallback;
+    };
+    size.rows = pick(known ? told.ws_row : 0, "LINES", size.rows);
+    size.columns = pick(known ? told.ws_col : 0, "COLUMNS", size.columns);
+    return size;
+}
+
+bool take_resize_notice() {
+    if (resize_flag == 0) return false;
+    resize_flag = 0;
+    return true;
 }
 
 bool keyboard_byte_waiting() {
@@ -134,6 +180,8 @@ void install_signal_handlers() {
     action.sa_flags = 0;  // no SA_RESTART: a waiting read must return and see the flag
     ::sigaction(SIGHUP, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = note_resize;
+    ::sigaction(SIGWINCH, &action, nullptr);
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);

@@ -18,6 +18,9 @@ bool streams_are_terminals = true;
 bool raw_mode = false;
 bool handlers_installed = false;
 bool termination = false;
+platform::TerminalSize size;
+bool resize_noticed = false;
+std::deque<platform::TerminalSize> sizes_while_waiting;
 
 }  // namespace
 
@@ -32,6 +35,9 @@ void reset() {
     raw_mode = false;
     handlers_installed = false;
     termination = false;
+    size = {};
+    resize_noticed = false;
+    sizes_while_waiting.clear();
 }
 
 void type(std::string_view bytes) {
@@ -54,6 +60,15 @@ bool signal_handlers_installed() { return handlers_installed; }
 
 void request_termination() { termination = true; }
 
+void resize(std::int16_t rows, std::int16_t columns) {
+    size = {rows, columns};
+    resize_noticed = true;
+}
+
+void resize_while_waiting(std::int16_t rows, std::int16_t columns) {
+    sizes_while_waiting.push_back({rows, columns});
+}
+
 }  // namespace fake_platform
 
 namespace platform {
@@ -62,14 +77,26 @@ void write_terminal(std::string_view bytes) { output.append(bytes); }
 
 bool terminal_is_utf8() { return terminal_utf8; }
 
-std::uint8_t read_keyboard_byte() {
-    if (termination) return 0;
+std::optional<std::uint8_t> read_keyboard_byte() {
+    if (termination || resize_noticed) return std::nullopt;
     // A test that reads more keys than it typed has a fault of its own: end it loudly.
     if (typed.empty()) throw fake_platform::ProgramExit{-1};
     const std::uint8_t byte = typed.front();
     typed.pop_front();
     return byte;
 }
+
+void wait_for_signal() {
+    if (termination || resize_noticed) return;
+    // A wait that nothing would end is a fault of the test.
+    if (sizes_while_waiting.empty()) throw fake_platform::ProgramExit{-1};
+    fake_platform::resize(sizes_while_waiting.front().rows, sizes_while_waiting.front().columns);
+    sizes_while_waiting.pop_front();
+}
+
+TerminalSize terminal_size() { return size; }
+
+bool take_resize_notice() { return std::exchange(resize_noticed, false); }
 
 bool keyboard_byte_waiting() { return termination || !typed.empty(); }
 

@@ -27,4 +27,10 @@ bool raw_mode_on();                    // enter_raw_mode called and not yet rest
 bool signal_handlers_installed();
 void request_termination();            // as if SIGTERM had arrived
 
+// The terminal's size: 24 by 80 after reset. resize changes it and sends the resize
+// notice at once, as SIGWINCH would; resize_while_waiting does so only when the editor
+// next waits for a signal (it waits so while the terminal is too small).
+void resize(std::int16_t rows, std::int16_t columns);
+void resize_while_waiting(std::int16_t rows, std::int16_t columns);
+
 }  // namespace vorn::fake_platform

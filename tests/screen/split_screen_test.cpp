@@ -302,10 +302,11 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
     };
     for (const Step step : {Step{132, "\x1b[?3h"}, Step{80, "\x1b[?3l"}}) {
         SCOPED_TRACE(step.width);
+        // A terminal that takes the mode is that wide when the redraw arrives, and says so.
+        fake_platform::resize(default_screen_height, static_cast<std::int16_t>(step.width));
+        terminal.resize(default_screen_height, step.width);
         screen_width_command();
         EXPECT_EQ(editor.screen_width, step.width);
-        // A terminal that takes the mode is that wide when the redraw arrives.
-        terminal.resize(default_screen_height, step.width);
         const std::string bytes = show();
         EXPECT_NE(bytes.find(step.mode_sequence), std::string::npos);
         const auto width = static_cast<std::size_t>(step.width);

@@ -10,8 +10,11 @@ std::string journal_header(const std::string& file) {
     namespace fs = std::filesystem;
     const std::string path = fs::weakly_canonical(fs::absolute(file)).string();
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return "\nF- - " + path + "\n";
-    return "\nF" + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + path + '\n';
+    // The size record of the 24 by 80 screen that the tests' terminals have follows.
+    constexpr std::string_view size = "\nS24 80\n";
+    if (::stat(file.c_str(), &st) != 0) return "\nF- - " + path + "\n" + std::string(size);
+    return "\nF" + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + path + '\n' +
+           std::string(size);
 }
 
 std::string stored_keys(std::string_view typed) {

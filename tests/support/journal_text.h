@@ -8,7 +8,8 @@
 
 namespace vorn::testing {
 
-// The header record a journal for file starts with, as the editor would write it now.
+// The records a journal for file starts with, as the editor would write them now: its
+// header and the size of the 24 by 80 screen of the tests.
 std::string journal_header(const std::string& file);
 // Keys as a journal stores them: a line feed is two.
 std::string stored_keys(std::string_view typed);

@@ -1,0 +1,145 @@
+// The whole screen drawn again: "RF", "WD" (which asks the terminal for 80 or 132
+// columns), and every change of the terminal's size. The screen is always drawn for the
+// size the terminal reports; a resize draws the status, ruler and separator lines, the
+// window or windows and the message line again at once, and then whatever a waiting
+// prompt, menu or help page shows over them, so that the activity goes on where it was.
+#include <algorithm>
+#include <utility>
+
+#include "core/core.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "display/split_geometry.h"
+#include "platform/platform.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view too_small_notice = "Terminal too small";
+
+bool usable(const platform::TerminalSize& size) {
+    return size.rows >= smallest_screen_height && size.columns >= smallest_screen_width;
+}
+
+// The notice alone, at the top left of whatever the terminal is; nothing else fits.
+void show_too_small() {
+    erase_screen();
+    address_cursor(1, 1);
+    out_string(too_small_notice);
+    flush_output();
+}
+
+// The terminal's size once it is usable. While it is too small the notice stands and the
+// editor waits for the next resize; the keys typed meanwhile stay in the keyboard.
+// shown_notice tells whether the notice was drawn.
+platform::TerminalSize usable_terminal_size(bool& shown_notice) {
+    shown_notice = false;
+    for (;;) {
+        const platform::TerminalSize size = platform::terminal_size();
+        if (usable(size)) return size;
+        show_too_small();
+        shown_notice = true;
+        platform::wait_for_signal();
+        if (platform::termination_requested()) fatal_error("Terminated by signal");
+        platform::take_resize_notice();
+    }
+}
+
+// The message line as it stood, cell by cell, written again on the new message line.
+void put_back_message_line(const ScreenImage& old) {
+    const DrawingPlace saved;
+    const auto row = static_cast<std::size_t>(old.height);
+    set_cursor(message_row(), 1);
+    for (std::int16_t column = 1; column <= old.last_column[row]; ++column) {
+        const auto cell = static_cast<std::size_t>(column - 1);
+        set_rendition(old.renditions[row][cell]);
+        put_char(old.characters[row][cell]);
+    }
+    saved.restore();
+}
+
+void draw_overlays() {
+    const int shown = std::min<int>(editor.overlay_count, overlay_capacity);
+    for (int i = 0; i < shown; ++i) {
+        const Overlay& overlay = editor.overlays[static_cast<std::size_t>(i)];
+        overlay.draw(overlay.context);
+    }
+}
+
+}  // namespace
+
+std::int16_t translated_row(std::int16_t row, const RowFrame& frame) {
+    if (row == frame.height) return message_row();
+    if (row == frame.height - 1) return separator_row();
+    if (row <= ruler_row) return row;
+    const int moved = editor.cursor_line_row + (row - frame.cursor_line_row);
+    return static_cast<std::int16_t>(std::clamp<int>(moved, first_window_row, last_window_row()));
+}
+
+void refresh_command() {
+    init_screen();
+    show_status();
+    show_ruler();
+    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    if (editor.window_mode == 2) {
+        show_other_status();
+        show_other_window();
+    }
+    show_separator();
+}
+
+void screen_width_command() {
+    // A terminal that takes the request reports its new width; one that ignores it (as
+    // xterm does unless allowed) keeps its own, and the screen is drawn for that.
+    if (editor.screen_width == narrow_screen_width) {
+        select_132_columns();
+    } else {
+        select_80_columns();
+    }
+    flush_output();
+    const platform::TerminalSize size = platform::terminal_size();
+    if (usable(size)) {
+        editor.screen_width = size.columns;
+        editor.screen_height = size.rows;
+    }
+    resize_screen(editor.screen_height, editor.screen_width);
+}
+
+void take_terminal_size() {
+    bool shown_notice = false;
+    const platform::TerminalSize size = usable_terminal_size(shown_notice);
+    editor.screen_height = size.rows;
+    editor.screen_width = size.columns;
+    set_window_geometry(single_window());
+}
+
+void follow_terminal_size() {
+    bool shown_notice = false;
+    const platform::TerminalSize size = usable_terminal_size(shown_notice);
+    if (shown_notice || size.rows != editor.screen_height || size.columns != editor.screen_width)
+        resize_screen(size.rows, size.columns);
+}
+
+void resize_screen(std::int16_t rows, std::int16_t columns) {
+    const DrawingPlace cursor;
+    const ScreenImage old = std::move(editor.screen);
+    editor.screen_height = rows;
+    editor.screen_width = columns;
+    ++editor.resize_count;
+    set_window_geometry(editor.window_mode == 2 ? upper_window() : single_window());
+    refresh_command();
+    put_back_message_line(old);
+    draw_overlays();
+    cursor.restore();
+}
+
+OverlayShown::OverlayShown(Overlay overlay) {
+    if (editor.overlay_count < overlay_capacity)
+        editor.overlays[static_cast<std::size_t>(editor.overlay_count)] = overlay;
+    ++editor.overlay_count;
+}
+
+OverlayShown::~OverlayShown() { --editor.overlay_count; }
+
+}  // namespace vorn
