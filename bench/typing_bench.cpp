@@ -33,6 +33,7 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "dispatch/dispatch.h"
 #include "display/display.h"
 #include "files/files.h"
 #include "terminal/terminal.h"

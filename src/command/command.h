@@ -4,43 +4,48 @@
 // a definition. Nothing here inserts a printable key or decodes the keyboard.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/editor_state.h"
+#include "terminal/keyboard.h"
 
 namespace vorn {
 
 struct TextBuffer;
 
-// --- The interpreter ------------------------------------------------------------------
+// --- Reading command text -------------------------------------------------------------
+// The interpreter (dispatch/) and the commands that take their arguments from the text
+// read COM through these.
 
-// Interprets the command text of COM from start until the end of COM, a ")" at its own
-// level, or the abort flag. Reentrant: repetitions and command files call it again.
-void run_commands(std::int64_t start);
+inline constexpr std::string_view syntax_error = "Command syntax error";
+// A name is looked up after each letter; this many letters without a match is unknown.
+inline constexpr std::size_t longest_name = 8;
+// Counts stop growing here rather than wrapping to a negative count.
+inline constexpr std::int32_t largest_count = 32767;
 
-// ":" has been read: reads the command name from COM and runs its handler once, keeping
-// the last command record.
-void execute_command();
+constexpr bool is_digit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool is_sign(std::uint8_t ch) { return ch == '+' || ch == '-'; }
+constexpr std::int16_t sign_direction(std::uint8_t ch) { return ch == '+' ? 1 : -1; }
 
-// "@" has been read and entity_count, entity_direction are set: sets up the range
-// registers at the cursor, reads the entity name from COM and calls its handler.
-void evaluate_entity();
+constexpr std::int16_t limited_count(std::int32_t count) {
+    return static_cast<std::int16_t>(count > largest_count ? largest_count : count);
+}
+
+// A name collected letter by letter, compared after each one.
+struct NameBuffer {
+    std::array<char, longest_name> letters{};
+    std::size_t size = 0;
+    std::string_view text() const { return {letters.data(), size}; }
+};
 
 // command_char holds the first digit: reads the rest of the number from COM (16-bit) and
 // leaves the first non-digit in command_char. A number at the end of COM is a syntax error.
 std::int16_t read_number();
-
-// Reads and evaluates a command's entity argument ("+" or "-", a count, "@" and a name);
-// its direction defaults to the editor's direction. Failure: the abort flag.
-void read_entity_argument();
-
-// The evaluation context at the cursor: entity_count 1, entity_direction +1, both range
-// ends at position and line_number, the current buffer positioned at position.
-void reset_range();
 
 // One string argument into editor.argument_text (at most 127 characters). From the
 // command text: the next character is the delimiter, the text runs to its next occurrence.
@@ -52,19 +57,6 @@ bool get_argument(std::string_view prompt);
 bool command_text_ended();
 // The next character of COM; the caller has checked command_text_ended().
 std::uint8_t next_command_char();
-
-// --- The command table ----------------------------------------------------------------
-
-using CommandHandler = void (*)();
-struct CommandEntry {
-    std::string_view name;   // 1 to 4 upper-case letters
-    CommandHandler handler;  // reads its parameters from editor and the command text
-};
-
-// The rows in their defined order (the first equal name wins).
-std::span<const CommandEntry> command_entries();
-// The row whose name equals name exactly; nullptr when there is none.
-const CommandEntry* find_command(std::string_view name);
 
 // --- Stored texts in the PAD buffer ---------------------------------------------------
 
@@ -116,19 +108,6 @@ std::optional<KeyReference> read_key_reference();
 
 // --- Key definitions and prompts ------------------------------------------------------
 
-// The editor's home directory, where its own files lie: <prefix>/share/vorn beside an
-// installed program (<prefix>/bin/vorn), else the share/ folder of the source tree.
-std::string editor_home_directory();
-
-// The key definition file: VORNKEYS if set, else "vornkeys.txt" in the editor's home
-// directory, else "Vornkeys.Txt" in the current directory.
-std::string key_definition_file_name();
-
-// Start-up: reads the key definition file into the empty PAD and key tables. A file that
-// cannot be opened is fatal ("Could not open key definition file"); each bad line is
-// reported with show_error and skipped, and loading goes on.
-void load_key_definitions(const std::string& file_name);
-
 // Expands the key prompts ("!"), then the text prompts ("?") of the text in COM.
 // Failure ("Missing delimiter", "Cancelled"): the abort flag.
 void expand_prompts();
@@ -136,11 +115,17 @@ void expand_prompts();
 // Inserts a key's definition into COM at COM's position and shows it on the message line.
 void type_key_definition(KeyTable table, std::int16_t index);
 
-// --- Key dispatch (src/command/key_dispatch*.cpp) -------------------------------------
+// --- Reading keys (src/command/key_dispatch.cpp, answers.cpp) ------------------------
 // Every key the editor reads comes through read_key, and every turn of the main loop is
-// one handle_key. A printable key inserts itself; any other key runs the definition its
-// table entry holds, gathered into COM with the definitions of its continuation keys
-// while a definition does not end with ".".
+// one handle_key (dispatch/). A printable key inserts itself; any other key runs the
+// definition its table entry holds, gathered into COM with the definitions of its
+// continuation keys while a definition does not end with ".".
+
+// Reads raw key bytes until they make one key and returns it. Clears the abort flag
+// first. A sequence the keyboard does not define is reported with show_error ("Undefined
+// escape sequence"), dropped whole, and decoding starts again, so only a valid key is
+// ever returned.
+KeyCode decode_key();
 
 // Waits for one key and returns its value 0..255: the character code of a character key,
 // or n for function key n. Leaves editor.function_key and editor.prefixed describing it.
@@ -149,9 +134,17 @@ void type_key_definition(KeyTable table, std::int16_t index);
 // blanks a pending message once the key is read.
 std::int16_t read_key();
 
-// One step of the main loop: reads a key (with a count after the prefix key) and inserts
-// it or runs its definition.
-void handle_key();
+// Shows the question in bold on row 24 and waits for Y, y, N or n; every other key rings
+// the bell. True for Y or y. The question and the answer stay until the next key.
+bool ask_yes_no(std::string_view question);
+
+// The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.function_key
+// describing it, as read_key does. It is read_key unless a test sets another; nullptr
+// puts read_key back.
+using KeySource = std::int16_t (*)();
+void set_key_source(KeySource source);
+// The next key from that source, for the other prompts that wait for one answer key.
+std::int16_t read_answer_key();
 
 // Count entry after the prefix key and a digit: shows the digits in bold on row 24 and
 // builds editor.count_argument. DEL takes back a digit, ^U abandons the count (count 1).
@@ -160,11 +153,6 @@ std::int16_t read_count(std::int16_t first_digit);
 
 // Inserts the decimal digits of n into COM at COM's position (counts of 2 and more).
 void write_count(std::int16_t n);
-
-// Gathers the definition of key k (looked up by the flags read_key left), and of every
-// continuation key while a definition is incomplete, expands its prompts, runs it, and
-// empties COM whatever happened.
-void run_key(std::int16_t key);
 
 // Appends the definition of one key table entry to COM, or reports "Unprogrammed Key" for
 // an entry of length 0. Sets editor.definition_complete when it ends with ".".

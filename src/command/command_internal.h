@@ -1,6 +1,6 @@
-// What the files of the command module share among themselves and nobody else uses: the
-// handlers the command table names, the choice of a key's table entry, and the
-// message-line input that get_argument and the text prompts of a definition have in common.
+// What the files of the command module share among themselves and the dispatcher above
+// them: the choice of a key's table entry, and the message-line input that get_argument and
+// the text prompts of a definition have in common.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,6 @@
 #include "display/display.h"
 
 namespace vorn {
-
-// --- Handlers of the command table that live in this module ---------------------------
-
-void set_direction_forward();   // "A"
-void set_direction_reverse();   // "B"
-void insert_character_code();   // "CH"
-void insert_text_argument();    // "I"
-void set_mark();                // "M"
-void stop_if_key_waiting();     // "TI"
-void load_key();                // "LK"
-void show_key();                // "SK"
-void define_key();              // "K"
 
 // --- Key tables --------------------------------------------------------------------------
 

@@ -1,12 +1,10 @@
-// Key dispatch: the one place keys are read for the editor (read_key) and the one step of
-// the main loop (handle_key). A printable key inserts itself; every other key has no
-// meaning of its own and runs the definition its key table entry holds.
+// Reading keys: the one place keys are read for the editor (read_key), the count typed
+// after the prefix key, and the gathering of a key's definition into COM.
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "command/command_internal.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "editing/editing.h"
 #include "platform/platform.h"
 #include "terminal/keyboard.h"
 #include "terminal/terminal.h"
@@ -16,10 +14,8 @@ namespace {
 
 constexpr std::int16_t del_key = 127;
 constexpr std::int16_t cancel_key = 21;  // ^U
-constexpr std::int16_t largest_count = 32767;
 
 constexpr bool is_digit(std::int16_t k) { return k >= '0' && k <= '9'; }
-constexpr bool is_printable(std::int16_t k) { return (k >= 32 && k <= 126) || (k >= 161 && k <= 255); }
 
 void blank_message_line() {
     const DrawingPlace saved;
@@ -29,6 +25,18 @@ void blank_message_line() {
 }
 
 }  // namespace
+
+KeyCode decode_key() {
+    for (;;) {
+        // Every key decoded clears the abort flag, so an error reported before it no
+        // longer stops what the key starts.
+        editor.aborted = false;
+        const KeyCode key = decode_key_bytes();
+        if (key != undefined_key) return key;
+        // The whole sequence is dropped and the next key awaited.
+        show_error("Undefined escape sequence");
+    }
+}
 
 KeyTable key_table(bool prefixed, bool function_key) {
     if (function_key) return prefixed ? KeyTable::gf : KeyTable::f;
@@ -117,44 +125,6 @@ void append_key_definition(KeyTable table, std::int16_t index) {
     copy_text(pad_buffer, com_buffer, entry.length);
     seek(pad_buffer, entry.position + entry.length - 1);
     editor.definition_complete = next_char(pad_buffer) == '.';
-}
-
-void run_key(std::int16_t key) {
-    editor.definition_complete = false;
-    for (;;) {
-        // A continuation key is always looked up, whatever it is: a printable key is not
-        // inserted and a prefixed digit does not start a count.
-        const KeyReference entry = key_reference_of(key);
-        append_key_definition(entry.table, entry.number);
-        if (editor.definition_complete || editor.aborted) break;
-        key = read_key();
-    }
-    if (!editor.aborted) {
-        expand_prompts();
-        run_commands(1);
-    }
-    empty_buffer(com_buffer);
-}
-
-void handle_key() {
-    editor.aborted = false;
-    std::int16_t k = read_key();
-    editor.repeat_count = 1;
-    bool counted = false;
-    while (!editor.function_key && editor.prefixed && is_digit(k)) {
-        k = read_count(k);
-        counted = true;
-    }
-    if (counted) editor.repeat_count = editor.count_argument;
-    const bool typed = !editor.function_key && !editor.prefixed && is_printable(k);
-    begin_key_step(typed);
-    if (typed) {
-        for (int i = 0; i < editor.repeat_count; ++i) self_insert(static_cast<std::uint8_t>(k));
-        mark_buffer_modified();
-        return;
-    }
-    if (editor.repeat_count > 1) write_count(editor.repeat_count);
-    run_key(k);
 }
 
 }  // namespace vorn

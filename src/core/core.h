@@ -1,4 +1,5 @@
-// The editor's frame: command line, start-up, main loop, the two ways to end.
+// The bottom of the editor: the command line and the fatal end, which every folder may
+// reach.
 #pragma once
 
 #include <span>
@@ -18,15 +19,14 @@ void read_command_line(std::span<const char* const> arguments);
 
 // Writes "Fatal Vorn error: <text>: Session aborted" on a line of its own (at the top
 // left of a terminal, as plain text elsewhere), empties the buffers, keeps the journals
-// for recovery and ends the program with status 1.
+// for recovery and ends the program with status 1. The writing, emptying and keeping are
+// the fatal end hook's, which start-up connects; without it the terminal modes are
+// restored and the program ends all the same.
 [[noreturn]] void fatal_error(std::string_view text);
 
-// "X": save the current buffer and leave; "Q": leave without saving. Both ask first
-// when a main buffer holds unsaved changes.
-void exit_command();
-void quit_command();
-
-// The whole run: command line, start-up, main loop, shutdown. Returns the exit status.
-int run_editor(std::span<const char* const> arguments);
+// The work of the fatal end above the bottom layer; called once, however many faults
+// follow. Returns the previous hook.
+using FatalEndHook = void (*)(std::string_view text);
+FatalEndHook set_fatal_end_hook(FatalEndHook hook);
 
 }  // namespace vorn

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal.h"
+#include "core/screen.h"
 
 namespace vorn {
 

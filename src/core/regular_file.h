@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorn {
 
@@ -12,5 +14,16 @@ namespace vorn {
 // pipe), which would hang or feed the editor bytes without end. Opening never waits for
 // a pipe's writer. The caller closes it with std::fclose.
 std::FILE* open_regular_file(const std::string& name);
+
+// --- Fixed names ----------------------------------------------------------------------
+// The editor's own files ("Ruler0.Txt", the key definition file, the help file) are
+// found case-insensitively in their folder when the exact name does not exist. User file
+// names are always taken exactly.
+
+// The existing file that the fixed name denotes, or nothing.
+std::optional<std::string> find_fixed_name(std::string_view name);
+// Opens that file for reading in binary mode ("rb"); nullptr when there is none or it is
+// not a regular file. The caller closes it with std::fclose.
+std::FILE* open_fixed_name(std::string_view name);
 
 }  // namespace vorn

@@ -76,22 +76,11 @@ void show_error(std::string_view message);
 // Shows the message in normal rendition on row 24 and sends the screen at once (progress
 // messages must be seen before the work starts). An empty message blanks the line.
 void show_message(std::string_view message);
-// Shows the question in bold on row 24 and waits for Y, y, N or n; every other key rings
-// the bell. True for Y or y. The question and the answer stay until the next key.
-bool ask_yes_no(std::string_view question);
 
 // "Working..." on row 24 while one key's work streams through many blocks: drawn, sent at
 // once, and taken out of the screen image again (it stays on the terminal until the next
 // flush). The buffer store calls it through its working hook.
 void show_working();
-
-// The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.function_key
-// describing it, as read_key does. It is read_key unless a test sets another; nullptr
-// puts read_key back.
-using KeySource = std::int16_t (*)();
-void set_key_source(KeySource source);
-// The next key from that source, for the other prompts that wait for one answer key.
-std::int16_t read_answer_key();
 
 // --- Drawing helpers, working at the cursor like put_char ---------------------------------
 

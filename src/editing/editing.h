@@ -28,13 +28,6 @@ void open_line_command();
 // "TAB": to indent_column when left of it, else to the next ruler tab stop (132 at most).
 void tab_command();
 
-// --- Marks ---------------------------------------------------------------------------------
-
-// After n characters were inserted at the cursor (n > 0) or removed after it (n < 0),
-// moves each mark of the current buffer that lies after the cursor by n, never to before
-// the cursor. Marks at or before the cursor, and unset marks, stay.
-void adjust_marks(std::int64_t n);
-
 // --- After a change ------------------------------------------------------------------------
 
 // The window after text holding `lines` line breaks went in at the cursor, the cursor
@@ -80,9 +73,6 @@ void undelete_sentences();          // "USEN"
 void set_select_point();            // "SEL"
 void remove_select_point();         // "RS"
 
-// The entity "SR": the range between the cursor and the select point (mark 0), or, right
-// after a search movement without a select point, the text just found.
-void select_range_entity();
 
 // --- history: undo and redo ----------------------------------------------------------------
 // Every change of a main buffer's text is kept in that buffer's history, in steps: what one
@@ -138,6 +128,10 @@ void indent_right();           // "LI": indent column repeat_count columns right
 void fill_command();           // "TF": fill the text of an entity between the margins
 void centre_line_command();    // "CL": centre the cursor's line between the margins
 
+
+// "REP": right after a search movement, the text just found goes to text register 3 and
+// text register 4 is inserted in its place; otherwise "Last command not search".
+void replace_found_command();
 
 // --- substitution and case change (src/editing/substitute*.cpp, case*.cpp) ----------------
 // The replacement string is text register 6; each replaced occurrence goes to register 3.

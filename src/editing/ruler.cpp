@@ -12,7 +12,7 @@
 #include "display/display.h"
 #include "editing/editing.h"
 #include "editing/ruler_internal.h"
-#include "files/files.h"
+#include "core/regular_file.h"
 
 namespace vorn {
 namespace {

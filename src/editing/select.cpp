@@ -1,6 +1,6 @@
 // The select point: mark 0 of each main buffer, one end of the select range whose other end
 // is the cursor. "SEL" sets it, "RS" takes it away, and the entity "SR" makes the range
-// between it and the cursor, for any command that takes an entity. The window shows the
+// between it and the cursor, for any command that takes an entity (movement/ evaluates it). The window shows the
 // select point as a reverse-video cell, so each change of it redraws the rows it was on.
 #include "buffer/buffer.h"
 #include "command/command.h"
@@ -15,11 +15,6 @@ namespace {
 std::int64_t& select_point() { return editor.buffers[editor.current_buffer].marks[0]; }
 
 void redraw_window() { redisplay(editor.window_top_offset, editor.window_bottom_offset); }
-
-// The command before the running one moved the cursor to a search's find.
-bool after_search_movement() {
-    return editor.previous_command_kind == 1 && editor.previous_entity_index == search_kind;
-}
 
 }  // namespace
 
@@ -36,24 +31,6 @@ void remove_select_point() {
     redraw_window();
     // Nothing after "RS" in the running text is done, and nothing is reported.
     editor.aborted = true;
-}
-
-void select_range_entity() {
-    std::int64_t other_end = select_point();
-    if (other_end == 0) {
-        if (!after_search_movement()) return show_error("No select point");
-        // The cursor stands before the text just found.
-        other_end = editor.position + editor.text_registers[search_register].length;
-    }
-    editor.entity_index = select_range_kind;
-    TextBuffer& text = *editor.current_text;
-    if (other_end > editor.position) {
-        editor.range_end_line += count_line_breaks(text, editor.position, other_end);
-        editor.range_end = other_end;
-    } else {
-        editor.range_start_line -= count_line_breaks(text, other_end, editor.position);
-        editor.range_start = other_end;
-    }
 }
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
+#include "movement/movement.h"
 #include "terminal/terminal.h"
 
 namespace vorn {

@@ -1,6 +1,5 @@
-// Command files: "FX" runs each line of a file as command text, and the reading of text
-// files that help and command files share (a CR LF pair is one line feed, a Ctrl-Z ends
-// the file).
+// The reading of text files that help and command files share (a CR LF pair is one line
+// feed, a Ctrl-Z ends the file).
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -43,31 +42,6 @@ bool read_command_line_piece(std::FILE* file, std::string& line) {
         line.push_back(static_cast<char>(ch));
     }
     return true;
-}
-
-void execute_file_command() {
-    if (!get_argument("File: ")) return;
-    std::FILE* file = open_regular_file(editor.argument_text);
-    if (file == nullptr) return show_error("Could not find command file");
-    // The command text that holds this "FX" goes on from here afterwards; each line of the
-    // file runs after the end of it and is taken away again.
-    // The file's lines hold their own arguments, also when the name was asked for on the
-    // message line (from the menu).
-    const bool prompting = std::exchange(editor.prompt_arguments, false);
-    const std::int64_t resume = com_buffer.position;
-    const std::int64_t start = com_buffer.length + 1;
-    std::string line;
-    while (!editor.aborted && read_command_line_piece(file, line)) {
-        seek(com_buffer, start);
-        insert_text(com_buffer, line);
-        run_commands(start);
-        // All from start on, also what a command of the line added to it ("LK").
-        seek(com_buffer, start);
-        delete_chars(com_buffer, com_buffer.length - start + 1);
-    }
-    std::fclose(file);
-    seek(com_buffer, resume);
-    editor.prompt_arguments = prompting;
 }
 
 }  // namespace vorn

@@ -22,17 +22,6 @@ struct TextBuffer;
 std::string backup_name(std::string_view file_name);
 std::string journal_name(std::string_view file_name);
 
-// --- Fixed names ----------------------------------------------------------------------
-// The editor's own files ("Ruler0.Txt", the key definition file, the help file) are
-// found case-insensitively in their folder when the exact name does not exist. User file
-// names are always taken exactly.
-
-// The existing file that the fixed name denotes, or nothing.
-std::optional<std::string> find_fixed_name(std::string_view name);
-// Opens that file for reading in binary mode ("rb"); nullptr when there is none or it is
-// not a regular file. The caller closes it with std::fclose.
-std::FILE* open_fixed_name(std::string_view name);
-
 // --- The journal ----------------------------------------------------------------------
 // Every byte read from the keyboard while a main buffer with a journal is current goes
 // to that journal before the next key is waited for. A journal left by a run that did not
@@ -128,7 +117,6 @@ void file_save_named(std::string_view name);
 
 void help_command();          // "H": the help file page by page in the text window
 void print_command();         // "PR": the current buffer to the printer
-void execute_file_command();  // "FX": each line of a command file as command text
 void paste_load_command();    // "PL": a paste file into the select and paste register
 void paste_save_command();    // "PS": that register into a paste file
 
@@ -145,5 +133,20 @@ int read_text_char(std::FILE* file);
 // the file.
 inline constexpr std::size_t command_line_piece = 79;
 bool read_command_line_piece(std::FILE* file, std::string& line);
+
+// --- The key definition file -------------------------------------------------------
+
+// The editor's home directory, where its own files lie: <prefix>/share/vorn beside an
+// installed program (<prefix>/bin/vorn), else the share/ folder of the source tree.
+std::string editor_home_directory();
+
+// The key definition file: VORNKEYS if set, else "vornkeys.txt" in the editor's home
+// directory, else "Vornkeys.Txt" in the current directory.
+std::string key_definition_file_name();
+
+// Start-up: reads the key definition file into the empty PAD and key tables. A file that
+// cannot be opened is fatal ("Could not open key definition file"); each bad line is
+// reported with show_error and skipped, and loading goes on.
+void load_key_definitions(const std::string& file_name);
 
 }  // namespace vorn

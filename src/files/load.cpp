@@ -23,6 +23,7 @@
 #include "editing/editing.h"
 #include "files/file_io.h"
 #include "files/files.h"
+#include "movement/movement.h"
 
 namespace vorn {
 namespace {

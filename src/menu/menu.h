@@ -1,6 +1,6 @@
-// The menus: a tree of menus on the separator line (row 23) that reaches moving, deleting
-// and copying an entity, undeleting a register, the file commands and the direction
-// without key bindings. An item is chosen by typing the first letters of its label.
+// Menus on the separator line (row 23): an item is chosen by typing the first letters of
+// its label. The menus themselves, tables that name handlers of every folder, are the
+// dispatcher's.
 #pragma once
 
 #include <span>
@@ -13,10 +13,6 @@ struct MenuItem {
     std::string_view label;  // its first letters choose it; no two labels of a menu share three
     MenuHandler handler;
 };
-
-// "CM": the main menu, with string arguments asked for on the message line while it runs;
-// afterwards row 23 is the separator bar again. "Quit" leaves the abort flag set.
-void command_menu();
 
 // Shows the menu on row 23, reads a choice and calls its handler, again and again while
 // the handler sets editor.menu_again. The abort flag is cleared each time the menu is shown.

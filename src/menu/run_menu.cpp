@@ -17,7 +17,6 @@ namespace {
 constexpr std::int16_t del_key = 127;
 constexpr std::int16_t cancel_key = 21;  // ^U
 constexpr std::int16_t return_key = 13;
-constexpr std::int16_t largest_count = 32767;
 // No two labels of a menu begin with the same three letters (the menus prove it), so no
 // more are ever typed.
 constexpr std::size_t longest_choice = 3;

@@ -7,7 +7,6 @@
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "editing/editing.h"
 #include "movement/movement.h"
 
 namespace vorn {

@@ -45,6 +45,29 @@ void begin_entity_evaluation();
 // there; entity_count and entity_direction are left as they are.
 void range_at_cursor();
 
+// "@" has been read and entity_count, entity_direction are set: sets up the range
+// registers at the cursor, reads the entity name from COM and calls its handler.
+void evaluate_entity();
+
+// Reads and evaluates a command's entity argument ("+" or "-", a count, "@" and a name);
+// its direction defaults to the editor's direction. Failure: the abort flag.
+void read_entity_argument();
+
+// The evaluation context at the cursor: entity_count 1, entity_direction +1, both range
+// ends at position and line_number, the current buffer positioned at position.
+void reset_range();
+
+// --- Marks ---------------------------------------------------------------------------------
+
+// After n characters were inserted at the cursor (n > 0) or removed after it (n < 0),
+// moves each mark of the current buffer that lies after the cursor by n, never to before
+// the cursor. Marks at or before the cursor, and unset marks, stay.
+void adjust_marks(std::int64_t n);
+
+// The entity "SR": the range between the cursor and the select point (mark 0), or, right
+// after a search movement without a select point, the text just found.
+void select_range_entity();
+
 // The entity handlers that other modules call directly.
 void beginning_of_buffer_entity();  // "BB"
 void end_of_buffer_entity();        // "EB"
@@ -95,8 +118,5 @@ void next_occurrence_entity();
 // the new one at the PAD's end), an empty one keeps what r holds. False on an argument error.
 bool read_string_into_register(std::string_view prompt, int r);
 
-// "REP": right after a search movement, the text just found goes to text register 3 and
-// text register 4 is inserted in its place; otherwise "Last command not search".
-void replace_found_command();
 
 }  // namespace vorn

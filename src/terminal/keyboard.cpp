@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/editor_state.h"
-#include "display/display.h"
-#include "files/files.h"
+#include "platform/platform.h"
 
 namespace vorn {
 namespace {
 
 constexpr std::uint8_t escape = 27;
+
+KeyByteSource key_byte_source = platform::read_keyboard_byte;
 
 // A key sequence as the bytes that follow its ESC, and the function key number it sends.
 struct KeySequence {
@@ -96,7 +96,7 @@ void keep(std::string& sequence, std::uint8_t c) {
 // for typed characters. The console's ESC [ [ letter ends at its letter.
 void read_control_sequence(std::string& sequence) {
     for (;;) {
-        const std::uint8_t c = read_raw_key();
+        const std::uint8_t c = key_byte_source();
         keep(sequence, c);
         if (sequence == "[[") continue;
         if (ends_control_sequence(c)) return;
@@ -108,14 +108,14 @@ void read_control_sequence(std::string& sequence) {
 void read_keypad_sequence(std::string& sequence) {
     std::uint8_t c = 0;
     do {
-        c = read_raw_key();
+        c = key_byte_source();
         keep(sequence, c);
     } while (is_parameter_byte(c));
 }
 
-// The key of the sequence that followed ESC; negative when the keyboard defines none.
+// The key of the sequence that followed ESC; undefined_key when the keyboard defines none.
 KeyCode decode_sequence() {
-    const std::uint8_t introducer = read_raw_key();
+    const std::uint8_t introducer = key_byte_source();
     if (introducer == escape) return escape;
     std::string sequence(1, static_cast<char>(introducer));
     if (introducer == '[') {
@@ -123,27 +123,25 @@ KeyCode decode_sequence() {
     } else if (introducer == 'O') {
         read_keypad_sequence(sequence);
     } else {
-        return -1;
+        return undefined_key;
     }
     for (const KeySequence& row : key_sequences)
         if (row.bytes == sequence) return function_key(row.number);
-    return -1;
+    return undefined_key;
 }
 
 }  // namespace
 
-KeyCode decode_key() {
-    for (;;) {
-        // Every key decoded clears the abort flag, so an error reported before it no
-        // longer stops what the key starts.
-        editor.aborted = false;
-        const std::uint8_t c = read_raw_key();
-        if (c != escape) return c;
-        const KeyCode key = decode_sequence();
-        if (key >= 0) return key;
-        // The whole sequence is dropped and the next key awaited.
-        show_error("Undefined escape sequence");
-    }
+KeyByteSource set_key_byte_source(KeyByteSource source) {
+    const KeyByteSource previous = key_byte_source;
+    key_byte_source = source != nullptr ? source : platform::read_keyboard_byte;
+    return previous;
+}
+
+KeyCode decode_key_bytes() {
+    const std::uint8_t c = key_byte_source();
+    if (c != escape) return c;
+    return decode_sequence();
 }
 
 }  // namespace vorn

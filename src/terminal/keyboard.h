@@ -16,10 +16,17 @@ inline constexpr std::int16_t prefix_key_number = 44;   // the first keypad func
 constexpr KeyCode function_key(std::int16_t n) { return static_cast<KeyCode>(function_key_base + n); }
 constexpr bool is_function_key(KeyCode key) { return key >= function_key_base; }
 
-// Reads raw key bytes (read_raw_key) until they make one key and returns it. Clears the
-// abort flag first. A sequence the keyboard does not define is reported with show_error
-// ("Undefined escape sequence"), dropped whole, and decoding starts again, so only a
-// valid key is ever returned.
-KeyCode decode_key();
+// What decode_key_bytes returns for a sequence the keyboard does not define.
+inline constexpr KeyCode undefined_key = -1;
+
+// Where the raw key bytes come from: the keyboard itself until start-up connects the
+// journal, which records them and replays them after a crash. nullptr puts the keyboard
+// back. Returns the previous source.
+using KeyByteSource = std::uint8_t (*)();
+KeyByteSource set_key_byte_source(KeyByteSource source);
+
+// Reads raw key bytes until they make one key and returns it; a sequence the keyboard does
+// not define is read to its end and gives undefined_key.
+KeyCode decode_key_bytes();
 
 }  // namespace vorn

@@ -12,7 +12,8 @@
 //
 // The screen state itself (cursor_row, cursor_col, terminal_row, terminal_col,
 // screen_width, rendition, region_top, region_bottom, terminal_rendition, the image, the
-// escape buffer and the run) lives in EditorState's terminal section.
+// escape buffer and the run) lives in EditorState's terminal section; its records are
+// declared in core/screen.h, below every folder, because EditorState holds them.
 #pragma once
 
 #include <array>
@@ -21,22 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/screen.h"
+
 namespace vorn {
-
-// --- Geometry ----------------------------------------------------------------------------
-// The screen is as large as the terminal says (screen_height and screen_width in
-// EditorState); these are the sizes the editor knows of its own.
-
-// The size taken when the terminal tells none.
-inline constexpr std::int16_t default_screen_height = 24;
-inline constexpr std::int16_t narrow_screen_width = 80;
-// The other width the column mode sequence asks for.
-inline constexpr std::int16_t wide_screen_width = 132;
-// Below this the editor cannot draw its lines and waits for the terminal to grow.
-inline constexpr std::int16_t smallest_screen_height = 10;
-inline constexpr std::int16_t smallest_screen_width = 40;
-// Cells of one pending run; a longer row goes out as several runs one after the other.
-inline constexpr std::int16_t cell_run_capacity = 132;
 
 // --- Rendition bits ---------------------------------------------------------------------
 
@@ -55,54 +43,8 @@ constexpr std::uint8_t attribute_byte(std::int8_t rendition) {
                                      ((r & rendition_blink) ? 0 : 8));
 }
 
-// --- State records (their one instance each is in EditorState) --------------------------
-
-using ScreenRow = std::vector<std::uint8_t>;
-using RenditionRow = std::vector<std::int8_t>;
-
-// Cells kept per row for a screen of this width: at least the 132 columns of the wide
-// mode, so that the image answers for every column "WD" may ask for before the terminal
-// reports its new width.
-constexpr std::size_t image_columns(std::int16_t width) {
-    return static_cast<std::size_t>(width > wide_screen_width ? width : wide_screen_width);
-}
-
-// What the terminal shows, cell by cell, blank (spaces in rendition 0) when made. Indexed
-// [row][column - 1], rows 1..height (row 0 is unused).
-struct ScreenImage {
-    std::int16_t height = default_screen_height;
-    std::vector<ScreenRow> characters{static_cast<std::size_t>(default_screen_height + 1),
-                                      ScreenRow(image_columns(narrow_screen_width), ' ')};
-    std::vector<RenditionRow> renditions{static_cast<std::size_t>(default_screen_height + 1),
-                                         RenditionRow(image_columns(narrow_screen_width), 0)};
-    // Highest column of each row that may hold a visible cell (a character other than a
-    // space, or any character in a rendition other than 0); 0 for a blank row.
-    std::vector<std::int16_t> last_column =
-        std::vector<std::int16_t>(static_cast<std::size_t>(default_screen_height + 1), 0);
-};
-
 // A blank image for a screen of height rows and width columns.
 ScreenImage blank_screen_image(std::int16_t height, std::int16_t width);
-
-// The escape channel's buffer: at most escape_buffer_limit characters are held; one more
-// flushes first.
-inline constexpr std::int16_t escape_buffer_limit = 1023;
-struct EscapeBuffer {
-    std::array<char, escape_buffer_limit + 1> bytes{};
-    std::int16_t fill = 0;
-};
-
-// The pending cell run. All counters are 0 when no run is pending.
-struct CellRun {
-    std::int16_t row = 0;
-    std::int16_t column = 0;
-    std::int16_t next_row = 0;     // the cell that would extend the run
-    std::int16_t next_column = 0;
-    std::int16_t count = 0;        // 0..cell_run_capacity
-    std::array<std::uint8_t, cell_run_capacity> characters{};
-    std::array<std::uint8_t, cell_run_capacity> attributes{};   // attribute_byte of each cell
-    std::array<std::int8_t, cell_run_capacity> renditions{};    // rendition bits of each cell
-};
 
 // --- Drawing: every other module draws only through these --------------------------------
 

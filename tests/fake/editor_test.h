@@ -7,6 +7,7 @@
 
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
+#include "editor_reset.h"
 #include "fake_platform.h"
 
 namespace vorn::testing {
@@ -14,8 +15,7 @@ namespace vorn::testing {
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        editor = {};
-        fake_platform::reset();
+        vorn::testing::reset_editor();
         open_all_buffers();
         editor.current_text = &main_buffers[0];
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command/command.h"
+#include "dispatch/dispatch.h"
 #include "display_screen.h"
 
 namespace vorn::testing {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_reset.h"
 #include "fake_platform.h"
 #include "terminal/terminal.h"
 #include "terminal_match.h"
@@ -16,8 +17,7 @@ namespace {
 class TerminalScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        editor = {};
-        fake_platform::reset();
+        vorn::testing::reset_editor();
     }
     void start(bool utf8 = true) {
         fake_platform::set_terminal_utf8(utf8);
@@ -115,8 +115,7 @@ TEST_F(TerminalScreen, EveryCursorMoveLandsWhereTheEditorBelieves) {
                 SCOPED_TRACE(::testing::Message()
                              << (region ? "region 3..12, " : "") << "(" << from.row << ", "
                              << from.col << ") to (" << to.row << ", " << to.col << ")");
-                editor = {};
-                fake_platform::reset();
+                vorn::testing::reset_editor();
                 VtermScreen fresh;
                 fake_platform::set_terminal_utf8(true);
                 terminal_start();

@@ -15,8 +15,7 @@ std::string numbered_text(std::int64_t n) {
 }
 
 void StoreTest::SetUp() {
-    editor = {};
-    fake_platform::reset();
+    vorn::testing::reset_editor();
     saved_hook = set_working_hook(nullptr);
     saved_change_hooks = set_change_hooks({});
     set_page_budget(ample_budget);

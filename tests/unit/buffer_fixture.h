@@ -11,6 +11,7 @@
 
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
+#include "editor_reset.h"
 #include "fake_platform.h"
 
 namespace vorn::buffer_test {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "editor_reset.h"
 #include "fake_platform.h"
 
 namespace vorn {
@@ -12,8 +13,7 @@ namespace {
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        editor = {};
-        fake_platform::reset();
+        vorn::testing::reset_editor();
     }
 
     // Reads the arguments; returns the fatal message written, or "" when none.

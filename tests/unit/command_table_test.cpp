@@ -7,6 +7,7 @@
 
 #include "command/command_internal.h"
 #include "core/core.h"
+#include "dispatch/dispatch.h"
 #include "editing/editing.h"
 #include "files/files.h"
 #include "interpreter_fixture.h"

@@ -11,6 +11,7 @@
 
 #include "../screen/display_screen.h"
 #include "command/command.h"
+#include "dispatch/dispatch.h"
 
 namespace vorn::testing {
 namespace {

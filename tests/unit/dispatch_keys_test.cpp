@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command/command.h"
+#include "dispatch/dispatch.h"
 #include "movement_fixture.h"
 
 namespace vorn::movement_test {

@@ -9,6 +9,7 @@
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editor_test.h"
+#include "editor_reset.h"
 #include "fake_platform.h"
 #include "terminal/terminal.h"
 
@@ -25,8 +26,7 @@ std::string form_of(std::uint8_t ch, std::int64_t column) {
 class DisplayForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        editor = {};
-        fake_platform::reset();
+        vorn::testing::reset_editor();
     }
 };
 

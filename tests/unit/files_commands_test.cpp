@@ -10,6 +10,7 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "dispatch/dispatch.h"
 #include "fake_platform.h"
 #include "files/files.h"
 #include "files_fixture.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "command/command.h"
 #include "display/display.h"
 #include "files/files.h"
 

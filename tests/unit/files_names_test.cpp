@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/regular_file.h"
 #include "files/files.h"
 #include "files_fixture.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command/command.h"
 #include "display/display.h"
 #include "files/files.h"
 #include "files_fixture.h"

@@ -1,6 +1,9 @@
 #include "interpreter_fixture.h"
 
+#include "command/command.h"
+#include "dispatch/dispatch.h"
 #include "display/display.h"
+#include "editor_reset.h"
 #include "terminal/terminal.h"
 
 namespace vorn::command_test {
@@ -11,8 +14,7 @@ void CommandTest::SetUp() {
 }
 
 void CommandTest::fresh_editor() {
-    editor = {};
-    fake_platform::reset();
+    vorn::testing::reset_editor();
     empty_all_buffers();
     open_all_buffers();
     editor.current_text = &main_buffers[0];

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "dispatch/dispatch.h"
 #include "interpreter_fixture.h"
+#include "movement/movement.h"
 
 namespace vorn::command_test {
 namespace {

@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "command/command.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "editor_reset.h"
 #include "fake_platform.h"
 #include "terminal/keyboard.h"
 
@@ -73,8 +75,7 @@ std::string message_line() {
 class DecodeKey : public ::testing::Test {
 protected:
     void SetUp() override {
-        editor = {};
-        fake_platform::reset();
+        vorn::testing::reset_editor();
     }
 
     // Types the case followed by "x": the key must come out, then "x", with no error

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/files.h"
 #include "interpreter_fixture.h"
 
 namespace vorn::command_test {

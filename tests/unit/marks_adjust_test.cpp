@@ -5,6 +5,7 @@
 
 #include "core/editor_state.h"
 #include "editing/editing.h"
+#include "movement/movement.h"
 
 namespace vorn {
 namespace {

@@ -13,6 +13,7 @@
 #include "files/files.h"
 #include "files_fixture.h"
 #include "interpreter_fixture.h"
+#include "terminal/terminal.h"
 
 namespace vorn::command_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ruler_file.h"
+#include "app/ruler_file.h"
 #include "files_fixture.h"
 #include "ruler_fixture.h"
 

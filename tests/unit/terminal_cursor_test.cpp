@@ -50,8 +50,7 @@ using PlaceCursor = TerminalTest;
 TEST_F(PlaceCursor, TakesTheCheapestMoveTheRulesAllow) {
     for (const MoveCase& c : move_cases) {
         SCOPED_TRACE(c.what);
-        editor = {};
-        fake_platform::reset();
+        vorn::testing::reset_editor();
         draw(12, 1, letters);
         draw(13, 1, letters);
         if (c.reverse_col != 0) draw(c.to_row, c.reverse_col, letters.substr(c.reverse_col - 1, 1),

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/editor_state.h"
+#include "editor_reset.h"
 #include "fake_platform.h"
 #include "terminal/terminal.h"
 
@@ -16,8 +17,7 @@ namespace vorn::testing {
 class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        editor = {};
-        fake_platform::reset();
+        vorn::testing::reset_editor();
     }
     // Flushes and returns everything written since the last take.
     static std::string flushed() {

@@ -3,7 +3,7 @@
 // for a waiting key ("TI").
 #include "buffer/buffer.h"
 #include "command/command.h"
-#include "command/command_internal.h"
+#include "dispatch/dispatch_internal.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"

@@ -8,6 +8,8 @@
 #include "command/command.h"
 #include "command/command_internal.h"
 #include "core/core.h"
+#include "dispatch/dispatch.h"
+#include "dispatch/dispatch_internal.h"
 #include "display/display.h"
 #include "editing/editing.h"
 #include "files/files.h"

@@ -11,32 +11,12 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "dispatch/dispatch.h"
 #include "display/display.h"
 #include "movement/movement.h"
 
 namespace vorn {
 namespace {
-
-constexpr std::string_view syntax_error = "Command syntax error";
-// A name is looked up after each letter; this many letters without a match is unknown.
-constexpr std::size_t longest_name = 8;
-// Counts stop growing here rather than wrapping to a negative count.
-constexpr std::int32_t largest_count = 32767;
-
-bool is_digit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
-bool is_sign(std::uint8_t ch) { return ch == '+' || ch == '-'; }
-std::int16_t sign_direction(std::uint8_t ch) { return ch == '+' ? 1 : -1; }
-
-std::int16_t limited_count(std::int32_t count) {
-    return static_cast<std::int16_t>(count > largest_count ? largest_count : count);
-}
-
-// A name collected letter by letter, compared after each one.
-struct NameBuffer {
-    std::array<char, longest_name> letters{};
-    std::size_t size = 0;
-    std::string_view text() const { return {letters.data(), size}; }
-};
 
 // The movement of "@": the entity's range is recorded for "UM" before the cursor moves.
 void perform_movement() {
@@ -131,10 +111,6 @@ std::uint8_t upper_case(std::uint8_t ch) {
 
 }  // namespace
 
-bool command_text_ended() { return com_buffer.position > com_buffer.length; }
-
-std::uint8_t next_command_char() { return next_char(com_buffer); }
-
 void run_commands(std::int64_t start) {
     seek(com_buffer, start);
     while (!command_text_ended() && !editor.aborted) {
@@ -156,60 +132,6 @@ void execute_command() {
     editor.last_command_kind = 0;
     command->handler();
     if (editor.aborted) editor.last_command_kind = 0;
-}
-
-void evaluate_entity() {
-    begin_entity_evaluation();
-    NameBuffer name;
-    const EntityEntry* entity = nullptr;
-    while (entity == nullptr) {
-        if (command_text_ended() || name.size == longest_name) return show_error("Unknown entity");
-        std::uint8_t ch = next_command_char();
-        // Latin-1 letters fold like ASCII ones: 224..254 to 192..222.
-        if ((ch >= 'a' && ch <= 'z') || (ch >= 224 && ch <= 254)) ch = static_cast<std::uint8_t>(ch - 32);
-        if ((ch < 'A' || ch > 'Z') && (ch < 192 || ch > 254)) return show_error("Unknown entity");
-        name.letters[name.size++] = static_cast<char>(ch);
-        entity = find_entity(name.text());
-    }
-    entity->handler();
-}
-
-std::int16_t read_number() {
-    std::int32_t value = editor.command_char - '0';
-    for (;;) {
-        if (command_text_ended()) {
-            show_error(syntax_error);
-            return limited_count(value);
-        }
-        editor.command_char = next_command_char();
-        if (!is_digit(editor.command_char)) return limited_count(value);
-        value = limited_count(value * 10 + (editor.command_char - '0'));
-    }
-}
-
-void read_entity_argument() {
-    for (;;) {
-        // The argument's direction is the editor's, whatever sign the command was given.
-        editor.entity_direction = editor.direction;
-        editor.entity_count = 1;
-        if (command_text_ended()) return show_error(syntax_error);
-        editor.command_char = next_command_char();
-        if (is_sign(editor.command_char)) {
-            editor.entity_direction = sign_direction(editor.command_char);
-            if (command_text_ended()) return show_error(syntax_error);
-            editor.command_char = next_command_char();
-        }
-        if (is_digit(editor.command_char)) editor.entity_count = read_number();
-        if (editor.aborted) return show_error(syntax_error);
-        if (editor.command_char == '@') return evaluate_entity();
-        // Any other character is passed over, and the sign and count before it forgotten.
-    }
-}
-
-void reset_range() {
-    editor.entity_count = 1;
-    editor.entity_direction = 1;
-    range_at_cursor();
 }
 
 }  // namespace vorn

@@ -2,7 +2,7 @@
 // the two that fill and centring keep (11, 12). They are positions, so every insertion or
 // deletion at the cursor must move them with adjust_marks to keep each on its character.
 #include "core/editor_state.h"
-#include "editing/editing.h"
+#include "movement/movement.h"
 
 namespace vorn {
 

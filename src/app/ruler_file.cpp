@@ -1,10 +1,10 @@
-#include "core/ruler_file.h"
+#include "app/ruler_file.h"
 
 #include <cstdio>
 
 #include "display/display.h"
 #include "editing/editing.h"
-#include "files/files.h"
+#include "core/regular_file.h"
 
 namespace vorn {
 

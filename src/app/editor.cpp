@@ -1,23 +1,23 @@
-// Start-up in its fixed order, the main loop, the orderly end and the fatal end.
+// Start-up in its fixed order, the main loop, the orderly end and the fatal end's work.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/app.h"
+#include "app/ruler_file.h"
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/core.h"
 #include "core/regular_file.h"
-#include "core/ruler_file.h"
+#include "dispatch/dispatch.h"
 #include "display/display.h"
-#include "editing/editing.h"
 #include "files/files.h"
 #include "movement/movement.h"
 #include "platform/platform.h"
+#include "terminal/keyboard.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
-
-EditorState editor;
 
 namespace {
 
@@ -69,7 +69,33 @@ void run_startup_command_file() {
     std::fclose(file);
 }
 
+// On the terminal the message stands at the top left, after the bell, on a line of its
+// own. Where input or output is not a terminal (a pipe, a file, a script) it is the plain
+// text and a newline, without escape sequences. The terminal's modes come back first, so
+// the newline ends the line as it does for every other program.
+void write_fatal_message(std::string_view text) {
+    flush_output();
+    platform::restore_terminal_modes();
+    if (platform::standard_streams_are_terminals()) {
+        address_cursor(1, 1);
+        out_char('\a');
+    }
+    out_string("Fatal Vorn error: ");
+    out_string(text);
+    out_string(": Session aborted\n");
+    flush_output();
+}
+
+// The fatal end's work above the bottom layer: the message, the buffers emptied, the
+// journals kept for recovery.
+void end_fatally(std::string_view text) {
+    write_fatal_message(text);
+    empty_all_buffers();
+    keep_journals();
+}
+
 void start_up(std::span<const char* const> arguments) {
+    connect_program_hooks();
     read_command_line(arguments);
     if (!platform::standard_streams_are_terminals()) fatal_error("Not a terminal");
     platform::install_signal_handlers();
@@ -106,63 +132,11 @@ void restore_screen() {
     platform::restore_terminal_modes();
 }
 
-bool any_buffer_modified() {
-    for (const MainBufferState& buffer : editor.buffers)
-        if (buffer.modified) return true;
-    return false;
-}
-
-// Leaves unless a main buffer has unsaved changes and the user says no.
-void leave_unless_declined() {
-    editor.running = false;
-    if (any_buffer_modified())
-        editor.running = !ask_yes_no("Unsaved data in buffers. Quit? <Y/N>: ");
-}
-
-// On the terminal the message stands at the top left, after the bell, on a line of its
-// own. Where input or output is not a terminal (a pipe, a file, a script) it is the plain
-// text and a newline, without escape sequences. The terminal's modes come back first, so
-// the newline ends the line as it does for every other program.
-void write_fatal_message(std::string_view text) {
-    flush_output();
-    platform::restore_terminal_modes();
-    if (platform::standard_streams_are_terminals()) {
-        address_cursor(1, 1);
-        out_char('\a');
-    }
-    out_string("Fatal Vorn error: ");
-    out_string(text);
-    out_string(": Session aborted\n");
-    flush_output();
-}
-
 }  // namespace
 
-void fatal_error(std::string_view text) {
-    // A fault met while the fatal end empties the buffers must not start it again.
-    if (!editor.ending_fatally) {
-        editor.ending_fatally = true;
-        write_fatal_message(text);
-        empty_all_buffers();
-        keep_journals();
-    }
-    platform::restore_terminal_modes();
-    platform::exit_program(1);
-}
-
-void exit_command() {
-    MainBufferState& buffer = editor.buffers[static_cast<std::size_t>(editor.current_buffer)];
-    if (buffer.output_name.empty() || editor.current_text->length == 0)
-        return show_error("No file to save");
-    save_file(buffer.output_name);
-    if (editor.aborted) return;
-    mark_buffer_saved();
-    leave_unless_declined();
-}
-
-void quit_command() {
-    if (editor.buffers[static_cast<std::size_t>(editor.current_buffer)].replaying != 0) return;
-    leave_unless_declined();
+void connect_program_hooks() {
+    set_fatal_end_hook(end_fatally);
+    set_key_byte_source(read_raw_key);
 }
 
 int run_editor(std::span<const char* const> arguments) {

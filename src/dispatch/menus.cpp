@@ -7,6 +7,7 @@
 
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "dispatch/dispatch.h"
 #include "display/display.h"
 #include "editing/editing.h"
 #include "files/files.h"

@@ -1,20 +1,35 @@
-// Key references in command text ("G" optional, "A" or "F", three digits) and the
-// commands that move a key's definition: "K" (from the command text), "LK" (from the
-// whole current buffer) and "SK" (into the current buffer at the cursor).
+// Reading command text: the characters of COM, the numbers and key references ("G"
+// optional, "A" or "F", three digits) in it, for the interpreter and for the commands that
+// read their own arguments from the same text.
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "command/command_internal.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "editing/editing.h"
 
 namespace vorn {
 namespace {
 
 constexpr std::string_view incomplete = "Incomplete command";
-constexpr std::string_view syntax_error = "Command syntax error";
 
 }  // namespace
+
+bool command_text_ended() { return com_buffer.position > com_buffer.length; }
+
+std::uint8_t next_command_char() { return next_char(com_buffer); }
+
+std::int16_t read_number() {
+    std::int32_t value = editor.command_char - '0';
+    for (;;) {
+        if (command_text_ended()) {
+            show_error(syntax_error);
+            return limited_count(value);
+        }
+        editor.command_char = next_command_char();
+        if (!is_digit(editor.command_char)) return limited_count(value);
+        value = limited_count(value * 10 + (editor.command_char - '0'));
+    }
+}
 
 std::optional<KeyReference> read_key_reference() {
     if (command_text_ended()) {
@@ -54,28 +69,6 @@ std::optional<KeyReference> read_key_reference() {
         return std::nullopt;
     }
     return KeyReference{table, number};
-}
-
-void define_key() {
-    const std::optional<KeyReference> key = read_key_reference();
-    if (!key) return;
-    if (command_text_ended()) return show_error(incomplete);
-    if (!get_argument("Definition: ")) return;
-    append_stored_text(key_entry(key->table, key->number), editor.argument_text);
-}
-
-void load_key() {
-    const std::optional<KeyReference> key = read_key_reference();
-    if (!key) return;
-    TextBuffer& text = *editor.current_text;
-    append_stored_text(key_entry(key->table, key->number), text, 1, text.length);
-}
-
-void show_key() {
-    const std::optional<KeyReference> key = read_key_reference();
-    if (!key) return;
-    if (insert_stored_text(key_entry(key->table, key->number)))
-        mark_buffer_modified();
 }
 
 }  // namespace vorn

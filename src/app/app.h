@@ -1,0 +1,15 @@
+// The program: start-up, the main loop and the end.
+#pragma once
+
+#include <span>
+
+namespace vorn {
+
+// The whole run: command line, start-up, main loop, shutdown. Returns the exit status.
+int run_editor(std::span<const char* const> arguments);
+
+// Connects the hooks through which the lower folders reach the upper ones: the fatal end's
+// work and the journal as the keyboard's byte source. Start-up calls it first.
+void connect_program_hooks();
+
+}  // namespace vorn

@@ -1,0 +1,44 @@
+// Questions on the message line that wait for one answer key: the yes/no question and the
+// key source that it and the other one-key prompts read from.
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "display/display.h"
+#include "terminal/terminal.h"
+
+namespace vorn {
+namespace {
+
+constexpr char bell = 7;
+
+KeySource key_source = read_key;
+
+bool is_yes_or_no(std::int16_t key) {
+    return key == 'Y' || key == 'y' || key == 'N' || key == 'n';
+}
+
+}  // namespace
+
+void set_key_source(KeySource source) { key_source = source != nullptr ? source : read_key; }
+
+std::int16_t read_answer_key() { return key_source(); }
+
+bool ask_yes_no(std::string_view question) {
+    const DrawingPlace saved;
+    set_cursor(message_row(), 1);
+    set_rendition(bold_rendition);
+    put_string(question);
+    clear_to_eol();
+    editor.message_pending = false;  // read_key must not blank the question
+    std::int16_t key = key_source();
+    while (editor.function_key || !is_yes_or_no(key)) {
+        out_char(bell);
+        key = key_source();
+    }
+    put_char(static_cast<std::uint8_t>(key));
+    saved.restore();
+    flush_output();
+    editor.message_pending = true;
+    return key == 'Y' || key == 'y';
+}
+
+}  // namespace vorn

@@ -1,0 +1,55 @@
+// The one step of the main loop (handle_key). A printable key inserts itself; every other
+// key has no meaning of its own and runs the definition its key table entry holds.
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "command/command_internal.h"
+#include "core/editor_state.h"
+#include "dispatch/dispatch.h"
+#include "editing/editing.h"
+
+namespace vorn {
+namespace {
+
+constexpr bool is_printable(std::int16_t k) { return (k >= 32 && k <= 126) || (k >= 161 && k <= 255); }
+
+}  // namespace
+
+void run_key(std::int16_t key) {
+    editor.definition_complete = false;
+    for (;;) {
+        // A continuation key is always looked up, whatever it is: a printable key is not
+        // inserted and a prefixed digit does not start a count.
+        const KeyReference entry = key_reference_of(key);
+        append_key_definition(entry.table, entry.number);
+        if (editor.definition_complete || editor.aborted) break;
+        key = read_key();
+    }
+    if (!editor.aborted) {
+        expand_prompts();
+        run_commands(1);
+    }
+    empty_buffer(com_buffer);
+}
+
+void handle_key() {
+    editor.aborted = false;
+    std::int16_t k = read_key();
+    editor.repeat_count = 1;
+    bool counted = false;
+    while (!editor.function_key && editor.prefixed && is_digit(k)) {
+        k = read_count(k);
+        counted = true;
+    }
+    if (counted) editor.repeat_count = editor.count_argument;
+    const bool typed = !editor.function_key && !editor.prefixed && is_printable(k);
+    begin_key_step(typed);
+    if (typed) {
+        for (int i = 0; i < editor.repeat_count; ++i) self_insert(static_cast<std::uint8_t>(k));
+        mark_buffer_modified();
+        return;
+    }
+    if (editor.repeat_count > 1) write_count(editor.repeat_count);
+    run_key(k);
+}
+
+}  // namespace vorn

@@ -1,0 +1,44 @@
+// "X" and "Q": the two ways to leave, both asking first when a main buffer holds unsaved
+// changes.
+#include "buffer/buffer.h"
+#include "command/command.h"
+#include "core/editor_state.h"
+#include "dispatch/dispatch.h"
+#include "display/display.h"
+#include "editing/editing.h"
+#include "files/files.h"
+
+namespace vorn {
+namespace {
+
+bool any_buffer_modified() {
+    for (const MainBufferState& buffer : editor.buffers)
+        if (buffer.modified) return true;
+    return false;
+}
+
+// Leaves unless a main buffer has unsaved changes and the user says no.
+void leave_unless_declined() {
+    editor.running = false;
+    if (any_buffer_modified())
+        editor.running = !ask_yes_no("Unsaved data in buffers. Quit? <Y/N>: ");
+}
+
+}  // namespace
+
+void exit_command() {
+    MainBufferState& buffer = editor.buffers[static_cast<std::size_t>(editor.current_buffer)];
+    if (buffer.output_name.empty() || editor.current_text->length == 0)
+        return show_error("No file to save");
+    save_file(buffer.output_name);
+    if (editor.aborted) return;
+    mark_buffer_saved();
+    leave_unless_declined();
+}
+
+void quit_command() {
+    if (editor.buffers[static_cast<std::size_t>(editor.current_buffer)].replaying != 0) return;
+    leave_unless_declined();
+}
+
+}  // namespace vorn
