@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -33,11 +34,18 @@ struct PageNode {
 };
 
 // One of a buffer's two spill files: blocks of 1024 bytes at offset 1024 x block number.
+// Blocks move to and from the file in runs of many: the run holds the blocks written
+// last and not yet on disk (write-behind, while the file is an output side), or the
+// blocks read ahead of the pass (while it is an input side).
 struct SpillFile {
     int stream = -1;              // open file descriptor; -1 until first opened
-    std::int64_t next_block = 0;  // block at which the file position stands
+    std::int64_t blocks = 0;      // blocks the file holds, counting those still in the run
     std::string name;             // the buffer's base name + ".$$1" or ".$$2"
     std::string path;             // where this run created it; empty when no file exists
+    std::vector<std::uint8_t> run;  // room for a run of blocks; empty while no file exists
+    std::int64_t run_first = 0;   // block number of the run's first block
+    std::int64_t run_blocks = 0;  // blocks in the run
+    bool run_unwritten = false;   // the run's blocks are not yet on disk
 };
 
 // The control block and window of one buffer. Fields other than position and length
@@ -158,8 +166,17 @@ std::uint8_t prev_char(TextBuffer& b);
 // Inserts c at position; position + 1, length + 1.
 void insert_char(TextBuffer& b, std::uint8_t c);
 
-// Inserts the characters at position, in order; position + n, length + n.
+// Inserts the characters at position, in order; position + n, length + n. At the end of
+// the text the whole blocks of a long run go straight to the output side.
 void insert_text(TextBuffer& b, std::string_view text);
+
+// Copies the n characters from position on into `into` (n <= length - position + 1);
+// position + n, text unchanged.
+void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n);
+
+// Counts the characters c at position to limit - 1 (position <= limit <= length + 1);
+// position = limit.
+std::int64_t count_chars(TextBuffer& b, std::uint8_t c, std::int64_t limit);
 
 // Replaces the character at position (position <= length); position + 1.
 void overwrite_char(TextBuffer& b, std::uint8_t c);

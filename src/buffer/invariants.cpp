@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +45,10 @@ bool in_list(const PageNode* first, const PageNode* wanted) {
     return false;
 }
 
-std::int64_t spill_blocks(const SpillFile& f) {
+// The blocks the file holds, with those still waiting in its run.
+std::int64_t spill_blocks(const SpillFile& f) { return f.blocks; }
+
+std::int64_t blocks_on_disk(const SpillFile& f) {
     struct stat info {};
     if (::fstat(f.stream, &info) != 0) return -1;
     return info.st_size / block_size;
@@ -63,8 +67,13 @@ std::string check_spill_file(const SpillFile& f, bool in_use, const char* role) 
         by_path.st_ino != by_stream.st_ino) {
         return what + " is not at " + f.path;
     }
-    const off_t at = ::lseek(f.stream, 0, SEEK_CUR);
-    if (at != static_cast<off_t>(f.next_block) * block_size) return what + " file position is not next_block";
+    if (f.run_blocks < 0 || static_cast<std::size_t>(f.run_blocks * block_size) > f.run.size() ||
+        f.run_first < 0 || f.run_first + f.run_blocks > f.blocks) {
+        return what + " run of blocks out of bounds";
+    }
+    if (f.run_unwritten && std::string_view(role) == "input") return what + " still holds blocks to write";
+    // Every block outside a run that is still to be written must be on disk.
+    if (blocks_on_disk(f) < (f.run_unwritten ? f.run_first : f.blocks)) return what + " lacks blocks on disk";
     return "";
 }
 

@@ -1,6 +1,14 @@
 // The page pool: one free list of pages shared by all six buffers, and the budget that
 // stands in for the heap probe. Pages are never given back to the heap; a page a buffer
 // no longer needs waits in the pool for the next one that does.
+//
+// New pages are carved from slabs of 2 MB mapped from the system, not allocated one by
+// one: loading a large file then costs one mapping per two thousand pages, and the
+// slabs are offered to the kernel's huge pages, which spares most of the page faults.
+// A slab's memory is only resident once its pages are carved and written, so the
+// budget still bounds what the pages take.
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -26,6 +34,26 @@ std::int64_t in_use_pages = 0;      // held by buffers
 std::int64_t peak_in_use_pages = 0;
 std::optional<std::int64_t> budget;  // bytes; unset until first needed or set
 
+constexpr std::size_t slab_bytes = std::size_t{2} << 20;
+std::byte* slab_next = nullptr;     // the next page's place in the current slab
+std::size_t slab_pages_left = 0;
+
+// A page from the current slab, mapping a new slab when it is used up; nullptr when the
+// system has no memory for one.
+PageNode* carve_page() {
+    if (slab_pages_left == 0) {
+        void* slab = ::mmap(nullptr, slab_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (slab == MAP_FAILED) return nullptr;
+        ::madvise(slab, slab_bytes, MADV_HUGEPAGE);
+        slab_next = static_cast<std::byte*>(slab);
+        slab_pages_left = slab_bytes / sizeof(PageNode);
+    }
+    PageNode* page = new (slab_next) PageNode{};
+    slab_next += sizeof(PageNode);
+    --slab_pages_left;
+    return page;
+}
+
 // The budget caps the pages held by buffers, not the pages ever allocated, so that a
 // budget lowered during a run (the tests do) takes effect at once with pages in the pool.
 bool budget_allows_one_more() {
@@ -45,7 +73,7 @@ PageNode* take_page() {
         --pool_pages;
         page->next = nullptr;
     } else {
-        page = new (std::nothrow) PageNode{};
+        page = carve_page();
         if (page == nullptr) return nullptr;
         ++allocated_pages;
     }

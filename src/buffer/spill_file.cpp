@@ -3,7 +3,9 @@
 // file that happens to carry the name (a user's, or another editor's spill file) is
 // never truncated or removed. When the name is taken or the current directory cannot be
 // written, the file goes to a private directory made under TMPDIR (or /tmp).
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -45,27 +47,62 @@ int create_exclusive(const std::string& path) {
     return fd;
 }
 
-// Brings the file position to block k unless it stands there already.
-bool position_at(SpillFile& f, std::int64_t k) {
-    if (f.next_block == k) return true;
-    if (::lseek(f.stream, static_cast<off_t>(k) * block_size, SEEK_SET) < 0) return false;
-    f.next_block = k;
-    return true;
-}
+// Blocks per run: 256 KB per system call, and as much memory per spill file in use.
+constexpr std::int64_t run_capacity = 256;
 
-// Moves block k between the file and memory, `transfer` doing one read or write of the
-// bytes after the first `done`; retried until the whole block has gone.
+// Moves `count` blocks between the file, from block k on, and memory, `transfer` doing one
+// pread or pwrite of the bytes after the first `done`; retried until all have gone. Any
+// shortfall is fatal: half a block would silently change the text.
 template <typename Transfer>
-void transfer_block(SpillFile& f, std::int64_t k, std::string_view failure, Transfer transfer) {
-    if (f.stream < 0 || !position_at(f, k)) fatal_error(failure);
+void transfer_blocks(const SpillFile& f, std::int64_t count, std::string_view failure, Transfer transfer) {
+    if (f.stream < 0) fatal_error(failure);
+    const std::int64_t bytes = count * block_size;
     std::int64_t done = 0;
-    while (done < block_size) {
-        const ssize_t n = transfer(done);
+    while (done < bytes) {
+        const ssize_t n = transfer(done, static_cast<size_t>(bytes - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) fatal_error(failure);
         done += n;
     }
-    f.next_block = k + 1;
+}
+
+constexpr std::string_view read_failure = "Error reading data from buffer";
+constexpr std::string_view write_failure = "Error writing data from buffer";
+
+// The run's blocks, if they are not on disk yet, go to the file in one write.
+void write_run(SpillFile& f) {
+    if (!f.run_unwritten) return;
+    const off_t at = static_cast<off_t>(f.run_first) * block_size;
+    transfer_blocks(f, f.run_blocks, write_failure, [&](std::int64_t done, size_t left) {
+        return ::pwrite(f.stream, f.run.data() + done, left, at + done);
+    });
+    f.run_unwritten = false;
+}
+
+// Reads the run that holds block k. A pass mostly goes forward, so the run starts at k;
+// a step back to the block before the run (stepping backward over the text) reads the
+// run that ends at k instead.
+void read_run(SpillFile& f, std::int64_t k) {
+    write_run(f);
+    std::int64_t first = k;
+    if (f.run_blocks > 0 && k == f.run_first - 1) first = std::max<std::int64_t>(0, k - run_capacity + 1);
+    const std::int64_t count = std::min(run_capacity, f.blocks - first);
+    f.run_blocks = 0;
+    if (k >= f.blocks) fatal_error(read_failure);
+    const off_t at = static_cast<off_t>(first) * block_size;
+    transfer_blocks(f, count, read_failure, [&](std::int64_t done, size_t left) {
+        return ::pread(f.stream, f.run.data() + done, left, at + done);
+    });
+    f.run_first = first;
+    f.run_blocks = count;
+}
+
+bool run_holds(const SpillFile& f, std::int64_t k) {
+    return k >= f.run_first && k < f.run_first + f.run_blocks;
+}
+
+std::uint8_t* run_block(SpillFile& f, std::int64_t k) {
+    return f.run.data() + (k - f.run_first) * block_size;
 }
 
 }  // namespace
@@ -83,21 +120,41 @@ void create_spill_file(SpillFile& f) {
     hold_session_file(fd);
     f.stream = fd;
     f.path = path;
-    f.next_block = 0;
+    f.blocks = 0;
+    f.run.resize(static_cast<std::size_t>(run_capacity * block_size));
+    f.run_first = f.run_blocks = 0;
+    f.run_unwritten = false;
 }
 
-// A short read is as fatal as none, and a short write as a failed one: half a block
-// would silently change the text.
 void read_spill_block(SpillFile& f, std::uint8_t* destination, std::int64_t k) {
-    transfer_block(f, k, "Error reading data from buffer", [&](std::int64_t done) {
-        return ::read(f.stream, destination + done, static_cast<size_t>(block_size - done));
-    });
+    if (!run_holds(f, k)) read_run(f, k);
+    std::memcpy(destination, run_block(f, k), block_size);
 }
 
+// Blocks are written in order, so they gather in the run until it is full or the next
+// block does not follow it.
 void write_spill_block(SpillFile& f, const std::uint8_t* source, std::int64_t k) {
-    transfer_block(f, k, "Error writing data from buffer", [&](std::int64_t done) {
-        return ::write(f.stream, source + done, static_cast<size_t>(block_size - done));
-    });
+    if (f.stream < 0) fatal_error(write_failure);
+    if (run_holds(f, k)) {
+        std::memcpy(run_block(f, k), source, block_size);
+        f.run_unwritten = true;
+        return;
+    }
+    if (!f.run_unwritten || k != f.run_first + f.run_blocks || f.run_blocks == run_capacity) {
+        write_run(f);
+        f.run_first = k;
+        f.run_blocks = 0;
+    }
+    f.run_unwritten = true;
+    std::memcpy(run_block(f, k), source, block_size);
+    ++f.run_blocks;
+    f.blocks = std::max(f.blocks, k + 1);
+}
+
+// The run is forgotten too: the pass that reads the file reads what is on disk.
+void finish_spill_writes(SpillFile& f) {
+    if (f.stream >= 0) write_run(f);
+    f.run_blocks = 0;
 }
 
 void discard_spill_file(SpillFile& f) {
@@ -105,7 +162,9 @@ void discard_spill_file(SpillFile& f) {
     f.stream = -1;
     if (!f.path.empty()) ::unlink(f.path.c_str());
     f.path.clear();
-    f.next_block = 0;
+    f.blocks = f.run_first = f.run_blocks = 0;
+    f.run_unwritten = false;
+    std::vector<std::uint8_t>().swap(f.run);  // the run's memory goes back at once
 }
 
 void remove_private_directory() {

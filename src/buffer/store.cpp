@@ -127,29 +127,39 @@ ChangeHooks set_change_hooks(ChangeHooks new_hooks) { return std::exchange(hooks
 
 const ChangeHooks& store::change_hooks() { return hooks; }
 
-void push_block(TextBuffer& b) {
-    if (b.writing) {
-        if (!b.output_spilled) {
-            if (PageNode* page = store::take_page()) {
-                page->index = b.next_output_block;
-                page->prev = b.output_pages_tail;
-                if (b.output_pages_tail != nullptr) {
-                    b.output_pages_tail->next = page;
-                } else {
-                    b.output_pages = page;
-                }
-                b.output_pages_tail = page;
+namespace store {
+
+void store_output_block(TextBuffer& b, const std::uint8_t* data) {
+    if (!b.output_spilled) {
+        if (PageNode* page = take_page()) {
+            page->index = b.next_output_block;
+            page->prev = b.output_pages_tail;
+            if (b.output_pages_tail != nullptr) {
+                b.output_pages_tail->next = page;
             } else {
-                spill_output(b);
+                b.output_pages = page;
             }
-        }
-        if (b.output_pages_tail != nullptr) {
-            std::memcpy(b.output_pages_tail->data.data(), b.window.data(), block_size);
+            b.output_pages_tail = page;
         } else {
-            store::write_spill_block(store::output_spill(b), b.window.data(), b.next_output_block);
+            spill_output(b);
         }
     }
+    if (b.output_pages_tail != nullptr) {
+        std::memcpy(b.output_pages_tail->data.data(), data, block_size);
+    } else {
+        write_spill_block(output_spill(b), data, b.next_output_block);
+    }
     ++b.next_output_block;
+}
+
+}  // namespace store
+
+void push_block(TextBuffer& b) {
+    if (b.writing) {
+        store::store_output_block(b, b.window.data());
+    } else {
+        ++b.next_output_block;  // a non-writing pass drops the block
+    }
     if (b.window_fill > block_size) {
         std::memmove(b.window.data(), b.window.data() + block_size,
                      static_cast<std::size_t>(b.window_fill - block_size));
@@ -181,6 +191,7 @@ void pull_block(TextBuffer& b) {
 void rewind(TextBuffer& b) {
     if (b.writing) {
         finish_pass(b);
+        store::finish_spill_writes(store::output_spill(b));
         store::discard_spill_file(store::input_spill(b));
         b.output_file = b.output_file == 0 ? 1 : 0;
         b.input_spilled = b.output_spilled;

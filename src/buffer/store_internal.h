@@ -23,14 +23,23 @@ std::int64_t allocated_page_count();  // pages ever taken from the heap
 // ---- The change hooks (store.cpp), called by the text operations ----
 const ChangeHooks& change_hooks();
 
+// ---- Block transfers (store.cpp) ----
+
+// In a writing pass, data becomes the next block of the output side (a new page, or the
+// spill file once no page can be had); next_output_block + 1. The window is not touched.
+void store_output_block(TextBuffer& b, const std::uint8_t* data);
+
 // ---- Spill files (spill_file.cpp) ----
 
 // Creates f exclusively, in the current directory or else in the private directory;
 // fatal_error("Error creating buffer file") when neither can be done.
 void create_spill_file(SpillFile& f);
-// One block at offset 1024 x k; any failure is fatal.
+// One block at offset 1024 x k, moved through the file's run; any failure is fatal.
 void read_spill_block(SpillFile& f, std::uint8_t* destination, std::int64_t k);
 void write_spill_block(SpillFile& f, const std::uint8_t* source, std::int64_t k);
+// Puts the blocks still held in the run on disk and empties the run: an output side is
+// about to become an input side.
+void finish_spill_writes(SpillFile& f);
 // Closes the stream, if open, and deletes the file this run created, if any.
 void discard_spill_file(SpillFile& f);
 // Removes the private directory once it is empty (at the end of the run).

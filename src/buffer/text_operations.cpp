@@ -74,9 +74,10 @@ void insert_char(TextBuffer& b, std::uint8_t c) {
     ++b.length;
 }
 
-void insert_text(TextBuffer& b, std::string_view text) {
-    tell_inserting(b, static_cast<std::int64_t>(text.size()));
-    prepare_writing(b);
+namespace {
+
+// Inserts text through the window, a window's worth at a time.
+void insert_through_window(TextBuffer& b, std::string_view text) {
     while (!text.empty()) {
         if (b.window_fill == window_size) make_room(b);
         const auto k = static_cast<std::int16_t>(
@@ -87,6 +88,70 @@ void insert_text(TextBuffer& b, std::string_view text) {
         b.length += k;
         text.remove_prefix(static_cast<std::size_t>(k));
     }
+}
+
+// A long text inserted at the end (loading a file): its whole blocks go straight to the
+// output side, not through the window. The window is first filled to a block boundary
+// and emptied; the last window's worth still goes through it, so that afterwards the
+// window holds the end of the text as it would after a plain insertion. Returns the part
+// of text still to be inserted.
+std::string_view append_whole_blocks(TextBuffer& b, std::string_view text) {
+    if (b.position != b.length + 1) return text;
+    // Past the end the window's bytes are meaningless: the text ends at the cursor.
+    b.window_fill = b.window_offset;
+    const std::size_t head = static_cast<std::size_t>((block_size - b.window_fill % block_size) % block_size);
+    if (text.size() < head + window_size + block_size) return text;
+    const std::size_t blocks = (text.size() - head - window_size) / block_size;
+    insert_through_window(b, text.substr(0, head));
+    text.remove_prefix(head);
+    while (b.window_fill > 0) push_block(b);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        store::store_output_block(b, reinterpret_cast<const std::uint8_t*>(text.data()));
+        text.remove_prefix(block_size);
+        b.window_start += block_size;
+        b.position += block_size;
+        b.length += block_size;
+    }
+    return text;
+}
+
+}  // namespace
+
+void insert_text(TextBuffer& b, std::string_view text) {
+    tell_inserting(b, static_cast<std::int64_t>(text.size()));
+    prepare_writing(b);
+    insert_through_window(b, append_whole_blocks(b, text));
+}
+
+void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n) {
+    n = std::clamp<std::int64_t>(n, 0, b.length + 1 - b.position);
+    while (n != 0) {
+        if (b.window_offset >= b.window_fill) bring_next_block(b);
+        const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(n, b.window_fill - b.window_offset));
+        std::memcpy(into, b.window.data() + b.window_offset, static_cast<std::size_t>(k));
+        advance(b, k);
+        into += k;
+        n -= k;
+    }
+}
+
+std::int64_t count_chars(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
+    std::int64_t count = 0;
+    std::int64_t remaining = limit - b.position;
+    while (remaining > 0) {
+        if (b.window_offset >= b.window_fill) bring_next_block(b);
+        const auto k = static_cast<std::int16_t>(
+            std::min<std::int64_t>(remaining, b.window_fill - b.window_offset));
+        const std::uint8_t* at = b.window.data() + b.window_offset;
+        const std::uint8_t* const end = at + k;
+        while ((at = static_cast<const std::uint8_t*>(std::memchr(at, c, static_cast<std::size_t>(end - at))))) {
+            ++count;
+            ++at;
+        }
+        advance(b, k);
+        remaining -= k;
+    }
+    return count;
 }
 
 void overwrite_char(TextBuffer& b, std::uint8_t c) {

@@ -1,6 +1,7 @@
 // Long random sequences of the text operations on three buffers, each step checked
 // against a plain string and the store's invariants. A failure names its seed and step;
 // VORN_STORE_SEED=<n> runs that seed alone.
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -23,6 +24,7 @@ struct Coverage {
     bool spilled_to_second = false;  // an output side in the ".$$2" file
     bool back_to_pages = false;      // a writing pass in pages reading a spilled input side
     bool full_window_in_first_block = false;  // an operation met a full window, cursor in block 0
+    bool appended_whole_blocks = false;  // a long insertion at the end, as loading makes
 
     void observe(const TextBuffer& b) {
         if (b.output_spilled && b.output_file == 1) spilled_to_first = true;
@@ -55,12 +57,19 @@ public:
             name = "seek";
             m.position = random_position(length + 1);
             seek(b, m.position);
-        } else if (choice < 20 && m.position <= length) {
+        } else if (choice < 15 && m.position <= length) {
             name = "next_char";
             for (int n = pick(1, 1500); n > 0 && m.position <= length; --n) {
                 if (next_char(b) != static_cast<std::uint8_t>(m.text[m.position - 1])) return report(m, name);
                 ++m.position;
             }
+        } else if (choice < 20) {
+            name = "read_chars";
+            const std::int64_t n = std::min<std::int64_t>(length + 1 - m.position, pick(0, 9000));
+            std::string read(static_cast<std::size_t>(n), '\0');
+            read_chars(b, reinterpret_cast<std::uint8_t*>(read.data()), n);
+            if (read != m.text.substr(m.position - 1, n)) return report(m, name);
+            m.position += n;
         } else if (choice < 30 && m.position > 1) {
             name = "prev_char";
             for (int n = pick(1, 1500); n > 0 && m.position > 1; --n) {
@@ -75,7 +84,12 @@ public:
             ++m.position;
         } else if (choice < 50 && length < 40000) {
             name = "insert_text";
-            const std::string run = random_text(pick(0, 3) == 0 ? pick(1000, 5000) : pick(0, 130));
+            // At the end, now and then a run as long as loading inserts.
+            const bool long_run = m.position == length + 1 && pick(0, 2) == 0;
+            const std::string run = random_text(long_run          ? pick(4000, 14000)
+                                                : pick(0, 3) == 0 ? pick(1000, 5000)
+                                                                  : pick(0, 130));
+            if (long_run) coverage.appended_whole_blocks = true;
             insert_text(b, run);
             m.text.insert(static_cast<std::size_t>(m.position - 1), run);
             m.position += static_cast<std::int64_t>(run.size());
@@ -110,6 +124,13 @@ public:
                 s.position += n;
                 if (!agree(s, "copy_text source")) return false;
             }
+        } else if (choice < 84) {
+            name = "count_chars";
+            const std::int64_t limit = m.position + pick(0, static_cast<int>(length + 1 - m.position));
+            const char c = random_char();
+            const auto expected = std::count(m.text.begin() + (m.position - 1), m.text.begin() + (limit - 1), c);
+            if (count_chars(b, static_cast<std::uint8_t>(c), limit) != expected) return report(m, name);
+            m.position = limit;
         } else if (choice < 90) {
             name = "find_forward";
             const std::int64_t limit = m.position + pick(0, static_cast<int>(length + 1 - m.position));
@@ -224,6 +245,7 @@ void run_seed(std::uint32_t seed, std::int64_t budget_pages, int steps, Coverage
     seen.spilled_to_second |= run.coverage.spilled_to_second;
     seen.back_to_pages |= run.coverage.back_to_pages;
     seen.full_window_in_first_block |= run.coverage.full_window_in_first_block;
+    seen.appended_whole_blocks |= run.coverage.appended_whole_blocks;
     empty_all_buffers();
     open_all_buffers();
 }
@@ -232,6 +254,7 @@ TEST_F(RandomOperations, AgreeWithAStringModelWithAmplePages) {
     Coverage seen;
     for (const std::uint32_t seed : seeds({1, 2, 3})) run_seed(seed, 1 << 20, 20000, seen);
     EXPECT_TRUE(seen.full_window_in_first_block);
+    EXPECT_TRUE(seen.appended_whole_blocks);
     EXPECT_FALSE(seen.spilled_to_first || seen.spilled_to_second);
 }
 
@@ -242,6 +265,21 @@ TEST_F(RandomOperations, AgreeWithAStringModelWhenPagesRunOut) {
     EXPECT_TRUE(seen.spilled_to_second);
     EXPECT_TRUE(seen.back_to_pages);
     EXPECT_TRUE(seen.full_window_in_first_block);
+    EXPECT_TRUE(seen.appended_whole_blocks);
+}
+
+// No page at all, or two: every block that leaves a window goes to a spill file, and the
+// runs of blocks read ahead and written behind meet every window and block edge.
+TEST_F(RandomOperations, AgreeWithAStringModelWithNoPagesOrTwo) {
+    for (const std::int64_t pages : {0, 2}) {
+        SCOPED_TRACE("budget of " + std::to_string(pages) + " pages");
+        Coverage seen;
+        for (const std::uint32_t seed : seeds({21, 22})) run_seed(seed, pages, 10000, seen);
+        EXPECT_TRUE(seen.spilled_to_first);
+        EXPECT_TRUE(seen.spilled_to_second);
+        EXPECT_TRUE(seen.appended_whole_blocks);
+        EXPECT_EQ(seen.back_to_pages, pages > 0);
+    }
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(BufferStore, WritingPassThatRunsOutOfPagesSpillsTheOnesItHas) {
     EXPECT_EQ(main1.next_output_block, k + 1);
     EXPECT_EQ(main1.output_pages, nullptr);
     EXPECT_EQ(page_pool_stats().in_use_bytes, 0) << "the k pages went back to the pool";
-    EXPECT_EQ(std::filesystem::file_size("MAIN1.$$2"), static_cast<std::uintmax_t>((k + 1) * 1024));
+    // Written behind: the spill file holds the blocks, on disk once its run is written.
+    EXPECT_EQ(main1.spill[1].blocks, k + 1);
     EXPECT_SOUND(main1);
     EXPECT_EQ(contents(main1, main_buffers[1]), text);
 }
