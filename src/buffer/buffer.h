@@ -30,7 +30,7 @@ struct PageNode {
     PageNode* next = nullptr;     // following page of the list, or none
     PageNode* prev = nullptr;     // preceding page of the list, or none
     std::int64_t index = 0;       // block number of the text this page holds
-    std::array<std::uint8_t, block_size> data{};
+    std::array<std::uint8_t, block_size> data;  // not cleared: every page is written before it is read
 };
 
 // One of a buffer's two spill files: blocks of 1024 bytes at offset 1024 x block number.

@@ -48,7 +48,7 @@ PageNode* carve_page() {
         slab_next = static_cast<std::byte*>(slab);
         slab_pages_left = slab_bytes / sizeof(PageNode);
     }
-    PageNode* page = new (slab_next) PageNode{};
+    PageNode* page = new (slab_next) PageNode;
     slab_next += sizeof(PageNode);
     --slab_pages_left;
     return page;

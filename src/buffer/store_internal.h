@@ -29,6 +29,11 @@ const ChangeHooks& change_hooks();
 // spill file once no page can be had); next_output_block + 1. The window is not touched.
 void store_output_block(TextBuffer& b, const std::uint8_t* data);
 
+// In a non-writing pass whose input side is in pages, with the window used up (position
+// = window_start + window_fill): counts the characters c in the next `blocks` input blocks
+// where they lie, and jumps past them with an empty window, as a forward seek does.
+std::int64_t count_in_input_pages(TextBuffer& b, std::uint8_t c, std::int64_t blocks);
+
 // ---- Spill files (spill_file.cpp) ----
 
 // Creates f exclusively, in the current directory or else in the private directory;

@@ -135,11 +135,21 @@ void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n) {
     }
 }
 
+// A non-writing pass over pages counts its whole blocks in the pages themselves: going to
+// the end of a large text copies nothing into the window.
 std::int64_t count_chars(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
     std::int64_t count = 0;
     std::int64_t remaining = limit - b.position;
     while (remaining > 0) {
-        if (b.window_offset >= b.window_fill) bring_next_block(b);
+        if (b.window_offset >= b.window_fill) {
+            if (!b.writing && b.input_pages != nullptr && remaining > window_size) {
+                const std::int64_t blocks = remaining / block_size;
+                count += store::count_in_input_pages(b, c, blocks);
+                remaining -= blocks * block_size;
+                if (remaining == 0) break;
+            }
+            bring_next_block(b);
+        }
         const auto k = static_cast<std::int16_t>(
             std::min<std::int64_t>(remaining, b.window_fill - b.window_offset));
         const std::uint8_t* at = b.window.data() + b.window_offset;
@@ -260,10 +270,8 @@ bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
 }
 
 std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to) {
-    std::int64_t lines = 0;
     seek(b, from);
-    while (find_forward(b, '\n', to)) ++lines;
-    return lines;
+    return count_chars(b, '\n', to);
 }
 
 }  // namespace vorn

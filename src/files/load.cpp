@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -31,44 +32,32 @@ namespace {
 constexpr char carriage_return = 13;
 constexpr char line_feed = 10;
 constexpr char ctrl_z = 26;
-constexpr std::size_t chunk_size = 64 * 1024;
+// Large reads: a file goes in at the disk's pace, and whole blocks of each piece go
+// straight into pages (insert_text at the end of the text does that).
+constexpr std::size_t chunk_size = 256 * 1024;
 
 std::array<char, chunk_size> chunk;
 
-// What the first reading of a file found out.
-struct FileShape {
-    std::int64_t size = 0;
-    bool crlf = false;           // a CR LF file
-    bool ends_with_ctrl_z = false;
-};
-
-// Reads the whole file once to tell its line ends; nothing on a read error.
-std::optional<FileShape> inspect(int fd) {
-    FileShape shape;
+// Tells a file's line ends from the pieces read, at memchr speed: the first bare line
+// feed settles that it is not a CR LF file, and nothing more is looked at.
+struct LineEndWatch {
     bool seen_line_feed = false;
-    bool every_line_feed_after_cr = true;
-    char previous = 0;
-    for (;;) {
-        const ssize_t got = file_io::read_some(fd, chunk.data(), chunk.size());
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        // Once a bare line feed is seen the kind is settled; only the size is still wanted.
-        const char* const end = chunk.data() + got;
-        for (const char* at = chunk.data(); every_line_feed_after_cr && at < end; ++at) {
+    bool bare_line_feed = false;
+    char previous = 0;  // the byte before the piece looked at next
+
+    void look_at(const char* text, std::size_t length) {
+        if (length == 0) return;
+        const char* const end = text + length;
+        for (const char* at = text; !bare_line_feed && at < end; ++at) {
             at = static_cast<const char*>(std::memchr(at, line_feed, static_cast<std::size_t>(end - at)));
             if (at == nullptr) break;
             seen_line_feed = true;
-            const char before = at == chunk.data() ? previous : at[-1];
-            if (before != carriage_return) every_line_feed_after_cr = false;
+            if ((at == text ? previous : at[-1]) != carriage_return) bare_line_feed = true;
         }
         previous = end[-1];
-        shape.size += got;
     }
-    shape.crlf = seen_line_feed && every_line_feed_after_cr;
-    shape.ends_with_ctrl_z = shape.size > 0 && previous == ctrl_z;
-    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
-    return shape;
-}
+    bool crlf() const { return seen_line_feed && !bare_line_feed; }
+};
 
 // Turns each CR LF of text into a line feed in place and returns the new length. A CR at
 // the end of the piece is held back in cr_pending until the next piece tells what follows.
@@ -83,29 +72,56 @@ std::size_t join_line_ends(char* text, std::size_t length, bool& cr_pending) {
     return out;
 }
 
-// Inserts the file's text at the current buffer's position and returns how much was
-// inserted, or nothing when a read failed part-way.
-std::optional<std::int64_t> insert_file_text(int fd, const FileShape& shape, TextBuffer& text) {
-    std::int64_t remaining = shape.size - (shape.crlf && shape.ends_with_ctrl_z ? 1 : 0);
-    std::int64_t inserted = 0;
+// Reads the file from its current offset to its end, or `limit` bytes of it, into the
+// buffer at its position: as it is or, for a CR LF file, with each CR LF joined and a
+// last Ctrl-Z (the limit's last byte) dropped. Returns the bytes read, or nothing when a
+// read failed or the file ended before the limit (it shrank meanwhile).
+std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t> limit, bool crlf, TextBuffer& text,
+                                             LineEndWatch& watch) {
+    std::int64_t taken = 0;
     bool cr_pending = false;
-    while (remaining > 0) {
-        const std::size_t wanted =
-            remaining < static_cast<std::int64_t>(chunk.size()) ? static_cast<std::size_t>(remaining)
-                                                                : chunk.size();
+    for (;;) {
+        const std::int64_t left = limit ? *limit - taken : static_cast<std::int64_t>(chunk.size());
+        if (left == 0) break;
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, chunk.size()));
         const ssize_t got = file_io::read_some(fd, chunk.data(), wanted);
-        if (got <= 0) return std::nullopt;  // an error, or the file shrank meanwhile
-        remaining -= got;
+        if (got < 0 || (got == 0 && limit)) return std::nullopt;
+        if (got == 0) break;
+        taken += got;
         std::size_t length = static_cast<std::size_t>(got);
-        if (shape.crlf) length = join_line_ends(chunk.data(), length, cr_pending);
+        watch.look_at(chunk.data(), length);
+        if (crlf) {
+            if (taken == *limit && chunk[length - 1] == ctrl_z) --length;
+            length = join_line_ends(chunk.data(), length, cr_pending);
+        }
         insert_text(text, std::string_view(chunk.data(), length));
-        inserted += static_cast<std::int64_t>(length);
     }
-    if (cr_pending) {
-        insert_char(text, static_cast<std::uint8_t>(carriage_return));
-        ++inserted;
-    }
-    return inserted;
+    if (cr_pending) insert_char(text, static_cast<std::uint8_t>(carriage_return));
+    return taken;
+}
+
+// Whether the file is still the one that was read: same inode, size and modification
+// time. A program that wrote to it while it was read may have mixed two versions.
+bool unchanged_since(int fd, const struct stat& before) {
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_ino == before.st_ino && now.st_dev == before.st_dev &&
+           now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
+// Reads the file once, as it is. Only a file that turns out to be a CR LF file is read
+// a second time, with its line ends joined, in place of the first reading. Returns the
+// bytes of the file read.
+std::optional<std::int64_t> read_into(int fd, TextBuffer& text, bool& crlf) {
+    const std::int64_t start = text.position;
+    LineEndWatch watch;
+    const std::optional<std::int64_t> size = insert_file_text(fd, std::nullopt, false, text, watch);
+    crlf = size && watch.crlf();
+    if (!crlf) return size;
+    seek(text, start);
+    delete_chars(text, *size);
+    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+    return insert_file_text(fd, size, true, text, watch);
 }
 
 constexpr std::string_view unopened_message = "Could not open input file";
@@ -132,9 +148,7 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const int open_error = errno;
     struct stat st {};
-    std::optional<FileShape> shape;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) shape = inspect(fd);
-    if (!shape) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         const bool new_file = fd < 0 && names_new_file(path, open_error);
         show_message(new_file ? missing_message : unopened_message);
@@ -144,12 +158,20 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     TextBuffer& text = main_buffers[editor.current_buffer];
     seek(text, editor.position);
     const std::int64_t before = text.length;
-    const std::optional<std::int64_t> inserted = insert_file_text(fd, *shape, text);
+    bool crlf = false;
+    const std::optional<std::int64_t> read = read_into(fd, text, crlf);
+    const bool unchanged = read && unchanged_since(fd, st);
     ::close(fd);
     // The marks after the cursor follow the inserted text, also a part of it.
     adjust_marks(text.length - before);
-    show_message(inserted ? "" : "Error reading input file");
-    return {OpenedFile::loaded, shape->crlf};
+    if (!read) {
+        show_message("Error reading input file");
+    } else if (!unchanged) {
+        show_message("Input file changed while loading");
+    } else {
+        show_message("");
+    }
+    return {OpenedFile::loaded, crlf};
 }
 
 }  // namespace

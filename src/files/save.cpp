@@ -17,9 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +38,12 @@ namespace {
 constexpr std::uint8_t carriage_return = 13;
 constexpr std::uint8_t line_feed = 10;
 constexpr int link_hops_limit = 40;
-constexpr std::size_t chunk_size = 64 * 1024;
+constexpr std::size_t piece_size = 256 * 1024;
 
-std::array<std::uint8_t, chunk_size> chunk;
+// The text is read from the buffer a piece at a time; chunk has room for a piece whose
+// every byte is a line feed written as CR LF, and serves the copies of files too.
+std::array<std::uint8_t, piece_size> piece;
+std::array<std::uint8_t, 2 * piece_size> chunk;
 SaveWriteHook write_hook = nullptr;
 
 // The file a name finally denotes, following symbolic links (a dangling link gives the
@@ -67,21 +72,36 @@ bool write_all(int fd, const std::uint8_t* bytes, std::size_t count, std::int64_
     return true;
 }
 
-// The buffer's whole text into fd, each line feed as CR LF for a CR LF file.
+// Each line feed of text as CR LF, into `into` (room for twice the text); the size made.
+std::size_t split_line_ends(const std::uint8_t* text, std::size_t length, std::uint8_t* into) {
+    std::size_t out = 0;
+    const std::uint8_t* const end = text + length;
+    while (text < end) {
+        const auto* hit = static_cast<const std::uint8_t*>(std::memchr(text, line_feed, static_cast<std::size_t>(end - text)));
+        const std::uint8_t* const stop = hit == nullptr ? end : hit;
+        std::memcpy(into + out, text, static_cast<std::size_t>(stop - text));
+        out += static_cast<std::size_t>(stop - text);
+        if (hit == nullptr) break;
+        into[out++] = carriage_return;
+        into[out++] = line_feed;
+        text = hit + 1;
+    }
+    return out;
+}
+
+// The buffer's whole text into fd in large writes, each line feed as CR LF for a CR LF
+// file.
 bool write_text(TextBuffer& text, int fd, bool crlf) {
     std::int64_t written = 0;
-    std::size_t fill = 0;
     seek(text, 1);
     while (text.position <= text.length) {
-        const std::uint8_t c = next_char(text);
-        if (crlf && c == line_feed) chunk[fill++] = carriage_return;
-        chunk[fill++] = c;
-        if (fill >= chunk.size() - 1) {
-            if (!write_all(fd, chunk.data(), fill, written)) return false;
-            fill = 0;
-        }
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(text.length + 1 - text.position, piece.size()));
+        read_chars(text, piece.data(), static_cast<std::int64_t>(n));
+        const bool split = crlf && std::memchr(piece.data(), line_feed, n) != nullptr;
+        const std::size_t size = split ? split_line_ends(piece.data(), n, chunk.data()) : n;
+        if (!write_all(fd, split ? chunk.data() : piece.data(), size, written)) return false;
     }
-    return write_all(fd, chunk.data(), fill, written);
+    return true;
 }
 
 bool copy_contents(int from, int to) {

@@ -6,10 +6,7 @@
 namespace vorn::scan {
 
 std::int64_t count_newlines(std::int64_t from, std::int64_t to) {
-    std::int64_t count = 0;
-    seek(text(), from);
-    while (find_forward(text(), newline, to)) ++count;
-    return count;
+    return count_line_breaks(text(), from, to);
 }
 
 std::int64_t display_width(std::uint8_t c, std::int64_t column) {

@@ -1,0 +1,248 @@
+// Big files against the disk's floor and a peer editor, in one run: the built editor and
+// vis (when installed) each run in a pseudo-terminal of 24 x 80, given their keys once the
+// file's first line is on the screen, and timed from start to end; the peak resident
+// memory is the child's own. The floors are `cp` of the same file and memchr over its
+// bytes (read in large pieces, counting line feeds). Medians of three runs.
+//
+//   vorn_big_files_bench [folder]   (default: the current folder; it needs ~4 GB free)
+//
+// The work: open 100 MB and go to the end; a character at the start and one at the end,
+// then save (100 MB and 1 GB), with the default page budget and with VORNMEM=64M. The
+// sample files are made in the folder and deleted at the end.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../sample_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view first_line = "Big-file-benchmark:first-line\n";
+constexpr int runs = 3;
+
+struct Outcome {
+    double seconds = 0;
+    double peak_mb = 0;
+    bool ok = false;
+};
+
+// Lines of sample text after a first line that is easy to see on a screen.
+void make_sample(const fs::path& path, std::int64_t bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << first_line;
+    std::int64_t written = static_cast<std::int64_t>(first_line.size());
+    for (unsigned seed = 1; written < bytes; ++seed) {
+        std::string piece;
+        vorn::bench::append_sample_lines(piece, std::min<std::int64_t>(bytes - written, 8 << 20), seed);
+        out << piece;
+        written += static_cast<std::int64_t>(piece.size());
+    }
+}
+
+// Between groups of keys: longer than vis waits to tell Esc alone from an Alt key. The
+// pauses are taken off the time measured.
+constexpr auto key_pause = std::chrono::milliseconds(150);
+
+// The program in a pseudo-terminal: the groups of keys typed once `ready` has appeared in
+// its output, then waited for until it ends (at most a minute).
+Outcome run_in_pty(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+                   const std::string& ready, const std::vector<std::string>& keys, const fs::path& folder) {
+    Outcome outcome;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    int master = -1;
+    const auto start = Clock::now();
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return outcome;
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string seen;
+    bool typed = false;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        const int n = ::poll(&p, 1, 100);
+        if (n > 0) {
+            const ssize_t got = ::read(master, buffer.data(), buffer.size());
+            if (got <= 0) break;  // the program has ended and closed the terminal
+            if (!typed) {
+                seen.append(buffer.data(), static_cast<std::size_t>(got));
+                if (seen.find(ready) != std::string::npos) {
+                    for (const std::string& group : keys) {
+                        if (&group != &keys.front()) std::this_thread::sleep_for(key_pause);
+                        if (::write(master, group.data(), group.size()) != static_cast<ssize_t>(group.size())) break;
+                    }
+                    typed = true;
+                }
+            }
+        }
+        if (Clock::now() - start > std::chrono::minutes(1)) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - start - (keys.size() - 1) * key_pause).count();
+    ::close(master);
+    outcome.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    outcome.ok = typed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
+
+// A program run directly (cp), timed with its peak memory.
+Outcome run_plain(const std::vector<std::string>& command) {
+    Outcome outcome;
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    outcome.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
+
+// Reads the file in large pieces and counts its line feeds with memchr: the floor of
+// opening a file and going to its end.
+Outcome memchr_over(const fs::path& path) {
+    Outcome outcome;
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return outcome;
+    std::vector<char> piece(256 * 1024);
+    std::int64_t lines = 0;
+    for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+        const char* at = piece.data();
+        const char* const end = at + got;
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))))) {
+            ++lines;
+            ++at;
+        }
+    }
+    ::close(fd);
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    outcome.ok = lines > 0;
+    return outcome;
+}
+
+template <typename Run>
+Outcome median_of_runs(Run run, const std::function<void()>& before_each = [] {}) {
+    std::vector<Outcome> outcomes;
+    for (int i = 0; i < runs; ++i) {
+        before_each();
+        outcomes.push_back(run());
+    }
+    std::sort(outcomes.begin(), outcomes.end(), [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+    Outcome median = outcomes[runs / 2];
+    for (const Outcome& o : outcomes) {
+        median.ok = median.ok && o.ok;
+        median.peak_mb = std::max(median.peak_mb, o.peak_mb);
+    }
+    return median;
+}
+
+void report(const std::string& work, const std::string& who, const Outcome& o) {
+    std::printf("%-44s %-22s %8.3f s %9.1f MB%s\n", work.c_str(), who.c_str(), o.seconds, o.peak_mb,
+                o.ok ? "" : "  FAILED");
+    std::fflush(stdout);
+}
+
+// Keys: F1 is ESC O P, End is ESC [ F; ^Q leaves, ^X saves and leaves.
+const std::vector<std::string> vorn_to_end_and_leave = {"\x1bOP\x1b[F\x11"};
+const std::vector<std::string> vorn_edit_both_ends_and_save = {"x\x1bOP\x1b[Fy\x18"};
+const std::vector<std::string> vis_to_end_and_leave = {"G:q!\r"};
+const std::vector<std::string> vis_edit_both_ends_and_save = {"ix\x1b", "GAy\x1b", ":wq\r"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path folder = fs::absolute(argc > 1 ? argv[1] : ".") / "vorn-big-files-bench";
+    fs::create_directories(folder);
+    const bool have_vis = std::system("command -v vis >/dev/null 2>&1") == 0;
+    // What each editor shows once the file is in: Vorn's start-up notice comes after the
+    // loading; vis draws the first line.
+    const std::string vorn_ready = "ready:";
+    const std::string vis_ready = "first-line";
+    const std::string vorn = VORN_BINARY;
+    const std::string keys_home = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
+
+    for (const std::int64_t megabytes : {100, 1024}) {
+        const fs::path file = folder / "big.txt";
+        make_sample(file, megabytes << 20);
+        const std::string size = std::to_string(megabytes) + " MB";
+        // Each run starts from one name of the file, as a first save would.
+        const auto no_backups = [&] {
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path() != file) fs::remove(entry.path());
+        };
+        median_of_runs([&] { return memchr_over(file); });  // the file into the page cache
+        report("floor: memchr over " + size, "memchr", median_of_runs([&] { return memchr_over(file); }));
+        report("floor: cp " + size, "cp",
+               median_of_runs([&] { return run_plain({"cp", file.string(), (folder / "copy.txt").string()}); },
+                              no_backups));
+        if (megabytes == 100) {
+            const std::string work = "open " + size + ", go to the end, leave";
+            report(work, "vorn", median_of_runs([&] {
+                       return run_in_pty({vorn, "big.txt"}, {"TERM=xterm", keys_home}, vorn_ready, vorn_to_end_and_leave,
+                                         folder);
+                   }, no_backups));
+            if (have_vis)
+                report(work, "vis", median_of_runs([&] {
+                           return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_to_end_and_leave, folder);
+                       }, no_backups));
+        }
+        const std::string work = "char at start and end, save, " + size;
+        for (const std::string budget : {"", "64M"}) {
+            std::vector<std::string> environment = {"TERM=xterm", keys_home};
+            if (!budget.empty()) environment.push_back("VORNMEM=" + budget);
+            report(work, budget.empty() ? "vorn" : "vorn VORNMEM=" + budget, median_of_runs([&] {
+                       return run_in_pty({vorn, "big.txt"}, environment, vorn_ready, vorn_edit_both_ends_and_save, folder);
+                   }, no_backups));
+        }
+        if (have_vis)
+            report(work, "vis", median_of_runs([&] {
+                       return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_edit_both_ends_and_save,
+                                         folder);
+                   }, no_backups));
+    }
+    fs::remove_all(folder);
+    return 0;
+}
