@@ -98,6 +98,11 @@ void write_file(TextBuffer& buffer, std::string_view name);
 using SaveWriteHook = bool (*)(std::int64_t written);
 void set_save_write_hook(SaveWriteHook hook);
 
+// For tests: called after each piece of a file being loaded is read, with the bytes read
+// so far, so that a test can change the file in the middle of the loading.
+using LoadReadHook = void (*)(std::int64_t read);
+void set_load_read_hook(LoadReadHook hook);
+
 // --- Commands ------------------------------------------------------------------------
 // Each reads its file name with get_argument ("File: "); the *_named forms take it
 // directly.

@@ -37,6 +37,7 @@ constexpr char ctrl_z = 26;
 constexpr std::size_t chunk_size = 256 * 1024;
 
 std::array<char, chunk_size> chunk;
+LoadReadHook read_hook = nullptr;
 
 // Tells a file's line ends from the pieces read, at memchr speed: the first bare line
 // feed settles that it is not a CR LF file, and nothing more is looked at.
@@ -88,6 +89,7 @@ std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t>
         if (got < 0 || (got == 0 && limit)) return std::nullopt;
         if (got == 0) break;
         taken += got;
+        if (read_hook != nullptr) read_hook(taken);
         std::size_t length = static_cast<std::size_t>(got);
         watch.look_at(chunk.data(), length);
         if (crlf) {
@@ -100,13 +102,20 @@ std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t>
     return taken;
 }
 
-// Whether the file is still the one that was read: same inode, size and modification
-// time. A program that wrote to it while it was read may have mixed two versions.
-bool unchanged_since(int fd, const struct stat& before) {
-    struct stat now {};
-    return ::fstat(fd, &now) == 0 && now.st_ino == before.st_ino && now.st_dev == before.st_dev &&
-           now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+bool same_version(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Whether the file read is still the one the name stands for, as it was when the reading
+// began: same inode, size and modification time, through the open file and by its name.
+// A program that wrote to it meanwhile may have mixed two versions into what was read;
+// one that replaced it by a rename has left the name to another file.
+bool unchanged_since(int fd, const std::string& path, const struct stat& before) {
+    struct stat by_fd {};
+    struct stat by_name {};
+    return ::fstat(fd, &by_fd) == 0 && same_version(by_fd, before) && ::stat(path.c_str(), &by_name) == 0 &&
+           same_version(by_name, before);
 }
 
 // Reads the file once, as it is. Only a file that turns out to be a CR LF file is read
@@ -160,7 +169,7 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     const std::int64_t before = text.length;
     bool crlf = false;
     const std::optional<std::int64_t> read = read_into(fd, text, crlf);
-    const bool unchanged = read && unchanged_since(fd, st);
+    const bool unchanged = read && unchanged_since(fd, path, st);
     ::close(fd);
     // The marks after the cursor follow the inserted text, also a part of it.
     adjust_marks(text.length - before);
@@ -175,6 +184,8 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
 }
 
 }  // namespace
+
+void set_load_read_hook(LoadReadHook hook) { read_hook = hook; }
 
 void load_file(std::string_view name) { load_text(name, unopened_message); }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,8 +86,8 @@ TEST_F(RoundTrip, NewLinesTypedIntoACrLfFileAreSavedAsCrLf) {
 }
 
 TEST_F(RoundTrip, CrLfPairsSplitAcrossReadsAreJoined) {
-    // The reader takes 64 KB at a time; a pair on either side of that edge is one line end.
-    for (const std::size_t cr_at : {65534u, 65535u, 65536u}) {
+    // The reader takes 256 KB at a time; a pair on either side of that edge is one line end.
+    for (const std::size_t cr_at : {262142u, 262143u, 262144u}) {
         SCOPED_TRACE(cr_at);
         set_text("");
         std::string file(cr_at, 'x');
@@ -172,6 +173,58 @@ TEST_F(RoundTrip, TheSavedMessageCountsEveryLine) {
         set_text(c.text);
         save_file("count.txt");
         EXPECT_EQ(message_line(), c.message);
+    }
+}
+
+// Another program changes the file while it is being loaded, once the first piece is
+// in: the change is reported, the text holds only bytes the file had when they were read,
+// and once loaded the buffer is its own copy, which no later change of the file reaches.
+struct ChangeWhileLoading {
+    const char* what;
+    void (*change)();
+    std::string (*expected)(const std::string& original, std::int64_t read_before);
+};
+
+std::int64_t read_before_change = -1;
+const ChangeWhileLoading* running_change = nullptr;
+
+void change_once(std::int64_t read) {
+    if (read_before_change >= 0) return;
+    read_before_change = read;
+    running_change->change();
+}
+
+const ChangeWhileLoading changes_while_loading[] = {
+    {"appended", [] { std::ofstream("doc.txt", std::ios::app) << "appended line\n"; },
+     [](const std::string& original, std::int64_t) { return original + "appended line\n"; }},
+    {"truncated", [] { std::filesystem::resize_file("doc.txt", 1000); },
+     [](const std::string& original, std::int64_t read) { return original.substr(0, static_cast<std::size_t>(read)); }},
+    {"replaced by a rename",
+     [] {
+         write_file_bytes("new.txt", "another file\n");
+         std::filesystem::rename("new.txt", "doc.txt");
+     },
+     [](const std::string& original, std::int64_t) { return original; }},
+};
+
+TEST_F(RoundTrip, AFileChangedWhileItIsLoadedIsReported) {
+    const std::string original = buffer_test::numbered_text(700 * 1000);
+    for (const ChangeWhileLoading& c : changes_while_loading) {
+        SCOPED_TRACE(c.what);
+        set_text("");
+        write_file_bytes("doc.txt", original);
+        read_before_change = -1;
+        running_change = &c;
+        set_load_read_hook(change_once);
+        load_file("doc.txt");
+        set_load_read_hook(nullptr);
+        EXPECT_EQ(message_line(), "Input file changed while loading");
+        const std::string loaded = buffer_text(text());
+        EXPECT_TRUE(loaded == c.expected(original, read_before_change));
+
+        write_file_bytes("doc.txt", "changed again\n");
+        EXPECT_TRUE(buffer_text(text()) == loaded);
+        EXPECT_EQ(check_buffer_invariants(text()), "");
     }
 }
 
