@@ -174,6 +174,9 @@ void insert_text(TextBuffer& b, std::string_view text);
 // position + n, text unchanged.
 void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n);
 
+// The bytes c among the n bytes at text, found with memchr.
+std::int64_t count_bytes(const std::uint8_t* text, std::size_t n, std::uint8_t c);
+
 // Counts the characters c at position to limit - 1 (position <= limit <= length + 1);
 // position = limit.
 std::int64_t count_chars(TextBuffer& b, std::uint8_t c, std::int64_t limit);

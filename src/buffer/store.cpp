@@ -157,12 +157,7 @@ std::int64_t count_in_input_pages(TextBuffer& b, std::uint8_t c, std::int64_t bl
     for (std::int64_t i = 0; i < blocks; ++i) {
         PageNode* page = find_input_page(b);
         b.input_cursor_page = page;
-        const std::uint8_t* at = page->data.data();
-        const std::uint8_t* const end = at + block_size;
-        while ((at = static_cast<const std::uint8_t*>(std::memchr(at, c, static_cast<std::size_t>(end - at))))) {
-            ++count;
-            ++at;
-        }
+        count += count_bytes(page->data.data(), block_size, c);
         ++b.next_input_block;
     }
     b.window_start = block_size * b.next_input_block + 1;

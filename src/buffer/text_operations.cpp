@@ -135,6 +135,16 @@ void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n) {
     }
 }
 
+std::int64_t count_bytes(const std::uint8_t* text, std::size_t n, std::uint8_t c) {
+    std::int64_t count = 0;
+    const std::uint8_t* const end = text + n;
+    while ((text = static_cast<const std::uint8_t*>(std::memchr(text, c, static_cast<std::size_t>(end - text))))) {
+        ++count;
+        ++text;
+    }
+    return count;
+}
+
 // A non-writing pass over pages counts its whole blocks in the pages themselves: going to
 // the end of a large text copies nothing into the window.
 std::int64_t count_chars(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
@@ -152,12 +162,7 @@ std::int64_t count_chars(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
         }
         const auto k = static_cast<std::int16_t>(
             std::min<std::int64_t>(remaining, b.window_fill - b.window_offset));
-        const std::uint8_t* at = b.window.data() + b.window_offset;
-        const std::uint8_t* const end = at + k;
-        while ((at = static_cast<const std::uint8_t*>(std::memchr(at, c, static_cast<std::size_t>(end - at))))) {
-            ++count;
-            ++at;
-        }
+        count += count_bytes(b.window.data() + b.window_offset, static_cast<std::size_t>(k), c);
         advance(b, k);
         remaining -= k;
     }

@@ -90,14 +90,18 @@ std::size_t split_line_ends(const std::uint8_t* text, std::size_t length, std::u
 }
 
 // The buffer's whole text into fd in large writes, each line feed as CR LF for a CR LF
-// file.
-bool write_text(TextBuffer& text, int fd, bool crlf) {
+// file. lines receives the lines written; a last line without a line feed counts too.
+bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines) {
     std::int64_t written = 0;
+    lines = 0;
     seek(text, 1);
     while (text.position <= text.length) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(text.length + 1 - text.position, piece.size()));
         read_chars(text, piece.data(), static_cast<std::int64_t>(n));
-        const bool split = crlf && std::memchr(piece.data(), line_feed, n) != nullptr;
+        const std::int64_t line_feeds = count_bytes(piece.data(), n, line_feed);
+        lines += line_feeds;
+        if (text.position > text.length && piece[n - 1] != line_feed) ++lines;
+        const bool split = crlf && line_feeds > 0;
         const std::size_t size = split ? split_line_ends(piece.data(), n, chunk.data()) : n;
         if (!write_all(fd, split ? chunk.data() : piece.data(), size, written)) return false;
     }
@@ -200,19 +204,15 @@ bool make_backup(const std::string& target, const struct stat& old, const std::s
 bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool done = write_text(text, fd, crlf);
+    std::int64_t lines = 0;
+    bool done = write_text(text, fd, crlf, lines);
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
     done = done && end >= 0 && ::ftruncate(fd, end) == 0;
     return sync_and_close(fd) && done;
 }
 
-// "Saved 120 lines": a last line without a line feed counts too.
-std::string saved_message(TextBuffer& text) {
-    std::int64_t lines = count_line_breaks(text, 1, text.length + 1);
-    if (text.length > 0) {
-        seek(text, text.length);
-        if (next_char(text) != line_feed) ++lines;
-    }
+// "Saved 120 lines".
+std::string saved_message(std::int64_t lines) {
     return "Saved " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
@@ -241,7 +241,8 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         ::unlink(temporary.c_str());
         ::close(fd);
     };
-    bool written = write_text(text, fd, crlf);
+    std::int64_t lines = 0;
+    bool written = write_text(text, fd, crlf, lines);
     take_attributes(fd, exists ? &old : nullptr);
     written = ::fsync(fd) == 0 && written;
     if (!written) {
@@ -264,7 +265,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         return fail("Error writing file");
     }
     sync_folder(file_io::folder_of(target));
-    show_message(saved_message(text));
+    show_message(saved_message(lines));
     return true;
 }
 
