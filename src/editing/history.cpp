@@ -66,14 +66,13 @@ void note_log_use(EditStep& step, std::int64_t offset, std::int64_t n) {
     step.log_high = std::max(step.log_high, offset + n);
 }
 
-// A change right after the one before it (at the end of what that one put in, and with its
-// taken-out text following that one's in the log) joins it: typed characters, forward
-// deletions and a run of overwritten characters each become one record.
+// A change that begins where the one before it ended joins it: typed characters, forward
+// deletions and a run of overwritten characters each become one record. The texts of the
+// two follow each other in the log, since a step's changes append to it in turn.
 void add_change(EditStep& step, const TextChangeRecord& change) {
     if (!step.changes.empty()) {
         TextChangeRecord& last = step.changes.back();
-        if (change.position == last.position + last.inserted_length &&
-            (change.removed_length == 0 || last.removed_offset + last.removed_length == change.removed_offset)) {
+        if (change.position == last.position + last.inserted_length) {
             last.removed_length += change.removed_length;
             last.inserted_length += change.inserted_length;
             return;

@@ -17,7 +17,6 @@ std::string numbered_text(std::int64_t n) {
 void StoreTest::SetUp() {
     vorn::testing::reset_editor();
     saved_hook = set_working_hook(nullptr);
-    saved_change_hooks = set_change_hooks({});
     set_page_budget(ample_budget);
 
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-store-test-XXXXXX").string();
@@ -40,7 +39,6 @@ void StoreTest::SetUp() {
 void StoreTest::TearDown() {
     empty_all_buffers();
     set_working_hook(saved_hook);
-    set_change_hooks(saved_change_hooks);
     set_page_budget(ample_budget);
     std::filesystem::current_path(saved_cwd);
     if (had_tmpdir) {

@@ -64,7 +64,6 @@ protected:
 
 private:
     WorkingHook saved_hook = nullptr;
-    ChangeHooks saved_change_hooks{};  // the store alone: no history hears its changes
     std::filesystem::path saved_cwd;
     std::string saved_tmpdir;
     bool had_tmpdir = false;
