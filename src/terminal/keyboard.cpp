@@ -17,7 +17,11 @@ namespace {
 
 constexpr std::uint8_t escape = 27;
 
-KeyByteSource key_byte_source = platform::read_keyboard_byte;
+// The keyboard itself, until start-up connects the journal; 0 when the wait ends without
+// a byte (a termination or a resize), which only the journal's reader tells apart.
+std::uint8_t keyboard_byte() { return platform::read_keyboard_byte().value_or(0); }
+
+KeyByteSource key_byte_source = keyboard_byte;
 
 // A key sequence as the bytes that follow its ESC, and the function key number it sends.
 struct KeySequence {
@@ -134,7 +138,7 @@ KeyCode decode_sequence() {
 
 KeyByteSource set_key_byte_source(KeyByteSource source) {
     const KeyByteSource previous = key_byte_source;
-    key_byte_source = source != nullptr ? source : platform::read_keyboard_byte;
+    key_byte_source = source != nullptr ? source : keyboard_byte;
     return previous;
 }
 
