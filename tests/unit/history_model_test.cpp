@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "command/command.h"
+#include "dispatch/dispatch.h"
 #include "editing/editing.h"
+#include "files/files.h"
 #include "interpreter_fixture.h"
 
 namespace vorn::command_test {
