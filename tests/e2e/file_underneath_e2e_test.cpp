@@ -1,0 +1,101 @@
+// What happens to a file underneath a session: another program changes the file while it
+// is open, and the session is killed in the middle of saving it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "bundled_session.h"
+
+namespace vorn::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Lines that tell where they stood: a block in the wrong place shows.
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " of the file on disk\n";
+    return text;
+}
+
+struct OutsideChange {
+    const char* what;
+    void (*change)(const WorkDirectory& work);
+};
+
+const OutsideChange outside_changes[] = {
+    {"appended", [](const WorkDirectory& work) {
+         std::ofstream(work.file_path("notes.txt"), std::ios::app) << "appended by another program\n";
+     }},
+    {"truncated", [](const WorkDirectory& work) { std::filesystem::resize_file(work.file_path("notes.txt"), 10); }},
+    {"replaced by a rename", [](const WorkDirectory& work) {
+         work.write("other.txt", "another file\n");
+         std::filesystem::rename(work.file_path("other.txt"), work.file_path("notes.txt"));
+     }},
+};
+
+class FileUnderneath : public BundledSession {};
+
+// The buffer holds its own copy of the text from the moment the file is loaded: what
+// another program then does to the file reaches no byte of it. Saved under another
+// name, the text is the file as it was loaded, with the one character typed.
+TEST_F(FileUnderneath, AFileChangedByAnotherProgramLeavesTheBufferAsItWas) {
+    const std::string original = numbered_lines(20000);  // some hundreds of blocks
+    for (const OutsideChange& c : outside_changes) {
+        SCOPED_TRACE(c.what);
+        work.write("notes.txt", original);
+        start({"notes.txt"});
+        type("<F1><End>");
+        c.change(work);
+        type("!<F1>S");
+        type("copy.txt<Enter>");
+        const auto copy = work.read("copy.txt");
+        EXPECT_TRUE(copy == original + "!") << "the buffer changed with the file: " << copy.value_or("(none)").size()
+                                            << " bytes\n" << session->screen_text();
+        type("<F1><Home>");
+        EXPECT_EQ(session->row(12), "line 1 of the file on disk");
+        session->kill();
+        for (const std::string& name : work.names()) std::filesystem::remove(work.file_path(name));
+    }
+}
+
+// A save killed at any moment leaves the file either as it was or as saved, whole: the
+// new text goes to a temporary file that takes the name only once it is complete.
+TEST_F(FileUnderneath, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole) {
+    const std::string original = numbered_lines(250000);  // about 8 MB
+    const std::string saved = "x" + original;
+    // The moment of the kill: as soon as the temporary file is there, once it holds half
+    // the text, and once the save has ended.
+    for (const double written_share : {0.0, 0.5, 2.0}) {
+        SCOPED_TRACE("killed once the temporary file holds " + std::to_string(written_share) + " of the text");
+        work.write("notes.txt", original);
+        start({"notes.txt"});
+        type("x");
+        session->send(key_bytes("<C-s>"));
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        for (bool reached = false; !reached && std::chrono::steady_clock::now() < deadline;) {
+            for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
+                const std::string name = entry.path().filename().string();
+                std::error_code ignored;
+                if (name.starts_with(".vorn-") &&
+                    static_cast<double>(std::filesystem::file_size(entry.path(), ignored)) >=
+                        written_share * static_cast<double>(saved.size()))
+                    reached = true;
+            }
+            if (written_share > 1.0 && work.read("notes.txt") == saved) reached = true;
+            if (!reached) std::this_thread::sleep_for(200us);
+        }
+        session->kill();
+        const auto on_disk = work.read("notes.txt");
+        ASSERT_TRUE(on_disk.has_value());
+        EXPECT_TRUE(*on_disk == original || *on_disk == saved) << "a file of " << on_disk->size() << " bytes";
+        for (const std::string& name : work.names()) std::filesystem::remove(work.file_path(name));
+    }
+}
+
+}  // namespace
+}  // namespace vorn::testing
