@@ -1,7 +1,8 @@
 // The ruler line on row 2, in reverse video: "T" at every tab stop, then the letters of
 // the indent column, the wrap column, the left and the right margin, each written over
 // what is there, so where they meet R wins over L over W over I over T.
-#include <array>
+#include <algorithm>
+#include <string>
 
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -11,8 +12,9 @@ namespace vorn {
 
 void show_ruler() {
     const std::int16_t width = editor.screen_width;
-    std::array<char, wide_screen_width> text{};
-    for (std::int16_t column = 1; column <= width; ++column)
+    // The ruler has tab stops up to column 132; a wider screen shows none past it.
+    std::string text(static_cast<std::size_t>(width), ' ');
+    for (std::int16_t column = 1; column <= std::min<int>(width, ruler_columns); ++column)
         text[column - 1] = editor.tab_stops[column] ? 'T' : ' ';
     // Ruler files may name any column: a letter outside the screen is not shown.
     const auto mark = [&](std::int16_t column, char letter) {
@@ -26,7 +28,7 @@ void show_ruler() {
     const DrawingPlace saved;
     set_cursor(ruler_row, 1);
     set_rendition(reverse_rendition);
-    put_string(std::string_view(text.data(), width));
+    put_string(text);
     saved.restore();
 }
 

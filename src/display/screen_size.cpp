@@ -132,6 +132,8 @@ void resize_screen(std::int16_t rows, std::int16_t columns) {
     put_back_message_line(old);
     draw_overlays();
     cursor.restore();
+    // The terminal's cursor back where the activity that waits for a key had it.
+    place_cursor(editor.cursor_row, editor.cursor_col);
 }
 
 OverlayShown::OverlayShown(Overlay overlay) {

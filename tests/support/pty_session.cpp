@@ -159,6 +159,17 @@ bool PtySession::waiting_for_input() const {
     return ::ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
 }
 
+void PtySession::resize(int rows, int columns) {
+    read_output();
+    screen_.resize(rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    // The kernel sends SIGWINCH to the terminal's foreground process group.
+    if (::ioctl(master_, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "cannot resize: " << std::strerror(errno);
+    last_activity_ = Clock::now();
+}
+
 void PtySession::send(std::string_view bytes) {
     const auto deadline = Clock::now() + PtyWait{}.deadline;
     while (!bytes.empty()) {

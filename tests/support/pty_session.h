@@ -54,6 +54,10 @@ public:
     // Waits until the program has ended and its last output is read. False at the deadline.
     bool wait_exit(PtyWait wait = {});
 
+    // Gives the terminal a new size, as a terminal window that is resized does: the
+    // program gets SIGWINCH. What it drew before is read first, at the old size.
+    void resize(int rows, int columns);
+
     void send_signal(int signal);   // SIGTERM, SIGHUP, ...
     void kill();                    // SIGKILL, and waits for the end
     // Closes the terminal as a closed terminal window does: the program gets SIGHUP and

@@ -1,0 +1,211 @@
+// The screen at the terminal's own size: the rows of every size as the geometry says, and a
+// resize in the middle of typing, a prompt, a menu or the help pages, after which the
+// screen is what a fresh start of the same session at the new size shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_keys.h"
+#include "pty_session.h"
+#include "pty_workdir.h"
+
+namespace vorn::testing {
+namespace {
+
+struct Size {
+    int rows;
+    int columns;
+};
+
+constexpr Size sizes[] = {{24, 80}, {40, 120}, {10, 40}, {60, 200}};
+
+std::string name_of(Size size) { return std::to_string(size.rows) + "x" + std::to_string(size.columns); }
+
+// Every row's text and, below it, which of its cells are reverse ('#') or bold ('b'), and
+// where the cursor stands: what a person sees, renditions included.
+std::string picture(const PtySession& session, Size size) {
+    std::string shown;
+    for (int row = 1; row <= size.rows; ++row) {
+        shown += session.screen().row_text(row) + '\n';
+        for (int column = 1; column <= size.columns; ++column) {
+            const int rendition = session.rendition(row, column);
+            shown += (rendition & 8) ? '#' : (rendition & 1) ? 'b' : '.';
+        }
+        shown += '\n';
+    }
+    return shown + "cursor " + std::to_string(session.cursor_row()) + ',' +
+           std::to_string(session.cursor_column()) + '\n';
+}
+
+class ScreenSize : public ::testing::Test {
+protected:
+    // A session of its own, in a working directory of its own holding notes.txt: no
+    // session sees another's journal.
+    PtySession start(Size size) {
+        const WorkDirectory& work = *folders.emplace_back(std::make_unique<WorkDirectory>());
+        std::string text;
+        for (int line = 1; line <= 120; ++line)
+            text += "line " + std::to_string(line) + " of the notes, long enough to reach column fifty\n";
+        work.write("notes.txt", text);
+        return PtySession(options_in(work, size));
+    }
+
+    // The editor on notes.txt in the working directory, with the bundled keys and help.
+    static PtyOptions options_in(const WorkDirectory& work, Size size) {
+        PtyOptions options;
+        options.program = VORN_BINARY;
+        options.arguments = {"notes.txt"};
+        options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt",
+                               std::string("VORNHELP=") + VORN_SOURCE_HOME + "/vornhelp.txt"};
+        options.working_directory = work.path().string();
+        options.rows = size.rows;
+        options.columns = size.columns;
+        return options;
+    }
+
+    // The keys typed in a session started at `from`, resized to `to` after keys_before,
+    // then keys_after: the screen must be what a session started at `to` shows after the
+    // same keys.
+    void expect_resize_matches_fresh_start(std::string_view keys_before, std::string_view keys_after) {
+        for (const Size to : sizes) {
+            PtySession fresh = start(to);
+            ASSERT_TRUE(fresh.wait_quiet());
+            fresh.send(key_bytes(keys_before));
+            ASSERT_TRUE(fresh.wait_quiet());
+            fresh.send(key_bytes(keys_after));
+            ASSERT_TRUE(fresh.wait_quiet());
+            const std::string expected = picture(fresh, to);
+            for (const Size from : sizes) {
+                if (from.rows == to.rows) continue;
+                SCOPED_TRACE(name_of(from) + " to " + name_of(to));
+                PtySession resized = start(from);
+                ASSERT_TRUE(resized.wait_quiet());
+                resized.send(key_bytes(keys_before));
+                ASSERT_TRUE(resized.wait_quiet());
+                resized.resize(to.rows, to.columns);
+                ASSERT_TRUE(resized.wait_quiet());
+                resized.send(key_bytes(keys_after));
+                ASSERT_TRUE(resized.wait_quiet());
+                EXPECT_EQ(picture(resized, to), expected);
+            }
+        }
+    }
+
+    std::vector<std::unique_ptr<WorkDirectory>> folders;
+};
+
+TEST_F(ScreenSize, EveryRowStandsWhereTheGeometryPutsIt) {
+    struct Rows {
+        Size size;
+        int cursor_line;       // single window
+        int upper_cursor_line; // split screen
+        int other_status;
+        int lower_cursor_line;
+    };
+    // Window rows 3 to R-2; a window of n rows from row f has its cursor line on
+    // f + (n-1)/2; split, the upper window has n/2 + 1 rows.
+    constexpr Rows cases[] = {
+        {{24, 80}, 12, 8, 14, 18},
+        {{40, 120}, 20, 12, 22, 30},
+        {{10, 40}, 5, 4, 7, 8},
+        {{60, 200}, 30, 17, 32, 45},
+    };
+    for (const Rows& c : cases) {
+        SCOPED_TRACE(name_of(c.size));
+        PtySession session = start(c.size);
+        ASSERT_TRUE(session.wait_quiet());
+        session.send(key_bytes("<F1><End><F1><Home>"));
+        ASSERT_TRUE(session.wait_quiet());
+        EXPECT_EQ(session.row(c.cursor_line).substr(0, 7), "line 1 ");
+        EXPECT_EQ(session.cursor_row(), c.cursor_line);
+        EXPECT_EQ(session.row(c.cursor_line - 1), "");
+        const std::string bar(static_cast<std::size_t>(c.size.columns), '#');
+        const auto reverse_map = [&](int row) {
+            std::string map;
+            for (int column = 1; column <= c.size.columns; ++column)
+                map += (session.rendition(row, column) & 8) ? '#' : '.';
+            return map;
+        };
+        EXPECT_EQ(reverse_map(1), bar) << "the status line fills the width";
+        EXPECT_EQ(reverse_map(2), bar) << "the ruler line fills the width";
+        EXPECT_EQ(reverse_map(c.size.rows - 1), bar) << "the separator spans the width";
+        EXPECT_EQ(session.row(c.cursor_line + 1).substr(0, 7), "line 2 ");
+        EXPECT_EQ(session.row(c.size.rows - 2).substr(0, 5), "line ");
+
+        session.send(key_bytes("<F5>"));  // split, buffer 0 in both windows
+        ASSERT_TRUE(session.wait_quiet());
+        EXPECT_EQ(session.cursor_row(), c.upper_cursor_line);
+        EXPECT_EQ(session.row(c.upper_cursor_line).substr(0, 7), "line 1 ");
+        EXPECT_EQ(reverse_map(c.other_status), bar);
+        EXPECT_EQ(session.row(c.lower_cursor_line).substr(0, 7), "line 1 ");
+    }
+}
+
+TEST_F(ScreenSize, ResizeWhileTypingGivesTheScreenOfAFreshStart) {
+    expect_resize_matches_fresh_start("<Down><Down>typed words", " and more<Down>");
+}
+
+TEST_F(ScreenSize, ResizeInAPromptGivesTheScreenOfAFreshStart) {
+    expect_resize_matches_fresh_start("<Down><C-f>of th", "e");
+}
+
+TEST_F(ScreenSize, ResizeInAMenuGivesTheScreenOfAFreshStart) {
+    expect_resize_matches_fresh_start("<Down><F10>", "");
+}
+
+TEST_F(ScreenSize, ResizeInTheHelpPagesGivesTheScreenOfAFreshStart) {
+    expect_resize_matches_fresh_start("<Down><F2>", "<Enter>");
+}
+
+TEST_F(ScreenSize, TooSmallATerminalWaitsAndKeepsTheKeys) {
+    PtySession session = start({24, 80});
+    ASSERT_TRUE(session.wait_quiet());
+    session.resize(8, 30);
+    ASSERT_TRUE(session.wait_quiet());
+    EXPECT_EQ(session.row(1), "Terminal too small");
+    // The keys stay unread in the terminal until it has grown: nothing is quiet before.
+    session.send(key_bytes("kept<Down>"));
+    session.resize(10, 40);
+    ASSERT_TRUE(session.wait_quiet());
+    EXPECT_EQ(session.row(4).substr(0, 11), "keptline 1 ");
+    EXPECT_EQ(session.row(5).substr(0, 7), "line 2 ");
+    EXPECT_EQ(session.cursor_row(), 5);
+}
+
+// How many keys the help pages take depends on the height (six lines a page on 10 rows,
+// twenty on 24): the journal's sizes make a recovery on a terminal of another size take
+// the same keys as the session it recovers.
+TEST_F(ScreenSize, RecoveryAtAnotherSizeGivesTheSameFile) {
+    const std::string keys = key_bytes("<Down><F2><Enter><Enter><Enter><Enter><Enter>abc<Down>");
+    PtySession clean = start({24, 80});
+    ASSERT_TRUE(clean.wait_quiet());
+    clean.send(keys);
+    ASSERT_TRUE(clean.wait_quiet());
+    clean.send(key_bytes("<C-x>"));
+    ASSERT_TRUE(clean.wait_exit());
+    const std::optional<std::string> expected = folders.back()->read("notes.txt");
+    ASSERT_TRUE(expected);
+
+    for (const Size again : {Size{10, 40}, Size{60, 200}}) {
+        SCOPED_TRACE(name_of(again));
+        PtySession lost = start({24, 80});
+        const WorkDirectory& work = *folders.back();
+        ASSERT_TRUE(lost.wait_quiet());
+        lost.send(keys);
+        ASSERT_TRUE(lost.wait_quiet());
+        lost.kill();
+        PtySession recovered(options_in(work, again));
+        ASSERT_TRUE(recovered.wait_quiet());
+        EXPECT_TRUE(recovered.was_shown("Recovery completed"));
+        recovered.send(key_bytes("<C-x>"));
+        ASSERT_TRUE(recovered.wait_exit());
+        EXPECT_EQ(work.read("notes.txt"), expected);
+    }
+}
+
+}  // namespace
+}  // namespace vorn::testing
