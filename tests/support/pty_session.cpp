@@ -167,6 +167,14 @@ void PtySession::resize(int rows, int columns) {
     size.ws_col = static_cast<unsigned short>(columns);
     // The kernel sends SIGWINCH to the terminal's foreground process group.
     if (::ioctl(master_, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "cannot resize: " << std::strerror(errno);
+    // The program sleeps with nothing unread until the signal reaches it, which looks
+    // quiet: wait for its first answer, so that a wait_quiet after this one waits for the
+    // rest.
+    const auto deadline = Clock::now() + PtyWait{}.deadline;
+    while (!read_output() && !reap() && Clock::now() < deadline) {
+        pollfd fd{master_, POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(poll_step.count()));
+    }
     last_activity_ = Clock::now();
 }
 

@@ -55,7 +55,8 @@ public:
     bool wait_exit(PtyWait wait = {});
 
     // Gives the terminal a new size, as a terminal window that is resized does: the
-    // program gets SIGWINCH. What it drew before is read first, at the old size.
+    // program gets SIGWINCH. What it drew before is read first, at the old size; then
+    // this waits until the program answers with some output (it must: the size changed).
     void resize(int rows, int columns);
 
     void send_signal(int signal);   // SIGTERM, SIGHUP, ...
