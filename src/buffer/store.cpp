@@ -152,18 +152,14 @@ void store_output_block(TextBuffer& b, const std::uint8_t* data) {
     ++b.next_output_block;
 }
 
-std::int64_t count_in_input_pages(TextBuffer& b, std::uint8_t c, std::int64_t blocks) {
-    std::int64_t count = 0;
-    for (std::int64_t i = 0; i < blocks; ++i) {
-        PageNode* page = find_input_page(b);
-        b.input_cursor_page = page;
-        count += count_bytes(page->data.data(), block_size, c);
-        ++b.next_input_block;
-    }
+const PageNode* take_input_page_in_place(TextBuffer& b) {
+    PageNode* page = find_input_page(b);
+    b.input_cursor_page = page;
+    ++b.next_input_block;
     b.window_start = block_size * b.next_input_block + 1;
     b.position = b.window_start;
     b.window_fill = b.window_offset = 0;
-    return count;
+    return page;
 }
 
 }  // namespace store

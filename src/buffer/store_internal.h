@@ -30,9 +30,9 @@ const ChangeHooks& change_hooks();
 void store_output_block(TextBuffer& b, const std::uint8_t* data);
 
 // In a non-writing pass whose input side is in pages, with the window used up (position
-// = window_start + window_fill): counts the characters c in the next `blocks` input blocks
-// where they lie, and jumps past them with an empty window, as a forward seek does.
-std::int64_t count_in_input_pages(TextBuffer& b, std::uint8_t c, std::int64_t blocks);
+// = window_start + window_fill): the next input block's page, to be read where it lies;
+// the pass jumps past it with an empty window, as a forward seek does.
+const PageNode* take_input_page_in_place(TextBuffer& b);
 
 // ---- Spill files (spill_file.cpp) ----
 
