@@ -43,6 +43,36 @@ struct NameBuffer {
     std::string_view text() const { return {letters.data(), size}; }
 };
 
+// How the names of a constant table (commands, entities, menu labels) are told apart when
+// they are read letter by letter and looked up after each letter.
+struct NameRule {
+    std::size_t choosing_letters = SIZE_MAX;  // a name is chosen within this many letters
+    bool fold_case = false;                   // "a" matches "A"
+    bool repeats_allowed = false;             // a name may stand twice; the first row wins
+};
+
+// A name is found as soon as the letters read fit it, so no name may begin a different
+// one, nor share as many letters as choose one with another.
+template <typename Row, std::size_t n>
+constexpr bool no_name_begins_another(const std::array<Row, n>& rows, std::string_view Row::*name,
+                                      NameRule rule = {}) {
+    const auto same = [&](char a, char b) {
+        const auto fold = [&](char ch) { return rule.fold_case && ch >= 'a' && ch <= 'z' ? ch - 32 : ch; };
+        return fold(a) == fold(b);
+    };
+    for (const Row& a : rows) {
+        for (const Row& b : rows) {
+            const std::string_view x = a.*name;
+            const std::string_view y = b.*name;
+            if (&a == &b || (rule.repeats_allowed && x == y)) continue;
+            std::size_t common = 0;
+            while (common < x.size() && common < y.size() && same(x[common], y[common])) ++common;
+            if (common == x.size() || common == y.size() || common >= rule.choosing_letters) return false;
+        }
+    }
+    return true;
+}
+
 // command_char holds the first digit: reads the rest of the number from COM (16-bit) and
 // leaves the first non-digit in command_char. A number at the end of COM is a syntax error.
 std::int16_t read_number();

@@ -85,20 +85,9 @@ constexpr bool is_command_name(std::string_view name) {
            std::ranges::all_of(name, [](char ch) { return ch >= 'A' && ch <= 'Z'; });
 }
 
-// A name read letter by letter ends at the first row it equals, so no name may begin a
-// different one; equal rows ("PR") are allowed, the first of them wins.
-template <std::size_t n>
-constexpr bool no_name_begins_another(const std::array<CommandEntry, n>& table) {
-    for (const CommandEntry& a : table) {
-        for (const CommandEntry& b : table) {
-            if (a.name != b.name && b.name.starts_with(a.name)) return false;
-        }
-    }
-    return true;
-}
-
 static_assert(std::ranges::all_of(command_table, is_command_name, &CommandEntry::name));
-static_assert(no_name_begins_another(command_table));
+// Equal rows ("PR") are allowed: the first of them wins.
+static_assert(no_name_begins_another(command_table, &CommandEntry::name, {.repeats_allowed = true}));
 
 }  // namespace
 

@@ -182,21 +182,14 @@ constexpr auto main_menu = std::to_array<MenuItem>({
 
 // A choice is made by typing letters until they fit one label, at most three of them: no
 // label may begin another, nor share its first three letters with one.
+constexpr NameRule menu_labels{.choosing_letters = 3, .fold_case = true};
 constexpr char folded(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
-constexpr bool chosen_within_three_letters(std::span<const MenuItem> items) {
-    for (const MenuItem& a : items) {
-        if (a.label.empty() || folded(a.label.front()) < 'A' || folded(a.label.front()) > 'Z')
+template <std::size_t n>
+constexpr bool chosen_within_three_letters(const std::array<MenuItem, n>& items) {
+    for (const MenuItem& item : items)
+        if (item.label.empty() || folded(item.label.front()) < 'A' || folded(item.label.front()) > 'Z')
             return false;
-        for (const MenuItem& b : items) {
-            if (&a == &b) continue;
-            std::size_t common = 0;
-            while (common < a.label.size() && common < b.label.size() &&
-                   folded(a.label[common]) == folded(b.label[common]))
-                ++common;
-            if (common >= 3 || common == a.label.size() || common == b.label.size()) return false;
-        }
-    }
-    return true;
+    return no_name_begins_another(items, &MenuItem::label, menu_labels);
 }
 static_assert(chosen_within_three_letters(main_menu));
 static_assert(chosen_within_three_letters(entity_menu));

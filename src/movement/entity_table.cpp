@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "command/command.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "movement/movement.h"
@@ -34,18 +35,9 @@ constexpr bool is_entity_name(std::string_view name) {
            std::ranges::all_of(name, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-// Names are read letter by letter and looked up after each letter, so no name may begin
-// another.
-constexpr bool no_name_begins_another() {
-    for (const EntityEntry& a : entity_table)
-        for (const EntityEntry& b : entity_table)
-            if (&a != &b && b.name.starts_with(a.name)) return false;
-    return true;
-}
-
 static_assert(entity_table.size() == 14);
 static_assert(std::ranges::all_of(entity_table, is_entity_name, &EntityEntry::name));
-static_assert(no_name_begins_another());
+static_assert(no_name_begins_another(entity_table, &EntityEntry::name));
 
 }  // namespace
 
