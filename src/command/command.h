@@ -176,6 +176,12 @@ void set_key_source(KeySource source);
 // The next key from that source, for the other prompts that wait for one answer key.
 std::int16_t read_answer_key();
 
+// A key typed into a count on row 24 (its digits from column 1, the count in
+// editor.count_argument): a digit is appended, or refused with the bell when it would
+// carry the count past 32767; DEL takes back the last digit, and the count of no digit at
+// all is empty_count. False, with nothing done, for any other key or a function key.
+bool take_count_key(std::int16_t key, std::int16_t empty_count);
+
 // Count entry after the prefix key and a digit: shows the digits in bold on row 24 and
 // builds editor.count_argument. DEL takes back a digit, ^U abandons the count (count 1).
 // Returns the key that ended the entry, with function_key and prefixed describing it.

@@ -72,6 +72,30 @@ std::int16_t read_key() {
     return value;
 }
 
+bool take_count_key(std::int16_t key, std::int16_t empty_count) {
+    if (editor.function_key) return false;
+    if (is_digit(key)) {
+        const bool first = editor.cursor_col == 1;
+        // The count is 16 bits: a digit that would carry it past 32767 is refused.
+        const int count = (first ? 0 : editor.count_argument * 10) + (key - '0');
+        if (count > largest_count) {
+            ring_bell();
+            return true;
+        }
+        editor.count_argument = static_cast<std::int16_t>(count);
+        put_char(static_cast<std::uint8_t>(key));
+        return true;
+    }
+    if (key != del_key) return false;
+    if (editor.cursor_col == 1) return true;
+    --editor.cursor_col;
+    put_char(' ');
+    --editor.cursor_col;
+    editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
+    if (editor.cursor_col == 1) editor.count_argument = empty_count;
+    return true;
+}
+
 std::int16_t read_count(std::int16_t first_digit) {
     const DrawingPlace saved;
     set_cursor(message_row(), 1);
@@ -81,34 +105,18 @@ std::int16_t read_count(std::int16_t first_digit) {
     editor.count_argument = static_cast<std::int16_t>(first_digit - '0');
     for (;;) {
         const std::int16_t k = read_key();
-        if (!editor.function_key && is_digit(k)) {
-            // The count is 16 bits: a digit that would carry it past 32767 is refused.
-            const int count = editor.count_argument * 10 + (k - '0');
-            if (count > largest_count) {
-                out_char('\a');
-                continue;
-            }
-            editor.count_argument = static_cast<std::int16_t>(count);
-            put_char(static_cast<std::uint8_t>(k));
-        } else if (!editor.function_key && k == del_key) {
-            if (editor.cursor_col > 1) {
-                --editor.cursor_col;
-                put_char(' ');
-                --editor.cursor_col;
-                editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
-            }
-        } else if (!editor.function_key && k == cancel_key) {
+        if (take_count_key(k, 0)) continue;
+        if (!editor.function_key && k == cancel_key) {
             set_cursor(message_row(), 1);
             clear_to_eol();
             editor.count_argument = 1;
             saved.restore();
             return read_key();
-        } else {
-            // The digits stay on row 24 until the key after this one has been read.
-            saved.restore();
-            editor.message_pending = true;
-            return k;
         }
+        // The digits stay on row 24 until the key after this one has been read.
+        saved.restore();
+        editor.message_pending = true;
+        return k;
     }
 }
 

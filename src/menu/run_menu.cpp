@@ -143,26 +143,9 @@ void read_menu_count() {
     editor.count_argument = 1;
     for (;;) {
         const std::int16_t key = read_key();
-        const bool digit = key >= '0' && key <= '9';
-        if (editor.function_key || !(digit || key == del_key || key == cancel_key || key == return_key)) {
+        if (take_count_key(key, 1)) continue;
+        if (editor.function_key || (key != cancel_key && key != return_key)) {
             ring_bell();
-        } else if (digit) {
-            const bool first = editor.cursor_col == 1;
-            const int count = (first ? 0 : editor.count_argument * 10) + (key - '0');
-            // The count is 16 bits: a digit that would carry it past 32767 is refused.
-            if (count > largest_count) {
-                ring_bell();
-                continue;
-            }
-            editor.count_argument = static_cast<std::int16_t>(count);
-            put_char(static_cast<std::uint8_t>(key));
-        } else if (key == del_key) {
-            if (editor.cursor_col == 1) continue;
-            --editor.cursor_col;
-            put_char(' ');
-            --editor.cursor_col;
-            editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
-            if (editor.cursor_col == 1) editor.count_argument = 1;
         } else if (key == cancel_key) {
             set_cursor(message_row(), 1);
             clear_to_eol();
