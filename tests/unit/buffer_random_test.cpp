@@ -278,7 +278,9 @@ TEST_F(RandomOperations, AgreeWithAStringModelWithNoPagesOrTwo) {
         EXPECT_TRUE(seen.spilled_to_first);
         EXPECT_TRUE(seen.spilled_to_second);
         EXPECT_TRUE(seen.appended_whole_blocks);
-        if (pages == 0) EXPECT_FALSE(seen.back_to_pages);
+        if (pages == 0) {
+            EXPECT_FALSE(seen.back_to_pages);
+        }
     }
 }
 
