@@ -55,6 +55,7 @@ std::int16_t read_key() {
     // While the user types ahead the status line waits: keys are handled at the speed of
     // the text operations.
     if (!platform::keyboard_byte_waiting()) update_status();
+    follow_selection();
     if (editor.cursor_row != editor.terminal_row || editor.cursor_col != editor.terminal_col)
         place_cursor(editor.cursor_row, editor.cursor_col);
     std::int16_t value = 0;

@@ -182,6 +182,8 @@ struct EditorState {
     bool status_modified = false;           // modified flag as the status line last showed it
     std::int16_t status_direction = 0;      // direction last drawn by update_status
     std::int64_t status_line = 0;           // line number the status line last showed
+    std::int64_t selection_low = 0;         // the reverse range [low, high) the window was last
+    std::int64_t selection_high = 0;        // brought up to date with; 0, 0: none
     std::int32_t resize_count = 0;          // resizes so far: rows taken before one are translated
     std::array<Overlay, overlay_capacity> overlays{};  // shown now, the latest last
     std::int16_t overlay_count = 0;         // overlays shown; those past the capacity are not kept

@@ -108,6 +108,10 @@ void put_number(std::int64_t n);
 // line_number as they were, and the buffer's own position wherever drawing stopped:
 // seek before using the buffer again.
 void redisplay(std::int16_t from, std::int16_t to);
+// The window shows the select range (select point to cursor) in reverse video: when it is
+// not the range the window was last brought up to date with, the whole window is drawn
+// again. Called before each key is read, so the range follows every move.
+void follow_selection();
 // Adds to cursor_col the widths of the characters from the current buffer's position up
 // to target (exclusive); the buffer then stands at target. The buffer must stand at or
 // before target on the line whose column cursor_col describes.

@@ -5,6 +5,8 @@
 //
 // Rows are drawn cell by cell through put_char, so cells that are already right cost
 // nothing on the wire, and clear_to_eol is called only where a row shows something.
+#include <algorithm>
+
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -28,8 +30,25 @@ void blank_rows(std::int16_t first, std::int16_t last) {
     }
 }
 
-// Draws one character of a line at the cursor in its display form; the select point's
-// character in reverse video on top of the current rendition.
+// The characters drawn in reverse video: the select range, from the select point to the
+// cursor (the text that "D@SR" would take), or the select point's character alone while
+// the cursor stands on it. [low, high) of positions; 0, 0 without a select point.
+struct Selection {
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    bool operator==(const Selection&) const = default;
+    bool holds(std::int64_t p) const { return p >= low && p < high; }
+};
+
+Selection current_selection() {
+    const std::int64_t point = editor.buffers[editor.current_buffer].marks[0];
+    if (point == 0) return {};
+    if (point == editor.position) return {point, point + 1};
+    return {std::min(point, editor.position), std::max(point, editor.position)};
+}
+
+// Draws one character of a line at the cursor in its display form; a selected one in
+// reverse video on top of the current rendition.
 void put_text_char(std::uint8_t ch, bool selected) {
     const std::int8_t rendition = editor.rendition;
     if (selected) set_rendition(static_cast<std::int8_t>(rendition + reverse_rendition));
@@ -72,9 +91,7 @@ FirstLine find_first_line(TextBuffer& b, std::int16_t from) {
 void redisplay(std::int16_t from, std::int16_t to) {
     TextBuffer& b = *editor.current_text;
     const std::int64_t length = b.length;
-    // The position just after the select point's character; an unset select point (0)
-    // gives 1, which no drawn character ends at.
-    const std::int64_t sel = editor.buffers[editor.current_buffer].marks[0] + 1;
+    const Selection selection = current_selection();
     seek(b, editor.position);
     const FirstLine first = find_first_line(b, from);
     std::int16_t k = first.offset;
@@ -88,8 +105,8 @@ void redisplay(std::int16_t from, std::int16_t to) {
 
     while (k <= to) {
         if (p > length) {
+            if (selection.holds(p)) put_text_char(' ', true);
             if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
-            if (sel - 1 == p) put_text_char(' ', true);
             blank_rows(static_cast<std::int16_t>(k + 1), to);
             break;
         }
@@ -109,15 +126,26 @@ void redisplay(std::int16_t from, std::int16_t to) {
         }
         if (ch == newline) {
             ++k;
+            // A selected line break shows as a reverse cell after the line's end, drawn
+            // before the rest of the row is cleared so that an unchanged cell costs nothing.
+            if (selection.holds(p - 1)) put_text_char(' ', true);
             if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
-            if (p == sel) put_text_char(' ', true);
             set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
         } else {
-            put_text_char(ch, p == sel);
+            put_text_char(ch, selection.holds(p - 1));
         }
     }
     editor.cursor_row = saved_row;
     editor.cursor_col = saved_col;
+}
+
+void follow_selection() {
+    const Selection selection = current_selection();
+    const Selection shown{editor.selection_low, editor.selection_high};
+    if (selection == shown) return;
+    editor.selection_low = selection.low;
+    editor.selection_high = selection.high;
+    redisplay(editor.window_top_offset, editor.window_bottom_offset);
 }
 
 void advance_column(std::int64_t target) {

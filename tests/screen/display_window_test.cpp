@@ -173,32 +173,33 @@ TEST_F(DisplayWindow, CharactersWithoutGlyphsShowTheirForms) {
     }
 }
 
+// With the cursor on it, the select point's cell alone is in reverse video.
 TEST_F(DisplayWindow, SelectPointIsShownInReverseVideo) {
     const std::string lines = "abcdef\nxyz\nlast";
     struct Case {
         const char* what;
         std::int64_t select_point;
-        int row;
-        std::string_view reverse_columns;  // of columns 1..8 on that row
+        std::int64_t line;
+        std::string_view reverse_columns;  // of columns 1..8 on the cursor row
     };
     const Case cases[] = {
-        {"the third character", 3, 12, "..#....."},
-        {"the first character", 1, 12, "#......."},
-        {"the newline ending a line", 7, 12, "......#."},
-        {"a line's last character", 10, 13, "..#....."},
-        {"the end of the buffer", 16, 14, "....#..."},
+        {"the third character", 3, 1, "..#....."},
+        {"the first character", 1, 1, "#......."},
+        {"the newline ending a line", 7, 1, "......#."},
+        {"a line's last character", 10, 2, "..#....."},
+        {"the end of the buffer", 16, 3, "....#..."},
     };
     load(lines, 1, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        editor.buffers[0].marks[0] = c.select_point;
+        editor.position = editor.buffers[0].marks[0] = c.select_point;
+        editor.line_number = c.line;
         draw(-9, 10);
         for (int row = 3; row <= 22; ++row)
-            EXPECT_EQ(rendition_map(row, reverse_rendition, 8),
-                      row == c.row ? c.reverse_columns : "........")
+            EXPECT_EQ(rendition_map(row, reverse_rendition, 8), row == 12 ? c.reverse_columns : "........")
                 << "row " << row;
-        EXPECT_EQ(text(12), "abcdef");
-        EXPECT_EQ(text(14), "last");
+        EXPECT_EQ(text(static_cast<int>(13 - c.line)), "abcdef");
+        EXPECT_EQ(text(static_cast<int>(15 - c.line)), "last");
     }
     editor.buffers[0].marks[0] = 0;
     draw(-9, 10);
@@ -207,21 +208,23 @@ TEST_F(DisplayWindow, SelectPointIsShownInReverseVideo) {
 }
 
 TEST_F(DisplayWindow, SelectPointAtTheEndAfterAFinalNewlineIsOnTheRowBelow) {
-    load("ab\n", 1, 1);
+    load("ab\n", 4, 2);
     editor.buffers[0].marks[0] = 4;
     draw(-9, 10);
-    EXPECT_EQ(rendition_map(12, reverse_rendition, 4), "....");
-    EXPECT_EQ(rendition_map(13, reverse_rendition, 4), "#...");
+    EXPECT_EQ(rendition_map(11, reverse_rendition, 4), "....");
+    EXPECT_EQ(rendition_map(12, reverse_rendition, 4), "#...");
 }
 
+// The select range runs from the select point to the cursor at the start of the next line.
 TEST_F(DisplayWindow, SelectPointPastTheScreenWidthIsNotShown) {
-    load(std::string(100, 'q') + "\nnext", 1, 1);
+    load(std::string(100, 'q') + "\nnext", 102, 2);
     for (const std::int64_t select_point : {90, 100, 101}) {
         SCOPED_TRACE(select_point);
         editor.buffers[0].marks[0] = select_point;
         draw(-9, 10);
-        EXPECT_EQ(rendition_map(12, 0, 80), std::string(80, '#'));
-        EXPECT_EQ(text(13), "next");
+        EXPECT_EQ(rendition_map(11, 0, 80), std::string(80, '#'));
+        EXPECT_EQ(text(12), "next");
+        EXPECT_EQ(rendition_map(12, 0, 4), "####");
     }
 }
 

@@ -252,7 +252,8 @@ TEST_F(SplitScreen, JoiningGivesBackTheSingleWindowAndSplittingShowsTheSameBuffe
 }
 
 TEST_F(SplitScreen, LowerWindowShowsTheOtherBuffersOwnSelectPoint) {
-    // Buffer 0's select point on the "r" of "zero 11"; buffer 2 has none.
+    // Buffer 0's select point on the "r" of "zero 11", its cursor left on the "o" of
+    // "zero 10": the lower window shows the select range between them; buffer 2 has none.
     editor.buffers[0].marks[0] = line_start(numbered_lines("zero", zero_lines), 11) + 2;
     draw_frame();
     switch_to(2);
@@ -264,8 +265,8 @@ TEST_F(SplitScreen, LowerWindowShowsTheOtherBuffersOwnSelectPoint) {
         }
         for (int row = 3; row <= 22; ++row) {
             if (row == 14) continue;
-            EXPECT_EQ(rendition_map(row, reverse_rendition, 8), row == 19 ? "..#....." : "........")
-                << "row " << row;
+            const std::string_view expected = row == 18 ? "...#####" : row == 19 ? "##......" : "........";
+            EXPECT_EQ(rendition_map(row, reverse_rendition, 8), expected) << "row " << row;
         }
     }
 }
