@@ -16,9 +16,10 @@
 namespace vorn {
 namespace {
 
-// The spill file names of the six buffers (store.cpp gives each buffer its base name).
+// The spill file names of the six buffers (store.cpp gives each buffer its base name) and
+// of the main buffers' history logs (".$$3").
 constexpr std::string_view buffer_names[] = {"MAIN1", "MAIN2", "MAIN3", "MAIN4", "PAD", "COM"};
-constexpr std::string_view spill_extensions[] = {".$$1", ".$$2"};
+constexpr std::string_view spill_extensions[] = {".$$1", ".$$2", ".$$3"};
 // The private folders of spill_file.cpp: "vorn-" and six characters, made by mkdtemp.
 constexpr std::string_view private_folder_prefix = "vorn-";
 // The characters mkstemp and mkdtemp put after a prefix.

@@ -41,6 +41,7 @@ protected:
 TEST_F(RecoveryCase, StrayFilesOfADeadSessionGoAtTheNextStart) {
     work.write(".vorn-a1B2c3", "half a save");
     work.write("MAIN1.$$1", std::string(4096, 'x'));
+    work.write("MAIN2.$$3", std::string(1024, 'u'));  // a history log's
     work.write("PAD.$$2", "spilled");
     work.write(".vorn-live00", "a live session's save");
     const int held = ::open(work.file_path(".vorn-live00").c_str(), O_RDWR | O_CLOEXEC);
@@ -52,6 +53,7 @@ TEST_F(RecoveryCase, StrayFilesOfADeadSessionGoAtTheNextStart) {
     start({"notes.txt"});
     EXPECT_FALSE(work.exists(".vorn-a1B2c3"));
     EXPECT_FALSE(work.exists("MAIN1.$$1"));
+    EXPECT_FALSE(work.exists("MAIN2.$$3"));
     EXPECT_FALSE(work.exists("PAD.$$2"));
     EXPECT_TRUE(work.exists(".vorn-live00"));
     ::close(held);
