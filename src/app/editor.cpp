@@ -7,6 +7,7 @@
 #include "app/ruler_file.h"
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/core.h"
 #include "core/regular_file.h"
 #include "dispatch/dispatch.h"
@@ -78,7 +79,7 @@ void write_fatal_message(std::string_view text) {
     platform::restore_terminal_modes();
     if (platform::standard_streams_are_terminals()) {
         address_cursor(1, 1);
-        out_char('\a');
+        out_char(static_cast<char>(bell));
     }
     out_string("Fatal Vorn error: ");
     out_string(text);

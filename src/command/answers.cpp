@@ -1,14 +1,13 @@
 // Questions on the message line that wait for one answer key: the yes/no question and the
 // key source that it and the other one-key prompts read from.
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
-
-constexpr char bell = 7;
 
 KeySource key_source = read_key;
 

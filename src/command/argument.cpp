@@ -2,6 +2,7 @@
 // while prompt_arguments is set (the menus), typed by the user on the message line.
 #include "command/command.h"
 #include "command/command_internal.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
@@ -42,13 +43,13 @@ bool argument_typed(std::string_view prompt) {
         const std::int16_t key = read_key();
         if (editor.function_key || editor.prefixed) {
             ring_bell();
-        } else if (key == 13) {
+        } else if (key == return_key) {
             end_message_input(input);
             return true;
-        } else if (key == 21) {
+        } else if (key == cancel_key) {
             cancel_message_input(input);
             return false;
-        } else if (key == 127) {
+        } else if (key == del_key) {
             if (!editor.argument_text.empty()) {
                 unecho_input_char(static_cast<std::uint8_t>(editor.argument_text.back()));
                 editor.argument_text.pop_back();

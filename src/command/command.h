@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "terminal/keyboard.h"
 
@@ -28,7 +29,6 @@ inline constexpr std::size_t longest_name = 8;
 // Counts stop growing here rather than wrapping to a negative count.
 inline constexpr std::int32_t largest_count = 32767;
 
-constexpr bool is_digit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
 constexpr bool is_sign(std::uint8_t ch) { return ch == '+' || ch == '-'; }
 constexpr std::int16_t sign_direction(std::uint8_t ch) { return ch == '+' ? 1 : -1; }
 
@@ -57,8 +57,7 @@ template <typename Row, std::size_t n>
 constexpr bool no_name_begins_another(const std::array<Row, n>& rows, std::string_view Row::*name,
                                       NameRule rule = {}) {
     const auto same = [&](char a, char b) {
-        const auto fold = [&](char ch) { return rule.fold_case && ch >= 'a' && ch <= 'z' ? ch - 32 : ch; };
-        return fold(a) == fold(b);
+        return rule.fold_case ? ascii_capital(a) == ascii_capital(b) : a == b;
     };
     for (const Row& a : rows) {
         for (const Row& b : rows) {
@@ -175,6 +174,9 @@ using KeySource = std::int16_t (*)();
 void set_key_source(KeySource source);
 // The next key from that source, for the other prompts that wait for one answer key.
 std::int16_t read_answer_key();
+
+// Rings the bell: a key the input or the menu does not take.
+void ring_bell();
 
 // A key typed into a count on row 24 (its digits from column 1, the count in
 // editor.count_argument): a digit is appended, or refused with the bell when it would

@@ -45,7 +45,5 @@ void restore_place(const MessageInput& input);
 void end_message_input(const MessageInput& input);
 // ^U: "Cancelled".
 void cancel_message_input(const MessageInput& input);
-// A key the input does not take.
-void ring_bell();
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "command/command_internal.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "platform/platform.h"
@@ -12,10 +13,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::int16_t del_key = 127;
-constexpr std::int16_t cancel_key = 21;  // ^U
 
-constexpr bool is_digit(std::int16_t k) { return k >= '0' && k <= '9'; }
 
 void blank_message_line() {
     const DrawingPlace saved;
@@ -44,9 +42,9 @@ KeyTable key_table(bool prefixed, bool function_key) {
 }
 
 KeyReference key_reference_of(std::int16_t key) {
-    const bool folded = editor.prefixed && !editor.function_key && key >= 'a' && key <= 'z';
+    const bool folded = editor.prefixed && !editor.function_key;
     return {key_table(editor.prefixed, editor.function_key),
-            folded ? static_cast<std::int16_t>(key - 'a' + 'A') : key};
+            folded ? static_cast<std::int16_t>(ascii_capital(key)) : key};
 }
 
 std::int16_t read_key() {

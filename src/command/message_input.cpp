@@ -2,6 +2,7 @@
 // argument asked for while prompt_arguments is set. Both echo what is typed the same way,
 // so DEL can take back exactly the columns a character took.
 #include "command/command_internal.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
@@ -64,6 +65,6 @@ void cancel_message_input(const MessageInput& input) {
     show_error("Cancelled");
 }
 
-void ring_bell() { out_char(7); }
+void ring_bell() { out_char(bell); }
 
 }  // namespace vorn

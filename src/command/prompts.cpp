@@ -8,6 +8,7 @@
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "command/command_internal.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
@@ -16,10 +17,6 @@ namespace vorn {
 namespace {
 
 constexpr std::string_view missing_delimiter = "Missing delimiter";
-
-std::uint8_t upper_case(std::int16_t key) {
-    return static_cast<std::uint8_t>(key >= 'a' && key <= 'z' ? key - 32 : key);
-}
 
 enum class PromptKind : std::int8_t { shown, literal, broken };
 struct Prompt {
@@ -61,7 +58,7 @@ std::string key_reference_text(std::int16_t key) {
     std::string text;
     if (editor.prefixed) text.push_back('G');
     text.push_back(editor.function_key ? 'F' : 'A');
-    const std::int16_t number = editor.function_key ? key : upper_case(key);
+    const std::int16_t number = editor.function_key ? key : ascii_capital(key);
     text.push_back(static_cast<char>('0' + number / 100));
     text.push_back(static_cast<char>('0' + number / 10 % 10));
     text.push_back(static_cast<char>('0' + number % 10));
@@ -94,15 +91,15 @@ bool type_answer(const MessageInput& input) {
             if (key == 16 || key == 48) return true;
             const KeyReference entry = key_reference_of(key);
             type_key_definition(entry.table, entry.number);
-        } else if (key == 13) {
+        } else if (key == return_key) {
             return true;
-        } else if (key == 127) {
+        } else if (key == del_key) {
             if (com_buffer.position != start) {
                 const std::uint8_t ch = prev_char(com_buffer);
                 delete_next_char(com_buffer);
                 unecho_input_char(ch);
             }
-        } else if (key == 21) {
+        } else if (key == cancel_key) {
             cancel_message_input(input);
             return false;
         } else if (editor.prefixed) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/characters.h"
 #include "core/screen.h"
 
 namespace vorn {
@@ -18,10 +19,10 @@ struct TextBuffer;
 
 inline constexpr int ruler_columns = 132;     // the ruler covers the widest screen
 
-// A tab stop at every column 8k + 1.
+// A tab stop at every grid column.
 constexpr std::array<bool, ruler_columns + 1> initial_tab_stops() {
     std::array<bool, ruler_columns + 1> stops{};
-    for (int column = 1; column <= ruler_columns; ++column) stops[column] = column % 8 == 1;
+    for (int column = 1; column <= ruler_columns; ++column) stops[column] = on_tab_grid(column);
     return stops;
 }
 

@@ -10,6 +10,7 @@
 
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "dispatch/dispatch.h"
 #include "display/display.h"
@@ -105,10 +106,6 @@ ElementEnd perform_element() {
     }
 }
 
-std::uint8_t upper_case(std::uint8_t ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 32) : ch;
-}
-
 }  // namespace
 
 void run_commands(std::int64_t start) {
@@ -123,7 +120,7 @@ void execute_command() {
     const CommandEntry* command = nullptr;
     while (command == nullptr) {
         if (command_text_ended() || name.size == longest_name) return show_error("Unknown command");
-        const std::uint8_t ch = upper_case(next_command_char());
+        const std::uint8_t ch = ascii_capital(next_command_char());
         if (ch < 'A' || ch > 'Z') return show_error("Unknown command");
         name.letters[name.size++] = static_cast<char>(ch);
         command = find_command(name.text());

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "dispatch/dispatch.h"
 #include "display/display.h"
@@ -183,11 +184,10 @@ constexpr auto main_menu = std::to_array<MenuItem>({
 // A choice is made by typing letters until they fit one label, at most three of them: no
 // label may begin another, nor share its first three letters with one.
 constexpr NameRule menu_labels{.choosing_letters = 3, .fold_case = true};
-constexpr char folded(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 template <std::size_t n>
 constexpr bool chosen_within_three_letters(const std::array<MenuItem, n>& items) {
     for (const MenuItem& item : items)
-        if (item.label.empty() || folded(item.label.front()) < 'A' || folded(item.label.front()) > 'Z')
+        if (item.label.empty() || !is_ascii_capital(ascii_capital(item.label.front())))
             return false;
     return no_name_begins_another(items, &MenuItem::label, menu_labels);
 }

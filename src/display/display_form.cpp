@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
@@ -27,7 +28,7 @@ static_assert(std::ranges::all_of(control_names, [](std::string_view name) {
 // last column, however short that makes it (a tab in column 132 is empty). Past that
 // column, where nothing is shown anyway, the plain rule holds again.
 std::int64_t tab_end(std::int64_t column) {
-    const std::int64_t next = (column - 1) / 8 * 8 + 9;
+    const std::int64_t next = next_grid_stop(column);
     if (column <= wide_screen_width && next > wide_screen_width) return wide_screen_width;
     return next;
 }
@@ -45,7 +46,7 @@ std::int16_t display_form(std::uint8_t ch, DisplayFormText& text) {
         std::fill_n(text.begin(), width, ' ');
         return width;
     }
-    if (ch == 127) return copy_form("<DEL>", text);
+    if (ch == del) return copy_form("<DEL>", text);
     if (ch < control_names.size()) return copy_form(control_names[ch], text);
     // "<%3d>": the code right-aligned in three columns.
     const std::array<char, 5> form{'<', ch >= 100 ? static_cast<char>('0' + ch / 100) : ' ',

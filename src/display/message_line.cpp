@@ -4,14 +4,13 @@
 // line stays until the key after it has been read (message_pending; read_key blanks the
 // line).
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
-
-constexpr char bell = 7;
 
 // The store pulls blocks without knowing the screen; "Working..." reaches it through the
 // hook, connected as soon as the display is part of the program.

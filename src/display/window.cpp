@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
@@ -15,7 +16,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t newline = '\n';
 
 bool row_shows_from(std::int16_t row, std::int64_t column) {
     return editor.screen.last_column[row] >= column;

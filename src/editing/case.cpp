@@ -8,6 +8,7 @@
 
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
@@ -19,8 +20,8 @@ namespace {
 TextBuffer& text() { return *editor.current_text; }
 
 constexpr std::uint8_t in_mode(std::uint8_t c, std::int16_t mode) {
-    if (c >= 'a' && c <= 'z' && mode != case_lower) return static_cast<std::uint8_t>(c - 32);
-    if (c >= 'A' && c <= 'Z' && mode != case_upper) return static_cast<std::uint8_t>(c + 32);
+    if (is_ascii_small(c) && mode != case_lower) return ascii_capital(c);
+    if (is_ascii_capital(c) && mode != case_upper) return other_case(c);
     return c;
 }
 static_assert(in_mode('a', case_toggle) == 'A' && in_mode('A', case_toggle) == 'a');

@@ -5,6 +5,7 @@
 
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
@@ -14,7 +15,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t newline = '\n';
 
 TextBuffer& text() { return *editor.current_text; }
 

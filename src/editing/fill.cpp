@@ -5,6 +5,7 @@
 // it goes, as it does for word wrap.
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "editing/editing.h"
 #include "editing/fill_internal.h"
@@ -14,7 +15,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t newline = '\n';
 constexpr std::uint8_t form_feed = 12;
 
 TextBuffer& text() { return *editor.current_text; }

@@ -3,6 +3,7 @@
 // filled up to a column. The cursor row never moves on the screen: a new line is made by
 // scrolling the part of the window above or below it by one row.
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
@@ -13,7 +14,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t newline = '\n';
 
 TextBuffer& text() { return *editor.current_text; }
 
@@ -87,7 +87,7 @@ void self_insert(std::uint8_t ch) {
 
 void fill_to_column(std::int16_t goal) {
     while (editor.cursor_col < goal) {
-        const std::int64_t grid_stop = (editor.cursor_col - 1) / 8 * 8 + 9;
+        const std::int64_t grid_stop = next_grid_stop(editor.cursor_col);
         // A tab that starts in the widest screen's last column is empty: spaces go on from there.
         const bool tab = grid_stop <= goal && editor.cursor_col != wide_screen_width;
         self_insert(tab ? '\t' : ' ');

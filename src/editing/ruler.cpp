@@ -8,16 +8,16 @@
 #include <string>
 
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/regular_file.h"
 #include "display/display.h"
 #include "editing/editing.h"
 #include "editing/ruler_internal.h"
-#include "core/regular_file.h"
 
 namespace vorn {
 namespace {
 
-constexpr std::int16_t return_key = 13;
 constexpr std::int16_t cursor_left_key = 28;
 constexpr std::int16_t cursor_right_key = 30;
 

@@ -6,18 +6,13 @@
 
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "core/regular_file.h"
 #include "display/display.h"
 #include "files/files.h"
 
 namespace vorn {
-namespace {
-
-constexpr int end_of_file_mark = 26;  // Ctrl-Z
-
-}  // namespace
-
 int read_text_char(std::FILE* file) {
     const int ch = std::fgetc(file);
     if (ch == end_of_file_mark) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "core/regular_file.h"
 #include "display/display.h"
@@ -20,8 +21,6 @@ constexpr std::int16_t first_page_row = ruler_row + 1;
 std::int16_t last_page_row() { return static_cast<std::int16_t>(separator_row() - 1); }
 constexpr int form_feed = 12;
 constexpr std::int16_t space_key = 32;
-constexpr std::int16_t return_key = 13;
-constexpr char bell = 7;
 constexpr std::string_view page_question = "Press Space to return, Return to continue";
 
 // VORNHELP names the help file exactly; otherwise it is the editor's own, in its home

@@ -44,19 +44,19 @@
 
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/core.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "movement/movement.h"
 #include "files/file_io.h"
 #include "files/files.h"
+#include "movement/movement.h"
 #include "platform/platform.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t line_feed = 10;
 constexpr char escape = '%';
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
 
@@ -96,7 +96,7 @@ std::string encoded_record(char kind, std::string_view payload) {
     stored += kind;
     for (const char c : payload) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 32 && byte != 127 && c != escape) {
+        if (byte >= 32 && byte != del && c != escape) {
             stored += c;
             continue;
         }
@@ -158,12 +158,12 @@ std::optional<JournalEntry> read_entry(MainBufferState& state, std::size_t& torn
     }
     const std::optional<std::uint8_t> first = take_stored_byte(state);
     if (!first) return std::nullopt;
-    if (*first != line_feed) return JournalEntry{0, std::string(1, static_cast<char>(*first))};
+    if (*first != newline) return JournalEntry{0, std::string(1, static_cast<char>(*first))};
     const std::optional<std::uint8_t> kind = take_stored_byte(state);
-    if (kind == line_feed) return JournalEntry{0, "\n"};
+    if (kind == newline) return JournalEntry{0, "\n"};
     std::string stored;
     std::optional<std::uint8_t> byte;
-    while (kind && (byte = take_stored_byte(state)) && *byte != line_feed) stored.push_back(static_cast<char>(*byte));
+    while (kind && (byte = take_stored_byte(state)) && *byte != newline) stored.push_back(static_cast<char>(*byte));
     if (!byte) {
         torn = 1 + (kind ? 1 + stored.size() : 0);
         return std::nullopt;
@@ -197,7 +197,7 @@ std::int64_t line_of(std::int64_t position) {
     TextBuffer& text = *editor.current_text;
     seek(text, 1);
     std::int64_t line = 1;
-    while (find_forward(text, line_feed, position)) ++line;
+    while (find_forward(text, newline, position)) ++line;
     return line;
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
@@ -29,9 +30,6 @@
 namespace vorn {
 namespace {
 
-constexpr char carriage_return = 13;
-constexpr char line_feed = 10;
-constexpr char ctrl_z = 26;
 // Large reads: a file goes in at the disk's pace, and whole blocks of each piece go
 // straight into pages (insert_text at the end of the text does that).
 constexpr std::size_t chunk_size = 256 * 1024;
@@ -50,7 +48,7 @@ struct LineEndWatch {
         if (length == 0) return;
         const char* const end = text + length;
         for (const char* at = text; !bare_line_feed && at < end; ++at) {
-            at = static_cast<const char*>(std::memchr(at, line_feed, static_cast<std::size_t>(end - at)));
+            at = static_cast<const char*>(std::memchr(at, newline, static_cast<std::size_t>(end - at)));
             if (at == nullptr) break;
             seen_line_feed = true;
             if ((at == text ? previous : at[-1]) != carriage_return) bare_line_feed = true;
@@ -66,7 +64,7 @@ std::size_t join_line_ends(char* text, std::size_t length, bool& cr_pending) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const char c = text[i];
-        if (cr_pending && c != line_feed) text[out++] = carriage_return;
+        if (cr_pending && c != newline) text[out++] = carriage_return;
         cr_pending = c == carriage_return;
         if (!cr_pending) text[out++] = c;
     }
@@ -93,7 +91,7 @@ std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t>
         std::size_t length = static_cast<std::size_t>(got);
         watch.look_at(chunk.data(), length);
         if (crlf) {
-            if (taken == *limit && chunk[length - 1] == ctrl_z) --length;
+            if (taken == *limit && chunk[length - 1] == end_of_file_mark) --length;
             length = join_line_ends(chunk.data(), length, cr_pending);
         }
         insert_text(text, std::string_view(chunk.data(), length));

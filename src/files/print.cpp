@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "files/file_io.h"
@@ -33,9 +34,7 @@ extern char** environ;
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t line_feed = 10;
 constexpr std::uint8_t form_feed = 12;
-constexpr std::uint8_t carriage_return = 13;
 constexpr int lines_per_page = 60;
 constexpr auto printer_wait = std::chrono::seconds(1);
 constexpr auto printer_poll = std::chrono::milliseconds(5);
@@ -117,7 +116,7 @@ bool write_pages(int fd) {
     for (std::int64_t i = 0; i < length && !output->failed; ++i) {
         const std::uint8_t ch = next_char(text);
         output->put(ch);
-        if (ch == line_feed) {
+        if (ch == newline) {
             if (++line > lines_per_page) {
                 output->put(form_feed);
                 line = 1;

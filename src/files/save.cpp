@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "files/file_io.h"
@@ -35,8 +36,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t carriage_return = 13;
-constexpr std::uint8_t line_feed = 10;
 constexpr int link_hops_limit = 40;
 constexpr std::size_t piece_size = 256 * 1024;
 
@@ -77,13 +76,13 @@ std::size_t split_line_ends(const std::uint8_t* text, std::size_t length, std::u
     std::size_t out = 0;
     const std::uint8_t* const end = text + length;
     while (text < end) {
-        const auto* hit = static_cast<const std::uint8_t*>(std::memchr(text, line_feed, static_cast<std::size_t>(end - text)));
+        const auto* hit = static_cast<const std::uint8_t*>(std::memchr(text, newline, static_cast<std::size_t>(end - text)));
         const std::uint8_t* const stop = hit == nullptr ? end : hit;
         std::memcpy(into + out, text, static_cast<std::size_t>(stop - text));
         out += static_cast<std::size_t>(stop - text);
         if (hit == nullptr) break;
         into[out++] = carriage_return;
-        into[out++] = line_feed;
+        into[out++] = newline;
         text = hit + 1;
     }
     return out;
@@ -98,9 +97,9 @@ bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines) {
     while (text.position <= text.length) {
         const auto n = static_cast<std::size_t>(std::min<std::int64_t>(text.length + 1 - text.position, piece.size()));
         read_chars(text, piece.data(), static_cast<std::int64_t>(n));
-        const std::int64_t line_feeds = count_bytes(piece.data(), n, line_feed);
+        const std::int64_t line_feeds = count_bytes(piece.data(), n, newline);
         lines += line_feeds;
-        if (text.position > text.length && piece[n - 1] != line_feed) ++lines;
+        if (text.position > text.length && piece[n - 1] != newline) ++lines;
         const bool split = crlf && line_feeds > 0;
         const std::size_t size = split ? split_line_ends(piece.data(), n, chunk.data()) : n;
         if (!write_all(fd, split ? chunk.data() : piece.data(), size, written)) return false;

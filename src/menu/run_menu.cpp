@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "menu/menu.h"
@@ -14,20 +15,11 @@
 namespace vorn {
 namespace {
 
-constexpr std::int16_t del_key = 127;
-constexpr std::int16_t cancel_key = 21;  // ^U
-constexpr std::int16_t return_key = 13;
 // No two labels of a menu begin with the same three letters (the menus prove it), so no
 // more are ever typed.
 constexpr std::size_t longest_choice = 3;
 
 constexpr std::int8_t first_letter_rendition = rendition_reverse | rendition_bold;
-
-void ring_bell() { out_char('\a'); }
-
-std::uint8_t upper_case(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 32) : static_cast<std::uint8_t>(ch);
-}
 
 // "Select: " and the labels, each with its first letter in bold, on the reverse bar.
 void show_menu_line(std::span<const MenuItem> items) {
@@ -65,7 +57,7 @@ void blank_echoed_letters() {
 
 bool label_begins_with(std::string_view label, std::string_view typed) {
     return label.size() >= typed.size() &&
-           std::ranges::equal(label.substr(0, typed.size()), typed, {}, upper_case);
+           std::ranges::equal(label.substr(0, typed.size()), typed, {}, ascii_capital);
 }
 
 // The item the typed letters choose, or nothing while they fit more than one. Letters that
@@ -79,7 +71,7 @@ const MenuItem* read_choice(std::span<const MenuItem> items) {
             ring_bell();
             continue;
         }
-        if (key >= 'a' && key <= 'z') key = static_cast<std::int16_t>(key - 32);
+        key = ascii_capital(key);
         if (key == del_key) {
             if (n > 0) echo_letter(n--, ' ');
             continue;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "movement/movement.h"
@@ -14,7 +15,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::uint8_t newline = '\n';
 
 TextBuffer& text() { return *editor.current_text; }
 

@@ -1,6 +1,7 @@
 // Evaluating an entity named in command text: "@" and its name, and the entity argument a
 // command reads for itself.
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "movement/movement.h"
@@ -13,9 +14,8 @@ void evaluate_entity() {
     const EntityEntry* entity = nullptr;
     while (entity == nullptr) {
         if (command_text_ended() || name.size == longest_name) return show_error("Unknown entity");
-        std::uint8_t ch = next_command_char();
-        // Latin-1 letters fold like ASCII ones: 224..254 to 192..222.
-        if ((ch >= 'a' && ch <= 'z') || (ch >= 224 && ch <= 254)) ch = static_cast<std::uint8_t>(ch - 32);
+        // Latin-1 letters fold like ASCII ones.
+        const std::uint8_t ch = capital(next_command_char());
         if ((ch < 'A' || ch > 'Z') && (ch < 192 || ch > 254)) return show_error("Unknown entity");
         name.letters[name.size++] = static_cast<char>(ch);
         entity = find_entity(name.text());

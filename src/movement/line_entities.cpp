@@ -9,7 +9,6 @@ namespace vorn {
 namespace {
 
 using scan::buffer_end;
-using scan::newline;
 using scan::text;
 
 // The newline after the buffer's position, up to the end of the buffer; the buffer then

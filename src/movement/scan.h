@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "buffer/buffer.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 
 namespace vorn::scan {
 
-inline constexpr std::uint8_t newline = '\n';
 inline constexpr std::uint8_t form_feed = 12;
 
 inline TextBuffer& text() { return *editor.current_text; }

@@ -18,6 +18,7 @@
 
 #include "buffer/buffer.h"
 #include "command/command.h"
+#include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "movement/movement.h"
@@ -26,30 +27,10 @@
 namespace vorn {
 namespace {
 
-using scan::newline;
 using scan::text;
 
 constexpr std::string_view end_reached = "End of buffer reached";
 constexpr std::string_view beginning_reached = "Beginning of buffer reached";
-
-constexpr bool is_small_letter(std::uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 224 && c <= 254);
-}
-constexpr bool is_capital_letter(std::uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 192 && c <= 222);
-}
-constexpr std::uint8_t folded(std::uint8_t c) {
-    return is_small_letter(c) ? static_cast<std::uint8_t>(c - 32) : c;
-}
-// The letter in the other case; any other code is its own.
-constexpr std::uint8_t other_case(std::uint8_t c) {
-    if (is_small_letter(c)) return static_cast<std::uint8_t>(c - 32);
-    if (is_capital_letter(c)) return static_cast<std::uint8_t>(c + 32);
-    return c;
-}
-static_assert(folded('q') == 'Q' && folded(0xE9) == 0xC9 && folded(0xC9) == 0xC9);
-static_assert(other_case(0xDE) == 0xFE && other_case(0xFE) == 0xDE && other_case(0xFF) == 0xFF);
-static_assert(other_case('@') == '@' && other_case(0xDF) == 0xDF && other_case(0xBF) == 0xBF);
 
 // The first character of the search string in both its forms (the same twice when it is
 // not a letter).
@@ -135,7 +116,7 @@ Comparison compare_after(std::string_view searched, std::int64_t candidate) {
     seek(text(), candidate + 1);
     for (std::size_t i = 1; i < searched.size(); ++i) {
         if (text().position > text().length) return Comparison::cut_off;
-        if (folded(next_char(text())) != folded(static_cast<std::uint8_t>(searched[i])))
+        if (capital(next_char(text())) != capital(static_cast<std::uint8_t>(searched[i])))
             return Comparison::different;
     }
     return Comparison::equal;

@@ -15,7 +15,6 @@ using scan::form_feed;
 using scan::is_blank;
 using scan::is_white;
 using scan::is_word_char;
-using scan::newline;
 
 constexpr bool is_terminator(std::uint8_t c) { return c == newline || c == '.' || c == ';'; }
 constexpr bool is_white_or_newline(std::uint8_t c) { return is_white(c) || c == newline; }

@@ -1,6 +1,7 @@
 // Keyboard decoding: the only code that knows the escape sequences the keyboard sends.
 // It consumes raw key bytes and never looks ahead or puts a byte back, so a journal
 // replayed through it gives the same keys as the keyboard did.
+#include "core/characters.h"
 #include "terminal/keyboard.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 
 namespace vorn {
 namespace {
-
-constexpr std::uint8_t escape = 27;
 
 // The keyboard itself, until start-up connects the journal; 0 when the wait ends without
 // a byte (a termination or a resize), which only the journal's reader tells apart.
