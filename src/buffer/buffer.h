@@ -170,6 +170,17 @@ void insert_char(TextBuffer& b, std::uint8_t c);
 // the text the whole blocks of a long run go straight to the output side.
 void insert_text(TextBuffer& b, std::string_view text);
 
+// A run of the text from position on that lies together in memory: at most n (>= 1)
+// characters, with position <= length; the position moves past them. A run in the
+// window is only good until the buffer is next used; a lasting one lies in an input page
+// of a non-writing pass and stays good until the text changes.
+struct TextRun {
+    const std::uint8_t* at;
+    std::int64_t size;
+    bool lasting;
+};
+TextRun next_run(TextBuffer& b, std::int64_t n);
+
 // Copies the n characters from position on into `into` (n <= length - position + 1);
 // position + n, text unchanged.
 void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n);

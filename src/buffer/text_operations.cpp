@@ -123,38 +123,25 @@ void insert_text(TextBuffer& b, std::string_view text) {
     insert_through_window(b, append_whole_blocks(b, text));
 }
 
-namespace {
-
-// A non-writing pass over pages reads the whole blocks of a long run in the pages
-// themselves, without copying them into the window: visit gets each block's bytes. Does
-// nothing unless the window is used up and more than a window's worth remains. Returns
-// the characters passed.
-template <typename Visit>
-std::int64_t visit_whole_input_blocks(TextBuffer& b, std::int64_t remaining, Visit visit) {
-    if (b.writing || b.input_pages == nullptr || b.window_offset < b.window_fill || remaining <= window_size)
-        return 0;
-    const std::int64_t blocks = remaining / block_size;
-    for (std::int64_t i = 0; i < blocks; ++i) visit(store::take_input_page_in_place(b)->data.data());
-    return blocks * block_size;
+TextRun next_run(TextBuffer& b, std::int64_t n) {
+    n = std::min(n, b.length + 1 - b.position);
+    // A non-writing pass over pages hands out its whole blocks where they lie.
+    if (!b.writing && b.input_pages != nullptr && b.window_offset >= b.window_fill && n >= block_size)
+        return {store::take_input_page_in_place(b)->data.data(), block_size, true};
+    if (b.window_offset >= b.window_fill) bring_next_block(b);
+    const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(n, b.window_fill - b.window_offset));
+    const TextRun run{b.window.data() + b.window_offset, k, false};
+    advance(b, k);
+    return run;
 }
-
-}  // namespace
 
 void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n) {
     n = std::clamp<std::int64_t>(n, 0, b.length + 1 - b.position);
     while (n != 0) {
-        const std::int64_t passed = visit_whole_input_blocks(b, n, [&](const std::uint8_t* block) {
-            std::memcpy(into, block, block_size);
-            into += block_size;
-        });
-        n -= passed;
-        if (n == 0) break;
-        if (b.window_offset >= b.window_fill) bring_next_block(b);
-        const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(n, b.window_fill - b.window_offset));
-        std::memcpy(into, b.window.data() + b.window_offset, static_cast<std::size_t>(k));
-        advance(b, k);
-        into += k;
-        n -= k;
+        const TextRun run = next_run(b, n);
+        std::memcpy(into, run.at, static_cast<std::size_t>(run.size));
+        into += run.size;
+        n -= run.size;
     }
 }
 
@@ -172,17 +159,10 @@ std::int64_t count_bytes(const std::uint8_t* text, std::size_t n, std::uint8_t c
 // non-writing pass are counted in their pages.
 std::int64_t count_chars(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
     std::int64_t count = 0;
-    std::int64_t remaining = limit - b.position;
-    while (remaining > 0) {
-        remaining -= visit_whole_input_blocks(
-            b, remaining, [&](const std::uint8_t* block) { count += count_bytes(block, block_size, c); });
-        if (remaining == 0) break;
-        if (b.window_offset >= b.window_fill) bring_next_block(b);
-        const auto k = static_cast<std::int16_t>(
-            std::min<std::int64_t>(remaining, b.window_fill - b.window_offset));
-        count += count_bytes(b.window.data() + b.window_offset, static_cast<std::size_t>(k), c);
-        advance(b, k);
-        remaining -= k;
+    for (std::int64_t remaining = limit - b.position; remaining > 0;) {
+        const TextRun run = next_run(b, remaining);
+        count += count_bytes(run.at, static_cast<std::size_t>(run.size), c);
+        remaining -= run.size;
     }
     return count;
 }

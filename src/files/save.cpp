@@ -15,6 +15,7 @@
 // buffer's journal started afresh, so at no moment is the work in neither place.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,12 +38,12 @@ namespace vorn {
 namespace {
 
 constexpr int link_hops_limit = 40;
-constexpr std::size_t piece_size = 256 * 1024;
+constexpr std::size_t chunk_size = 256 * 1024;
+constexpr std::size_t runs_per_write = 256;
 
-// The text is read from the buffer a piece at a time; chunk has room for a piece whose
-// every byte is a line feed written as CR LF, and serves the copies of files too.
-std::array<std::uint8_t, piece_size> piece;
-std::array<std::uint8_t, 2 * piece_size> chunk;
+// Where runs of the text are copied that cannot be written from where they lie, and the
+// copies of files go through.
+std::array<std::uint8_t, chunk_size> chunk;
 SaveWriteHook write_hook = nullptr;
 
 // The file a name finally denotes, following symbolic links (a dangling link gives the
@@ -88,23 +89,80 @@ std::size_t split_line_ends(const std::uint8_t* text, std::size_t length, std::u
     return out;
 }
 
-// The buffer's whole text into fd in large writes, each line feed as CR LF for a CR LF
-// file. lines receives the lines written; a last line without a line feed counts too.
+// The pieces of one write: runs of the text where they lie in pages, and what had to be
+// copied into chunk (runs in the window, CR LF line ends).
+struct GatheredWrite {
+    std::array<iovec, runs_per_write> pieces{};
+    std::size_t count = 0;
+    std::size_t copied = 0;  // bytes of chunk in use
+
+    bool has_room_for(std::int64_t bytes_to_copy) const {
+        return count < pieces.size() && copied + static_cast<std::size_t>(bytes_to_copy) <= chunk.size();
+    }
+    void add(const std::uint8_t* at, std::size_t size) {
+        pieces[count++] = {const_cast<std::uint8_t*>(at), size};
+    }
+    std::uint8_t* room() { return chunk.data() + copied; }
+};
+
+// Every piece gathered, in order, in as few system calls as the system allows.
+bool write_gathered(int fd, GatheredWrite& gathered, std::int64_t& written) {
+    if (write_hook != nullptr && !write_hook(written)) {
+        errno = ENOSPC;
+        return false;
+    }
+    iovec* next = gathered.pieces.data();
+    std::size_t left = gathered.count;
+    while (left > 0) {
+        const ssize_t put = ::writev(fd, next, static_cast<int>(left));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        written += put;
+        // Past the pieces written whole, into the one written in part.
+        for (auto done = static_cast<std::size_t>(put); done > 0;) {
+            const std::size_t step = std::min(done, next->iov_len);
+            next->iov_base = static_cast<std::uint8_t*>(next->iov_base) + step;
+            next->iov_len -= step;
+            done -= step;
+            if (next->iov_len == 0) {
+                ++next;
+                --left;
+            }
+        }
+    }
+    gathered.count = gathered.copied = 0;
+    return true;
+}
+
+// The buffer's whole text into fd in large writes, straight from the pages where it lies
+// there, each line feed as CR LF for a CR LF file. lines receives the lines written; a
+// last line without a line feed counts too.
 bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines) {
     std::int64_t written = 0;
     lines = 0;
     seek(text, 1);
+    GatheredWrite gathered;
     while (text.position <= text.length) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(text.length + 1 - text.position, piece.size()));
-        read_chars(text, piece.data(), static_cast<std::int64_t>(n));
-        const std::int64_t line_feeds = count_bytes(piece.data(), n, newline);
-        lines += line_feeds;
-        if (text.position > text.length && piece[n - 1] != newline) ++lines;
-        const bool split = crlf && line_feeds > 0;
-        const std::size_t size = split ? split_line_ends(piece.data(), n, chunk.data()) : n;
-        if (!write_all(fd, split ? chunk.data() : piece.data(), size, written)) return false;
+        // A run is at most a window or a block; its CR LF form at most twice that.
+        if (!gathered.has_room_for(2 * window_size) && !write_gathered(fd, gathered, written)) return false;
+        const TextRun run = next_run(text, text.length + 1 - text.position);
+        const auto size = static_cast<std::size_t>(run.size);
+        const std::int64_t newlines = count_bytes(run.at, size, newline);
+        lines += newlines;
+        if (text.position > text.length && run.at[size - 1] != newline) ++lines;
+        if (crlf && newlines > 0) {
+            const std::size_t made = split_line_ends(run.at, size, gathered.room());
+            gathered.add(gathered.room(), made);
+            gathered.copied += made;
+        } else if (!run.lasting) {
+            std::memcpy(gathered.room(), run.at, size);
+            gathered.add(gathered.room(), size);
+            gathered.copied += size;
+        } else {
+            gathered.add(run.at, size);
+        }
     }
-    return true;
+    return write_gathered(fd, gathered, written);
 }
 
 bool copy_contents(int from, int to) {
