@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,37 @@ TEST_F(RoundTrip, AFileChangedWhileItIsLoadedIsReported) {
         write_file_bytes("doc.txt", "changed again\n");
         EXPECT_TRUE(buffer_text(text()) == loaded);
         EXPECT_EQ(check_buffer_invariants(text()), "");
+    }
+}
+
+// Saved from its pages in gathered writes: the runs in the window and in the pages, each
+// line end of a CR LF file, and the line count of the message.
+TEST_F(RoundTrip, ALargeFileIsSavedFromItsPagesByteForByte) {
+    const std::string lf_text = buffer_test::numbered_text(1200 * 1000 + 17) + "no line end";
+    std::string crlf_text;
+    for (const char c : lf_text) crlf_text += c == '\n' ? "\r\n" : std::string(1, c);
+    const std::int64_t lines = std::count(lf_text.begin(), lf_text.end(), '\n') + 1;
+    for (const std::string* file : {&lf_text, static_cast<const std::string*>(&crlf_text)}) {
+        SCOPED_TRACE(file == &lf_text ? "LF file" : "CR LF file");
+        set_text("");
+        state() = {};
+        write_file_bytes("doc.txt", *file);
+        open_file("doc.txt");
+        seek(text(), 5000);
+        insert_char(text(), '\n');  // the blocks after it shift by one
+        save_file("doc.txt");
+        std::string expected = lf_text;
+        expected.insert(4999, "\n");
+        if (file == &crlf_text) {
+            std::string joined;
+            for (const char c : expected) joined += c == '\n' ? "\r\n" : std::string(1, c);
+            expected = joined;
+        }
+        EXPECT_TRUE(read_file("doc.txt") == expected);
+        EXPECT_EQ(message_line(), "Saved " + std::to_string(lines + 1) + " lines");
+        save_file("doc.txt");  // a second save reads a non-writing pass from its pages
+        EXPECT_TRUE(read_file("doc.txt") == expected);
+        close_journal();
     }
 }
 
