@@ -131,6 +131,9 @@ struct Overlay {
 };
 inline constexpr int overlay_capacity = 8;  // menus within menus, help from a menu
 
+// command: what the last command record says the last command was, for "UM".
+enum class CommandKind : std::int8_t { none, movement, substitution };
+
 struct EditorState {
     // core
     std::int16_t current_buffer = 0;      // 0..3 for MAIN1..MAIN4
@@ -198,8 +201,8 @@ struct EditorState {
     std::array<StoredText, text_register_count> text_registers{};  // roles fixed by number
     std::uint8_t command_char = 0;        // character of the command text being examined
     std::string argument_text;            // the last string argument, at most 127 characters
-    std::int16_t last_command_kind = 0;   // 0 not undoable, 1 movement, 2 substitution
-    std::int16_t previous_command_kind = 0;  // last_command_kind when the running ":" began
+    CommandKind last_command_kind = CommandKind::none;
+    CommandKind previous_command_kind = CommandKind::none;  // last_command_kind when the running ":" began
     std::int64_t last_move_distance = 0;  // signed extent of the last movement
     std::int64_t last_move_lines = 0;     // signed line extent of the last movement
 

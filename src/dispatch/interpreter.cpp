@@ -24,7 +24,7 @@ void perform_movement() {
     editor.entity_count = editor.repeat_count;
     editor.entity_direction = editor.command_direction;
     evaluate_entity();
-    editor.last_command_kind = 1;
+    editor.last_command_kind = CommandKind::movement;
     if (editor.entity_direction == 1) {
         editor.last_move_distance = editor.range_end - editor.range_start;
         editor.last_move_lines = editor.range_end_line - editor.range_start_line;
@@ -33,7 +33,7 @@ void perform_movement() {
         editor.last_move_lines = editor.range_start_line - editor.range_end_line;
     }
     apply_movement();
-    if (editor.aborted) editor.last_command_kind = 0;
+    if (editor.aborted) editor.last_command_kind = CommandKind::none;
 }
 
 // Runs the body that starts at `body` count times, or until the abort flag for count 0.
@@ -126,9 +126,9 @@ void execute_command() {
         command = find_command(name.text());
     }
     editor.previous_command_kind = editor.last_command_kind;
-    editor.last_command_kind = 0;
+    editor.last_command_kind = CommandKind::none;
     command->handler();
-    if (editor.aborted) editor.last_command_kind = 0;
+    if (editor.aborted) editor.last_command_kind = CommandKind::none;
 }
 
 }  // namespace vorn

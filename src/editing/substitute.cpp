@@ -13,8 +13,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::int16_t substitution_kind = 2;  // in the last command record, for "UM"
-
 // One occurrence in command_direction replaced; false when the search failed.
 bool substitute_next() {
     reset_range();
@@ -43,7 +41,7 @@ void substitute_occurrences() {
     }
     // Only a substitution that took place can be undone: "UM" takes the replacement's length
     // of text at the cursor for it, so a count of 0 leaves nothing to undo.
-    if (editor.repeat_count > 0) editor.last_command_kind = substitution_kind;
+    if (editor.repeat_count > 0) editor.last_command_kind = CommandKind::substitution;
 }
 
 void substitute_command() {

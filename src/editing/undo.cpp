@@ -11,9 +11,6 @@
 namespace vorn {
 namespace {
 
-constexpr std::int16_t movement_kind = 1;
-constexpr std::int16_t substitution_kind = 2;
-
 TextBuffer& text() { return *editor.current_text; }
 
 // The cursor crosses the last movement's distance the other way, and the record then
@@ -38,7 +35,7 @@ void undo_movement() {
         editor.last_move_lines = lines;
     }
     editor.last_move_distance = -distance;
-    editor.last_command_kind = movement_kind;
+    editor.last_command_kind = CommandKind::movement;
     seek(text(), editor.position);
     apply_movement();
 }
@@ -63,10 +60,10 @@ void undo_substitution() {
 
 void undo_command() {
     switch (editor.previous_command_kind) {
-        case movement_kind:
+        case CommandKind::movement:
             return undo_movement();
-        case substitution_kind:
-            // last_command_kind stays 0, so a second "UM" has nothing to undo.
+        case CommandKind::substitution:
+            // last_command_kind stays none, so a second "UM" has nothing to undo.
             return undo_substitution();
         default:
             return show_error("Last command cannot be undone");

@@ -73,23 +73,23 @@ TEST_F(DeleteSelectPoint, TheRangeRunsFromTheCursorToTheSelectPoint) {
 }
 
 struct SearchCase {
-    std::int16_t last_command_kind;
+    CommandKind last_command_kind;
     std::int16_t entity_index;
     bool found_text;  // the range is the text just found; otherwise "No select point"
 };
 
 constexpr SearchCase search_cases[] = {
-    {1, search_kind, true},
-    {1, word_kind, false},       // a movement, not a search
-    {0, search_kind, false},     // the search was not the command just before
-    {2, search_kind, false},     // a substitution
+    {CommandKind::movement, search_kind, true},
+    {CommandKind::movement, word_kind, false},       // a movement, not a search
+    {CommandKind::none, search_kind, false},     // the search was not the command just before
+    {CommandKind::substitution, search_kind, false},     // a substitution
 };
 
 // The command before ":D" is taken as the interpreter leaves it after a search movement:
 // last_command_kind 1 and entity_index 8, the search string in register 0.
 TEST_F(DeleteSelectPoint, WithoutASelectPointTheRangeIsTheTextJustFound) {
     for (const SearchCase& c : search_cases) {
-        SCOPED_TRACE("kind " + std::to_string(c.last_command_kind) + " entity " +
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.last_command_kind)) + " entity " +
                      std::to_string(c.entity_index));
         fresh_editor();
         start("one |two three");
@@ -145,7 +145,7 @@ TEST_F(DeleteSelectPoint, ASelectPointWinsOverTheTextJustFound) {
     start("one |two three");
     append_stored_text(editor.text_registers[search_register], "two");
     select_point() = 2;
-    editor.last_command_kind = 1;
+    editor.last_command_kind = CommandKind::movement;
     editor.entity_index = search_kind;
     run(":D@SR");
     EXPECT_EQ(shown(), "o|two three");

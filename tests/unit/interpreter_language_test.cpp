@@ -155,33 +155,33 @@ TEST_F(Interpreter, HoldsCountsAt32767) {
 TEST_F(Interpreter, RecordsTheLastMovementForUndo) {
     set_text(lines_text, 5);
     run("@L");
-    EXPECT_EQ(editor.last_command_kind, 1);
+    EXPECT_EQ(editor.last_command_kind, CommandKind::movement);
     EXPECT_EQ(editor.last_move_distance, 4);
     EXPECT_EQ(editor.last_move_lines, 1);
 
     run("-2@C");
-    EXPECT_EQ(editor.last_command_kind, 1);
+    EXPECT_EQ(editor.last_command_kind, CommandKind::movement);
     EXPECT_EQ(editor.last_move_distance, -2);
     EXPECT_EQ(editor.last_move_lines, -1);  // back over the line break
 
     run(":A");  // a command remembers the movement before it, and is not undoable itself
-    EXPECT_EQ(editor.previous_command_kind, 1);
-    EXPECT_EQ(editor.last_command_kind, 0);
+    EXPECT_EQ(editor.previous_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.last_command_kind, CommandKind::none);
 
     run("@C:A");
-    EXPECT_EQ(editor.previous_command_kind, 1);
+    EXPECT_EQ(editor.previous_command_kind, CommandKind::movement);
     run("10@L");  // a failed movement is not undoable
-    EXPECT_EQ(editor.last_command_kind, 0);
+    EXPECT_EQ(editor.last_command_kind, CommandKind::none);
     run(":A");
-    EXPECT_EQ(editor.previous_command_kind, 0);
+    EXPECT_EQ(editor.previous_command_kind, CommandKind::none);
 }
 
 TEST_F(Interpreter, ForgetsTheMovementOfAFailedCommand) {
     set_text(lines_text, 5);
     run("@C");
     run("11:M");
-    EXPECT_EQ(editor.previous_command_kind, 1);
-    EXPECT_EQ(editor.last_command_kind, 0);
+    EXPECT_EQ(editor.previous_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.last_command_kind, CommandKind::none);
 }
 
 // A command's entity argument: the editor's direction unless a sign is given, the count,

@@ -92,11 +92,11 @@ TEST_F(Substitute, KeepsItsStringsForTheNextSubstitution) {
 TEST_F(Substitute, IsRecordedForUndoWhenItReplacedSomething) {
     struct RecordCase {
         std::string_view commands;
-        std::int16_t kind;
+        CommandKind kind;
     };
     constexpr RecordCase record_cases[] = {
-        {"2:SUB/ab/X/", 2}, {"3:SUB/ab/X/", 0}, {"0:SUB/ab/X/", 0}, {":SUB//X/", 0},
-        {"@W:SUB/zz/X/", 0}, {":SUB/ab/X/:I/y/", 0},
+        {"2:SUB/ab/X/", CommandKind::substitution}, {"3:SUB/ab/X/", CommandKind::none}, {"0:SUB/ab/X/", CommandKind::none}, {":SUB//X/", CommandKind::none},
+        {"@W:SUB/zz/X/", CommandKind::none}, {":SUB/ab/X/:I/y/", CommandKind::none},
     };
     for (const RecordCase& c : record_cases) {
         SCOPED_TRACE(std::string(c.commands));
@@ -165,7 +165,7 @@ TEST_F(Substitute, NsUsesTheStringsItHas) {
         EXPECT_EQ(message_line(), c.message);
         EXPECT_EQ(register_text(search_register), "ab");
         EXPECT_EQ(register_text(replacement_register), "X");
-        EXPECT_EQ(editor.last_command_kind, c.message.empty() && c.commands != "0:NS" ? 2 : 0);
+        EXPECT_EQ(editor.last_command_kind, c.message.empty() && c.commands != "0:NS" ? CommandKind::substitution : CommandKind::none);
     }
 }
 

@@ -51,33 +51,33 @@ struct MovementCase {
     std::string start;                // "|" marks the cursor
     std::vector<std::string> keys;    // command texts, one per key, the last of them ":UM"
     std::string expected;             // the text with the cursor afterwards
-    std::int16_t last_kind;           // the record after the last key
+    CommandKind last_kind;            // the record after the last key
     std::int64_t last_distance;
     std::int64_t last_lines;
 };
 
 const MovementCase movement_cases[] = {
     // a word forward, back, and forward again
-    {"one |two three\n", {"+@W", ":UM"}, "one |two three\n", 1, -4, 0},
-    {"one |two three\n", {"+@W", ":UM", ":UM"}, "one two |three\n", 1, 4, 0},
-    {"one |two three\n", {"+@W", ":UM", ":UM", ":UM"}, "one |two three\n", 1, -4, 0},
+    {"one |two three\n", {"+@W", ":UM"}, "one |two three\n", CommandKind::movement, -4, 0},
+    {"one |two three\n", {"+@W", ":UM", ":UM"}, "one two |three\n", CommandKind::movement, 4, 0},
+    {"one |two three\n", {"+@W", ":UM", ":UM", ":UM"}, "one |two three\n", CommandKind::movement, -4, 0},
     // backward movements go forward again
-    {"one two |three\n", {"-@W", ":UM"}, "one two |three\n", 1, 4, 0},
-    {"one two |three\n", {"-2@C", ":UM"}, "one two |three\n", 1, 2, 0},
+    {"one two |three\n", {"-@W", ":UM"}, "one two |three\n", CommandKind::movement, 4, 0},
+    {"one two |three\n", {"-2@C", ":UM"}, "one two |three\n", CommandKind::movement, 2, 0},
     // counts, and lines
-    {"ab|cdefgh\n", {"3@C", ":UM"}, "ab|cdefgh\n", 1, -3, 0},
+    {"ab|cdefgh\n", {"3@C", ":UM"}, "ab|cdefgh\n", CommandKind::movement, -3, 0},
     {"line 1\nli|ne 2\nline 3\nline 4\nline 5\nline 6\n", {"3@L", ":UM"},
-     "line 1\nli|ne 2\nline 3\nline 4\nline 5\nline 6\n", 1, -19, -3},
+     "line 1\nli|ne 2\nline 3\nline 4\nline 5\nline 6\n", CommandKind::movement, -19, -3},
     {"line 1\nline 2\nline 3\nline 4\nline 5\nli|ne 6\n", {"2-2@L", ":UM"},
-     "line 1\nline 2\nline 3\nline 4\nline 5\nli|ne 6\n", 1, 23, 3},
-    {"a\nb\nc|d\ne\n", {"-@V", ":UM"}, "a\nb\nc|d\ne\n", 1, 2, 1},
+     "line 1\nline 2\nline 3\nline 4\nline 5\nli|ne 6\n", CommandKind::movement, 23, 3},
+    {"a\nb\nc|d\ne\n", {"-@V", ":UM"}, "a\nb\nc|d\ne\n", CommandKind::movement, 2, 1},
     // one "UM" in one command text after the movement
-    {"one |two three\n", {"+@W:UM"}, "one |two three\n", 1, -4, 0},
+    {"one |two three\n", {"+@W:UM"}, "one |two three\n", CommandKind::movement, -4, 0},
     // the whole buffer: to its end and back, and +@BB, which moves nothing but whose range
     // reaches back to the start
-    {"ab\ncd|ef\ngh\n", {"+@EB", ":UM"}, "ab\ncd|ef\ngh\n", 1, -6, -2},
-    {"ab\ncd|ef\ngh\n", {"+@BB", ":UM"}, "|ab\ncdef\ngh\n", 1, -5, -1},
-    {"ab\ncd|ef\ngh\n", {"-@BB", ":UM"}, "ab\ncd|ef\ngh\n", 1, 5, 1},
+    {"ab\ncd|ef\ngh\n", {"+@EB", ":UM"}, "ab\ncd|ef\ngh\n", CommandKind::movement, -6, -2},
+    {"ab\ncd|ef\ngh\n", {"+@BB", ":UM"}, "|ab\ncdef\ngh\n", CommandKind::movement, -5, -1},
+    {"ab\ncd|ef\ngh\n", {"-@BB", ":UM"}, "ab\ncd|ef\ngh\n", CommandKind::movement, 5, 1},
 };
 
 TEST_F(Undo, TakesBackTheLastMovement) {
@@ -143,7 +143,7 @@ TEST_F(Undo, ReportsWhenTheLastCommandCannotBeUndone) {
         EXPECT_EQ(shown(), c.expected);
         EXPECT_EQ(message_line(), c.message);
         EXPECT_TRUE(editor.aborted);
-        EXPECT_EQ(editor.last_command_kind, 0);
+        EXPECT_EQ(editor.last_command_kind, CommandKind::none);
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(Undo, TakesBackTheLastSubstitution) {
         append_stored_text(editor.text_registers[search_register], c.search);
         append_stored_text(editor.text_registers[replacement_register], c.replacement);
         append_stored_text(editor.text_registers[other_register], "what was found");
-        editor.last_command_kind = 2;
+        editor.last_command_kind = CommandKind::substitution;
         const std::int64_t mark = current_text().size() + 1;
         state().marks[5] = mark;
         run(":UM");
@@ -202,7 +202,7 @@ TEST_F(Undo, TakesBackTheLastSubstitution) {
         EXPECT_EQ(register_text(search_register), c.search);
         EXPECT_EQ(register_text(replacement_register), c.replacement);
         EXPECT_EQ(state().marks[5], static_cast<std::int64_t>(current_text().size()) + 1);
-        EXPECT_EQ(editor.last_command_kind, 0);
+        EXPECT_EQ(editor.last_command_kind, CommandKind::none);
         expect_cursor_and_window_true();
 
         run(":UM");
