@@ -138,11 +138,15 @@ void restore_screen() {
 void connect_program_hooks() {
     set_fatal_end_hook(end_fatally);
     set_key_byte_source(read_raw_key);
+    set_keyboard_questions({journal_interruption_point, journal_key_waiting, journal_key_waiting_at_point});
 }
 
 int run_editor(std::span<const char* const> arguments) {
     start_up(arguments);
-    while (editor.running) handle_key();
+    while (editor.running) {
+        restart_journal_if_due();
+        handle_key();
+    }
     restore_screen();
     empty_all_buffers();
     delete_journals();

@@ -6,7 +6,6 @@
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
-#include "platform/platform.h"
 #include "terminal/keyboard.h"
 #include "terminal/terminal.h"
 
@@ -52,7 +51,7 @@ std::int16_t read_key() {
     editor.prefixed = false;
     // While the user types ahead the status line waits: keys are handled at the speed of
     // the text operations.
-    if (!platform::keyboard_byte_waiting()) update_status();
+    if (!key_waiting()) update_status();
     follow_selection();
     if (editor.cursor_row != editor.terminal_row || editor.cursor_col != editor.terminal_col)
         place_cursor(editor.cursor_row, editor.cursor_col);

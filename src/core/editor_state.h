@@ -232,6 +232,11 @@ struct EditorState {
 
     // files
     std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end
+    std::string keys_read_ahead;          // keyboard bytes the interrupt check took, not yet read as keys
+    std::int64_t checks_since_key = 0;    // interrupt checks passed since the last key byte was read
+    std::int64_t last_keyboard_look = 0;  // when the interrupt check last looked (steady clock, ns)
+    bool journal_restart_due = false;     // the journal starts afresh before the next key
+    bool journal_failing = false;         // a journal write failed; nothing is added until a restart works
 
     // menu
     bool menu_again = false;              // the menu a handler was chosen from is shown again

@@ -8,7 +8,7 @@
 #include "display/display.h"
 #include "editing/editing.h"
 #include "movement/movement.h"
-#include "platform/platform.h"
+#include "terminal/keyboard.h"
 
 namespace vorn {
 
@@ -47,7 +47,7 @@ void set_mark() {
 
 void stop_if_key_waiting() {
     // The key stays unread: the main loop handles it next.
-    if (platform::keyboard_byte_waiting()) editor.aborted = true;
+    if (key_waiting_at_point()) editor.aborted = true;
 }
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include "core/editor_state.h"
 #include "dispatch/dispatch.h"
 #include "display/display.h"
+#include "terminal/keyboard.h"
 #include "movement/movement.h"
 
 namespace vorn {
@@ -78,6 +79,7 @@ ElementEnd perform_signed_movement() {
 }
 
 ElementEnd perform_element() {
+    if (interruption_point()) return ElementEnd::next;
     editor.command_direction = editor.direction;
     editor.repeat_count = 1;
     editor.command_char = next_command_char();

@@ -17,11 +17,14 @@ bool any_buffer_modified() {
     return false;
 }
 
-// Leaves unless a main buffer has unsaved changes and the user says no.
+// Leaves unless a main buffer has unsaved changes and the user says no. A replay asks as
+// the live session did, so that the answer is taken as the answer, but never leaves: the
+// editor was started again to give the work back.
 void leave_unless_declined() {
     editor.running = false;
     if (any_buffer_modified())
         editor.running = !ask_yes_no("Unsaved data in buffers. Quit? <Y/N>: ");
+    if (journal_replaying()) editor.running = true;
 }
 
 }  // namespace
@@ -36,9 +39,6 @@ void exit_command() {
     leave_unless_declined();
 }
 
-void quit_command() {
-    if (editor.buffers[static_cast<std::size_t>(editor.current_buffer)].replaying != 0) return;
-    leave_unless_declined();
-}
+void quit_command() { leave_unless_declined(); }
 
 }  // namespace vorn

@@ -73,9 +73,6 @@ void switch_buffer(std::int16_t n) {
 }
 
 void window_switch_command() {
-    // The journal being replayed holds only the keys that went to this buffer: a switch
-    // recorded in it must not send the rest elsewhere.
-    if (editor.buffers[editor.current_buffer].replaying != 0) return;
     if (editor.repeat_count < 0 || editor.repeat_count >= main_buffer_count)
         return show_error("Illegal window number");
     switch_buffer(editor.repeat_count);

@@ -95,8 +95,6 @@ void zap_command() {
     mark_buffer_saved();
     state.crlf_lines = false;
     show_status();
-    close_journal();
-    state.journal_file.clear();
 }
 
 }  // namespace vorn

@@ -33,8 +33,12 @@ std::string journal_name(std::string_view file_name);
 // also gets a row in the replay table of journal.cpp.
 enum class JournalRecord : char {
     header = 'F',  // the journal's first record: the file it belongs to (see journal.cpp)
-    resume = 'R',  // after a save: the cursor's position, the direction and the 13 marks
     screen_size = 'S',  // before the keys typed at it: the screen's rows and columns
+    snapshot = 'E',  // after the header: the whole state of the editor the keys after it apply to
+    saved = 'V',  // a save's text is safe in its temporary file: the hash of what was written
+    save_failed = 'X',  // a save failed: its message
+    interrupted = 'I',  // ^C or a signal stopped the running command text; payload: its point
+    key_waiting = 'W',  // "TI" found a key waiting; payload: its point
 };
 
 // Appends a record to the current buffer's journal, in one write. Nothing when the buffer
@@ -55,15 +59,35 @@ std::optional<std::string> take_journal_record(JournalRecord kind);
 std::string open_journal();
 // Closes the current buffer's journal and deletes its file. Nothing when it has none.
 void close_journal();
-// After the current buffer was saved to the journal's own file: the journal starts
-// afresh. While it is being replayed, the keys not yet replayed stay in it, to be
-// replayed on.
-void restart_journal();
+// Between keys: starts the journal afresh (a snapshot of the state now) when something
+// since the last key made the state depend on more than the keys (recovery.h). A journal
+// write that fails is said at once and tried again at the next key.
+void restart_journal_if_due();
+// Whether the session's journal is being replayed.
+bool journal_replaying();
 
 // The normal end: closes and deletes the journal of every main buffer.
 void delete_journals();
 // The fatal end: closes every journal and keeps its file for recovery.
 void keep_journals();
+
+// --- Stopping a running command ------------------------------------------------------
+// A running command text can be stopped: ^C (byte 3) interrupts it, SIGTERM and SIGHUP
+// end the editor. The interpreter and long scans pass a check point every step; every few
+// milliseconds a check looks at the keyboard without waiting, keeping the keys it finds
+// before the ^C for the key reader. Points are counted from the last key byte read, so a
+// replay, doing the same work for the same keys, meets the recorded point again.
+
+// The journal's answers to the questions of terminal/keyboard.h, which start-up connects.
+// A check point: true when the running command text is to stop here. An interruption is
+// reported ("Interrupted", the abort flag) and journalled with its point; a termination
+// signal is journalled the same way, and then ends the editor as between keys.
+bool journal_interruption_point();
+// Whether a key is waiting to be read, without waiting: the keys read ahead count.
+bool journal_key_waiting();
+// "TI": whether a key is waiting, journalled with its point when one is, so that a replay
+// stops where the live session stopped.
+bool journal_key_waiting_at_point();
 
 // The next byte of keyboard input: from the current buffer's journal while it is being
 // replayed ("Recovering" with the first byte, "Recovery completed" at its end), else from

@@ -21,10 +21,21 @@
 // device and inode when both are known): one that belongs to another file, or that has no
 // header, is neither replayed, written nor deleted.
 //
-// A journal started afresh by a save has a resume record next: the saved text is edited
-// from where the cursor then stood, not from the start of the file, so a replay must begin
-// there too. Its payload is the cursor's position, the direction and the thirteen marks in
-// decimal, separated by blanks.
+// The header is followed by a snapshot record ("S", files/recovery.h): the whole state of
+// the editor when the journal began, which the keys after it are replayed onto. A journal
+// starts afresh (header and a new snapshot, put in place by one rename) at the first key
+// after a save, a file read into a buffer, or the end of a replay. Saves leave records
+// of their outcome where they happen: "V" with the hash of the text written, just before
+// the file is replaced, and "X" with the message of a save that failed; a replayed save
+// fails again, or finds its text on disk already and does not write it twice.
+//
+// One journal serves the whole session, named after its first file: the keys typed in
+// every buffer go to it in the order they were typed.
+//
+// Two records mark where a running command text met something from outside, each with its
+// point (the check points passed since the last key byte, see interruption_point): "I"
+// where ^C or a termination signal stopped it, "W" where "TI" found a key waiting. A
+// replay, doing the same work for the same keys, stops at the same points.
 //
 // Every entry reaches the operating system before the next key is waited for, so a
 // process that is killed loses nothing typed before it died. A journal is locked while
@@ -36,6 +47,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -50,17 +63,21 @@
 #include "display/display.h"
 #include "files/file_io.h"
 #include "files/files.h"
-#include "movement/movement.h"
+#include "files/recovery.h"
 #include "platform/platform.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
 
+constexpr std::uint8_t interrupt_key = 3;  // ^C
 constexpr char escape = '%';
+// How often a running command looks at the keyboard.
+constexpr std::int64_t keyboard_look_interval_ns = 4'000'000;
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
 
-MainBufferState& current_state() { return editor.buffers[editor.current_buffer]; }
+// The session's journal lives in the first main buffer's fields.
+MainBufferState& session() { return editor.buffers[0]; }
 
 // An open file description lock: unlike a process lock it also keeps a second buffer of
 // this editor away, and closing another descriptor of the file does not release it.
@@ -188,46 +205,11 @@ void finish_replay(MainBufferState& state) {
     follow_terminal_size();
     if (state.replaying > 1) show_message("Recovery completed");
     state.replaying = 0;
+    // What was replayed becomes the start of the journal from here on.
+    editor.journal_restart_due = true;
 }
 
 // --- The records a replay acts on where it meets them among the keys ---------------------
-
-// The line of a position, counted from the start of the current buffer.
-std::int64_t line_of(std::int64_t position) {
-    TextBuffer& text = *editor.current_text;
-    seek(text, 1);
-    std::int64_t line = 1;
-    while (find_forward(text, newline, position)) ++line;
-    return line;
-}
-
-std::string resume_payload() {
-    std::string payload = std::to_string(editor.position) + ' ' + std::to_string(editor.direction);
-    for (const std::int64_t mark : current_state().marks) payload += ' ' + std::to_string(mark);
-    return payload;
-}
-
-// The cursor, the direction and the marks as they were when the journal began. A record
-// that does not read whole, or does not fit the text, is ignored.
-void resume_where_journal_began(std::string_view payload) {
-    std::istringstream fields{std::string(payload)};
-    std::int64_t position = 0;
-    std::int16_t direction = 0;
-    std::array<std::int64_t, mark_count> marks{};
-    fields >> position >> direction;
-    for (std::int64_t& mark : marks) fields >> mark;
-    const std::int64_t end = editor.current_text->length + 1;
-    if (fields.fail() || (direction != 1 && direction != -1) || position < 1 || position > end) return;
-    for (std::int64_t& mark : marks) {
-        if (mark < 0 || mark > end) mark = 0;
-    }
-    current_state().marks = marks;
-    editor.direction = direction;
-    reset_range();
-    editor.range_end = position;
-    editor.range_end_line = line_of(position);
-    move_to_range_end();
-}
 
 // The keys after it were typed at this size: they are replayed at it, and the screen
 // follows the terminal again when the replay ends. A size that does not read whole, or is
@@ -240,7 +222,7 @@ void replay_at_screen_size(std::string_view payload) {
     if (fields.fail() || rows < smallest_screen_height || columns < smallest_screen_width ||
         rows > 1000 || columns > 1000)
         return;
-    MainBufferState& state = current_state();
+    MainBufferState& state = session();
     state.journal_rows = rows;
     state.journal_columns = columns;
     if (rows != editor.screen_height || columns != editor.screen_width) resize_screen(rows, columns);
@@ -254,8 +236,8 @@ struct RecordReplay {
 // Records not listed here are passed over when met among the keys: the header, and those
 // that their readers take with take_journal_record.
 constexpr RecordReplay record_replays[] = {
-    {JournalRecord::resume, resume_where_journal_began},
     {JournalRecord::screen_size, replay_at_screen_size},
+    {JournalRecord::snapshot, restore_snapshot},
 };
 
 void replay_record(const JournalEntry& record) {
@@ -313,18 +295,29 @@ bool belongs_to(const JournalEntry& header, const std::string& file) {
 
 // --- Writing ---------------------------------------------------------------------------
 
-// One key byte onto the end of the journal, in one write so that a 10 is never half
-// stored. A failed write is ignored: the key still counts.
-void record(MainBufferState& state, std::uint8_t byte) {
+// A journal write that failed is said at once, and the journal is started afresh at the
+// next key, which writes the whole state again: until that works, recovery does not cover
+// the keys typed since, and the user is told so.
+void journal_write_failed(int error) {
+    show_message("Journal write failed: " + std::string(std::strerror(error)) +
+                 "; recovery does not cover new keys");
+    editor.journal_failing = true;
+    editor.journal_restart_due = true;
+}
+
+void write_entry(MainBufferState& state, const std::string& stored) {
     if (state.journal_stream < 0) return;
-    const std::string stored = encoded_entry({0, std::string(1, static_cast<char>(byte))});
-    file_io::write_fully(state.journal_stream, stored.data(), stored.size());
+    if (editor.journal_failing) return;  // the journal is whole again only after its restart
+    if (!file_io::write_fully(state.journal_stream, stored.data(), stored.size())) journal_write_failed(errno);
+}
+
+// One key byte onto the end of the journal, in one write so that a 10 is never half stored.
+void record(MainBufferState& state, std::uint8_t byte) {
+    write_entry(state, encoded_entry({0, std::string(1, static_cast<char>(byte))}));
 }
 
 void write_record(MainBufferState& state, JournalRecord kind, std::string_view payload) {
-    if (state.journal_stream < 0) return;
-    const std::string stored = encoded_record(static_cast<char>(kind), payload);
-    file_io::write_fully(state.journal_stream, stored.data(), stored.size());
+    write_entry(state, encoded_record(static_cast<char>(kind), payload));
 }
 
 // What some keys do depends on the screen's size (how far a page moves, where the help
@@ -341,8 +334,7 @@ std::string screen_size_record(MainBufferState& state) {
 void record_screen_size(MainBufferState& state) {
     if (state.journal_stream < 0) return;
     if (state.journal_rows == editor.screen_height && state.journal_columns == editor.screen_width) return;
-    const std::string stored = screen_size_record(state);
-    file_io::write_fully(state.journal_stream, stored.data(), stored.size());
+    write_entry(state, screen_size_record(state));
 }
 
 // The first records of a journal, written in one go.
@@ -364,15 +356,103 @@ void release(MainBufferState& state, bool delete_file) {
     state.replay_ahead_next = state.replay_ahead_fill = 0;
 }
 
+// --- Points where a running command meets the outside ----------------------------------
+
+std::string this_point() { return std::to_string(editor.checks_since_key); }
+
+// While replaying: whether the next entry is a record of this kind at this very point,
+// which is then taken. Anything else stays for its reader.
+bool recorded_here(MainBufferState& state, JournalRecord kind) {
+    if (state.replaying == 0) return false;
+    // The common case, at every step of a long replayed command: keys come next.
+    if (state.replay_held && state.replay_held->kind != static_cast<char>(kind)) return false;
+    std::size_t torn = 0;
+    std::optional<JournalEntry> entry = read_entry(state, torn);
+    if (!entry) {
+        drop_torn_tail(state, torn);
+        finish_replay(state);
+        return false;
+    }
+    if (entry->kind == static_cast<char>(kind) && entry->payload == this_point()) return true;
+    state.replay_held = std::move(entry);
+    return false;
+}
+
+// Every few milliseconds: the bytes typed meanwhile, up to a ^C, go to the read-ahead.
+// True when a ^C came or a termination signal arrived.
+std::int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Reading a key counts as a look, so a command looks only once it has run a while: keys
+// typed ahead of a short one stay with the keyboard.
+bool stop_typed() {
+    const std::int64_t now = steady_now_ns();
+    if (now - editor.last_keyboard_look < keyboard_look_interval_ns) return false;
+    editor.last_keyboard_look = now;
+    while (platform::keyboard_byte_waiting()) {
+        if (platform::termination_requested()) return true;
+        const std::optional<std::uint8_t> byte = platform::read_keyboard_byte();
+        if (platform::termination_requested() || byte == interrupt_key) return true;
+        if (!byte) break;  // a resize: the key reader follows it
+        editor.keys_read_ahead.push_back(static_cast<char>(*byte));
+    }
+    return false;
+}
+
+bool journal_read_to_its_end(MainBufferState& state) {
+    if (state.replay_held || state.replay_ahead_next < state.replay_ahead_fill) return false;
+    const off_t at = ::lseek(state.journal_stream, 0, SEEK_CUR);
+    return at >= 0 && at == ::lseek(state.journal_stream, 0, SEEK_END);
+}
+
+// The user stopped a replayed command. At the journal's end the interruption is recorded
+// where it happened, as in a live session. A journal with more in it is kept aside as it
+// is, since what it holds after this point no longer follows from the text; the session
+// goes on with a journal started afresh from where the replay stood.
+void stop_replay(MainBufferState& state) {
+    if (journal_read_to_its_end(state)) {
+        finish_replay(state);
+        return;
+    }
+    const std::string kept = state.journal_name + ".interrupted";
+    if (::rename(state.journal_name.c_str(), kept.c_str()) != 0) {
+        show_message("Recovery interrupted: the journal is kept as " + state.journal_name);
+        return release(state, false);
+    }
+    state.replaying = 0;
+    state.replay_held.reset();
+    state.replay_ahead_next = state.replay_ahead_fill = 0;
+    editor.journal_restart_due = true;
+    restart_journal_if_due();
+    show_message("Recovery interrupted: the journal is kept as " + kept);
+}
+
+// Before anything is replayed: the files the snapshot names must hold what it expects.
+// The records before it are read only to find it; the replay then reads them again.
+std::string snapshot_problem_ahead(MainBufferState& state) {
+    const off_t entries_at = ::lseek(state.journal_stream, 0, SEEK_CUR) - (state.replay_ahead_fill - state.replay_ahead_next);
+    std::size_t torn = 0;
+    std::optional<JournalEntry> entry;
+    while ((entry = read_entry(state, torn)) && entry->kind == static_cast<char>(JournalRecord::screen_size)) {
+    }
+    const std::string problem =
+        entry && entry->kind == static_cast<char>(JournalRecord::snapshot) ? snapshot_problem(entry->payload) : "";
+    ::lseek(state.journal_stream, entries_at, SEEK_SET);
+    state.replay_ahead_next = state.replay_ahead_fill = 0;
+    return problem;
+}
+
 }  // namespace
 
 void write_journal_record(JournalRecord kind, std::string_view payload) {
-    MainBufferState& state = current_state();
+    MainBufferState& state = session();
     if (state.replaying == 0) write_record(state, kind, payload);
 }
 
 std::optional<std::string> take_journal_record(JournalRecord kind) {
-    MainBufferState& state = current_state();
+    MainBufferState& state = session();
     if (state.replaying == 0) return std::nullopt;
     std::size_t torn = 0;
     std::optional<JournalEntry> entry = read_entry(state, torn);
@@ -387,7 +467,7 @@ std::optional<std::string> take_journal_record(JournalRecord kind) {
 }
 
 std::string open_journal() {
-    MainBufferState& state = current_state();
+    MainBufferState& state = session();
     release(state, false);
     bool existed = false;
     const int fd = state.journal_name.empty() ? -1 : open_or_create(state.journal_name, existed);
@@ -395,63 +475,57 @@ std::string open_journal() {
     state.journal_stream = fd;
     if (!existed) {
         const std::string start = journal_start(state);
-        file_io::write_fully(state.journal_stream, start.data(), start.size());
+        write_entry(state, start);
+        // The snapshot comes with the first key, once start-up has made the state.
+        editor.journal_restart_due = true;
         return "";
     }
     state.replaying = 1;
     std::size_t torn = 0;
     const std::optional<JournalEntry> header = read_entry(state, torn);
-    if (header && belongs_to(*header, state.journal_file)) return "";
+    if (!header || !belongs_to(*header, state.journal_file)) {
+        release(state, false);
+        return "Journal " + state.journal_name + " is another file's: not replayed";
+    }
+    const std::string problem = snapshot_problem_ahead(state);
+    if (problem.empty()) return "";
     release(state, false);
-    return "Journal " + state.journal_name + " is another file's: not replayed";
+    return "Journal " + state.journal_name + " not replayed: " + problem;
 }
 
-void close_journal() { release(current_state(), true); }
+bool session_journal_open() { return session().journal_stream >= 0; }
 
-void restart_journal() {
-    MainBufferState& state = current_state();
-    if (state.journal_stream < 0) return;
-    if (state.replaying == 0) {
-        close_journal();
-        const std::string problem = open_journal();
-        if (!problem.empty()) return show_message(problem);
-        return write_record(state, JournalRecord::resume, resume_payload());
-    }
-    // A replayed save: what the journal holds beyond this point was typed after the text
-    // now saved. It becomes the whole journal, put in place in one rename so that a crash
-    // at any moment leaves one journal or the other.
+bool journal_replaying() { return session().replaying != 0; }
+
+void journal_restart_due() { editor.journal_restart_due = true; }
+
+void close_journal() { release(session(), true); }
+
+void restart_journal_if_due() {
+    MainBufferState& state = session();
+    if (!editor.journal_restart_due || state.journal_stream < 0 || state.replaying != 0) return;
+    editor.journal_restart_due = false;
     const std::string start =
-        journal_start(state) + encoded_record(static_cast<char>(JournalRecord::resume), resume_payload());
-    std::string rest = start;
-    if (state.replay_held) rest += encoded_entry(*state.replay_held);
-    rest.append(state.replay_ahead.begin() + state.replay_ahead_next,
-                state.replay_ahead.begin() + state.replay_ahead_fill);
-    const off_t resume_at = ::lseek(state.journal_stream, 0, SEEK_CUR);
-    std::array<char, 4096> piece;
-    ssize_t got = 0;
-    while ((got = file_io::read_some(state.journal_stream, piece.data(), piece.size())) > 0)
-        rest.append(piece.data(), static_cast<std::size_t>(got));
+        journal_start(state) + encoded_record(static_cast<char>(JournalRecord::snapshot), snapshot_payload());
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(state.journal_name), temporary, O_APPEND);
-    // The replay goes on in the new journal just after its resume record.
-    const off_t replay_from = static_cast<off_t>(start.size());
-    const bool moved = fd >= 0 && got == 0 && lock_journal(fd) &&
-                       file_io::write_fully(fd, rest.data(), rest.size()) && ::fsync(fd) == 0 &&
-                       ::lseek(fd, replay_from, SEEK_SET) == replay_from &&
-                       ::rename(temporary.c_str(), state.journal_name.c_str()) == 0;
+    errno = 0;
+    const bool moved = fd >= 0 && lock_journal(fd) && file_io::write_fully(fd, start.data(), start.size()) &&
+                       ::fsync(fd) == 0 && ::rename(temporary.c_str(), state.journal_name.c_str()) == 0;
     if (!moved) {
-        // The old journal stays as it is: the replay goes on from it.
+        // The journal as it was still describes everything up to the failure; the next key
+        // tries again.
+        const int error = errno != 0 ? errno : EIO;
         if (fd >= 0) {
             ::unlink(temporary.c_str());
             ::close(fd);
         }
-        ::lseek(state.journal_stream, resume_at, SEEK_SET);
-        return;
+        return journal_write_failed(error);
     }
     ::close(state.journal_stream);
     state.journal_stream = fd;
-    state.replay_held.reset();
-    state.replay_ahead_next = state.replay_ahead_fill = 0;
+    if (editor.journal_failing) show_message("Journal written again: recovery covers every key");
+    editor.journal_failing = false;
 }
 
 void delete_journals() {
@@ -462,9 +536,35 @@ void keep_journals() {
     for (MainBufferState& state : editor.buffers) release(state, false);
 }
 
+bool journal_interruption_point() {
+    ++editor.checks_since_key;
+    MainBufferState& state = session();
+    const bool replayed = recorded_here(state, JournalRecord::interrupted);
+    if (!replayed && !stop_typed()) return false;
+    if (!replayed && state.replaying != 0 && !platform::termination_requested()) stop_replay(state);
+    write_journal_record(JournalRecord::interrupted, this_point());
+    // A termination signal ends the editor here as it would between keys; the journal
+    // says where the command stopped.
+    if (platform::termination_requested()) fatal_error("Terminated by signal");
+    show_error("Interrupted");
+    return true;
+}
+
+bool journal_key_waiting() { return !editor.keys_read_ahead.empty() || platform::keyboard_byte_waiting(); }
+
+bool journal_key_waiting_at_point() {
+    MainBufferState& state = session();
+    if (state.replaying != 0) return recorded_here(state, JournalRecord::key_waiting);
+    if (!journal_key_waiting()) return false;
+    write_journal_record(JournalRecord::key_waiting, this_point());
+    return true;
+}
+
 std::uint8_t read_raw_key() {
     flush_output();
-    MainBufferState& state = current_state();
+    editor.checks_since_key = 0;
+    editor.last_keyboard_look = steady_now_ns();
+    MainBufferState& state = session();
     if (state.replaying != 0) {
         if (const std::optional<std::uint8_t> byte = next_replayed_key(state)) {
             if (state.replaying == 1) show_message("Recovering");
@@ -472,6 +572,13 @@ std::uint8_t read_raw_key() {
             return *byte;
         }
         finish_replay(state);
+    }
+    if (!editor.keys_read_ahead.empty()) {
+        const auto byte = static_cast<std::uint8_t>(editor.keys_read_ahead.front());
+        editor.keys_read_ahead.erase(0, 1);
+        record_screen_size(state);
+        record(state, byte);
+        return byte;
     }
     for (;;) {
         const std::optional<std::uint8_t> byte = platform::read_keyboard_byte();
@@ -483,9 +590,8 @@ std::uint8_t read_raw_key() {
             flush_output();
             continue;
         }
-        MainBufferState& typed_into = current_state();
-        record_screen_size(typed_into);
-        record(typed_into, *byte);
+        record_screen_size(state);
+        record(state, *byte);
         return *byte;
     }
 }

@@ -25,6 +25,7 @@
 #include "editing/editing.h"
 #include "files/file_io.h"
 #include "files/files.h"
+#include "files/recovery.h"
 #include "movement/movement.h"
 
 namespace vorn {
@@ -185,17 +186,35 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
 
 void set_load_read_hook(LoadReadHook hook) { read_hook = hook; }
 
-void load_file(std::string_view name) { load_text(name, unopened_message); }
+void load_file(std::string_view name) {
+    load_text(name, unopened_message);
+    journal_restart_due();
+}
+
+bool insert_file_into(TextBuffer& text, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool crlf = false;
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_into(fd, text, crlf);
+    ::close(fd);
+    return read;
+}
 
 OpenedFile open_file(std::string_view name) {
     // What a save of a session that died there left behind.
     remove_abandoned_temporaries(file_io::folder_of(std::string(name)));
-    close_journal();
     MainBufferState& state = editor.buffers[editor.current_buffer];
-    state.journal_name = journal_name(name);
-    state.journal_file = name;
-    const std::string journal_problem = open_journal();
+    // The session's one journal is the first file's: the keys of every buffer go to it.
+    std::string journal_problem;
+    if (!session_journal_open()) {
+        MainBufferState& session = editor.buffers[0];
+        session.journal_name = journal_name(name);
+        session.journal_file = name;
+        journal_problem = open_journal();
+    }
     const LoadedText loaded = load_text(name, new_file_message);
+    journal_restart_due();
     // The loaded text is where the buffer's history begins, not a change to take back.
     start_history_afresh();
     state.crlf_lines = loaded.crlf;

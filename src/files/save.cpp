@@ -11,12 +11,15 @@
 //
 // A name that is a symbolic link saves to the file it points at, and the link stays. The
 // saved file keeps its permission bits, and its owner and group where the system allows.
-// A file the user may not write is not replaced. Only after the new text is safe is the
-// buffer's journal started afresh, so at no moment is the work in neither place.
+// A file the user may not write is not replaced. The journal records the hash of the new
+// text before the file is replaced and the message of a save that fails; it starts afresh
+// only at the next key, after the new text is safe, so at no moment is the work in
+// neither place (files/recovery.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +36,7 @@
 #include "display/display.h"
 #include "files/file_io.h"
 #include "files/files.h"
+#include "files/recovery.h"
 
 namespace vorn {
 namespace {
@@ -134,17 +138,17 @@ bool write_gathered(int fd, GatheredWrite& gathered, std::int64_t& written) {
     return true;
 }
 
-// The buffer's whole text into fd in large writes, straight from the pages where it lies
-// there, each line feed as CR LF for a CR LF file. lines receives the lines written; a
-// last line without a line feed counts too.
-bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines) {
-    std::int64_t written = 0;
+// Walks the text as a save writes it, straight from the pages where it lies there, each
+// line feed as CR LF for a CR LF file, and hands the gathered pieces to flush whenever
+// they fill. lines receives the lines; a last line without a line feed counts too.
+template <typename Flush>
+bool gather_text(TextBuffer& text, bool crlf, std::int64_t& lines, Flush flush) {
     lines = 0;
     seek(text, 1);
     GatheredWrite gathered;
     while (text.position <= text.length) {
         // A run is at most a window or a block; its CR LF form at most twice that.
-        if (!gathered.has_room_for(2 * window_size) && !write_gathered(fd, gathered, written)) return false;
+        if (!gathered.has_room_for(2 * window_size) && !flush(gathered)) return false;
         const TextRun run = next_run(text, text.length + 1 - text.position);
         const auto size = static_cast<std::size_t>(run.size);
         const std::int64_t newlines = count_bytes(run.at, size, newline);
@@ -162,7 +166,26 @@ bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines) {
             gathered.add(run.at, size);
         }
     }
-    return write_gathered(fd, gathered, written);
+    return flush(gathered);
+}
+
+void hash_pieces(XXH3_state_t* state, const GatheredWrite& gathered) {
+    for (std::size_t i = 0; i < gathered.count; ++i)
+        XXH3_64bits_update(state, gathered.pieces[i].iov_base, gathered.pieces[i].iov_len);
+}
+
+// The buffer's whole text into fd; hash receives the hash of what was written.
+bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines, std::uint64_t& hash) {
+    std::int64_t written = 0;
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+    const bool done = gather_text(text, crlf, lines, [&](GatheredWrite& gathered) {
+        hash_pieces(state, gathered);
+        return write_gathered(fd, gathered, written);
+    });
+    hash = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    return done;
 }
 
 bool copy_contents(int from, int to) {
@@ -262,7 +285,8 @@ bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::int64_t lines = 0;
-    bool done = write_text(text, fd, crlf, lines);
+    std::uint64_t hash = 0;
+    bool done = write_text(text, fd, crlf, lines, hash);
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
     done = done && end >= 0 && ::ftruncate(fd, end) == 0;
     return sync_and_close(fd) && done;
@@ -273,10 +297,28 @@ std::string saved_message(std::int64_t lines) {
     return "Saved " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
+// A failed save is journalled, so that a replay fails it the same way whatever the disk
+// then allows.
 bool fail(std::string_view message) {
+    write_journal_record(JournalRecord::save_failed, message);
     show_error(message);
     editor.running = true;  // a failed save must not end the editor
     return false;
+}
+
+// While replaying: the outcome the live session journalled for this save. Failed: the
+// save fails again with its message. Done: the target holds the text already, since the
+// live save got as far as its rename; writing it again would replace the backup it made.
+enum class ReplayedSave : std::int8_t { not_journalled, failed, done };
+
+ReplayedSave replayed_save(const std::string& target) {
+    const std::optional<std::string> saved = take_journal_record(JournalRecord::saved);
+    if (const std::optional<std::string> failed = take_journal_record(JournalRecord::save_failed)) {
+        fail(*failed);
+        return ReplayedSave::failed;
+    }
+    const std::optional<std::uint64_t> on_disk = saved ? file_hash(target) : std::nullopt;
+    return on_disk && hash_text(*on_disk) == *saved ? ReplayedSave::done : ReplayedSave::not_journalled;
 }
 
 // Writes text to name, after making the backup when backup is set. Reports every failure.
@@ -285,6 +327,15 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     const std::optional<std::string> resolved = resolve_links(std::string(name));
     if (!resolved) return fail("Could not create output file");
     const std::string& target = *resolved;
+    switch (replayed_save(target)) {
+        case ReplayedSave::failed:
+            return false;
+        case ReplayedSave::done:
+            show_message("");
+            return true;
+        case ReplayedSave::not_journalled:
+            break;
+    }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
@@ -299,13 +350,17 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         ::close(fd);
     };
     std::int64_t lines = 0;
-    bool written = write_text(text, fd, crlf, lines);
+    std::uint64_t hash = 0;
+    bool written = write_text(text, fd, crlf, lines, hash);
     take_attributes(fd, exists ? &old : nullptr);
     written = ::fsync(fd) == 0 && written;
     if (!written) {
         drop_temporary();
         return fail("Error writing file");
     }
+    // Before the file is replaced: a crash from here on finds the new text on disk, and
+    // the replay that this record guides does not write it a second time.
+    write_journal_record(JournalRecord::saved, hash_text(hash));
 
     const bool in_place = exists && old.st_nlink > 1;
     if (backup && exists && !make_backup(target, old, backup_name(name), in_place)) {
@@ -326,26 +381,51 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     return true;
 }
 
-// The journal describes the file it was opened with plus the keys typed since. Only when
-// that very file now holds the buffer's text may the journal start afresh; after a save
-// to another name the keys are still needed to recover the buffer from its own file.
-void restart_journal_after_saving(std::string_view name) {
-    MainBufferState& state = editor.buffers[editor.current_buffer];
-    if (state.journal_stream < 0) return;
-    struct stat saved {};
-    struct stat journalled {};
-    if (::stat(std::string(name).c_str(), &saved) != 0 ||
-        ::stat(state.journal_file.c_str(), &journalled) != 0 || !same_file(saved, journalled))
-        return;
-    restart_journal();
-}
-
 void save_text(TextBuffer& text, std::string_view name, bool backup) {
     const bool crlf = editor.buffers[editor.current_buffer].crlf_lines;
-    if (replace_file(text, name, backup, crlf)) restart_journal_after_saving(name);
+    if (replace_file(text, name, backup, crlf)) journal_restart_due();
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> file_hash(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        while ((got = file_io::read_some(fd, chunk.data(), chunk.size())) > 0)
+            XXH3_64bits_update(state, chunk.data(), static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    const std::uint64_t hash = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    if (got != 0) return std::nullopt;
+    return hash;
+}
+
+std::uint64_t text_hash(TextBuffer& text, bool crlf) {
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+    std::int64_t lines = 0;
+    gather_text(text, crlf, lines, [&](GatheredWrite& gathered) {
+        hash_pieces(state, gathered);
+        gathered.count = gathered.copied = 0;
+        return true;
+    });
+    const std::uint64_t hash = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    return hash;
+}
+
+std::string hash_text(std::uint64_t hash) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = digits[hash & 15];
+    return text;
+}
 
 void set_save_write_hook(SaveWriteHook hook) { write_hook = hook; }
 

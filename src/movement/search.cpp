@@ -21,6 +21,7 @@
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "terminal/keyboard.h"
 #include "movement/movement.h"
 #include "movement/scan.h"
 
@@ -80,7 +81,7 @@ std::optional<std::int64_t> last_candidate(Candidate c, std::int64_t from, std::
 // the buffer's end. A piece runs to the end of its line, its newline included.
 std::optional<std::int64_t> next_candidate(ScanPoint& scan, Candidate c) {
     const std::int64_t end = text().length + 1;
-    while (scan.position < end) {
+    while (scan.position < end && !interruption_point()) {
         const std::int64_t piece_limit = std::min<std::int64_t>(scan.position + block_size, end);
         seek(text(), scan.position);
         const bool line_ends = find_forward(text(), newline, piece_limit);
@@ -96,7 +97,7 @@ std::optional<std::int64_t> next_candidate(ScanPoint& scan, Candidate c) {
 // the buffer's start. The newline just before the scan point ends the previous line and is
 // searched with that line.
 std::optional<std::int64_t> previous_candidate(ScanPoint& scan, Candidate c) {
-    while (scan.position > 1) {
+    while (scan.position > 1 && !interruption_point()) {
         seek(text(), scan.position);
         if (prev_char(text()) == newline) --scan.line;
         const std::int64_t piece_limit = std::max<std::int64_t>(scan.position - block_size, 1);
@@ -106,6 +107,11 @@ std::optional<std::int64_t> previous_candidate(ScanPoint& scan, Candidate c) {
         scan.position = piece_start;
     }
     return std::nullopt;
+}
+
+// A scan that found nothing: the end it reached, unless it was interrupted.
+void end_of_search(std::string_view reached) {
+    if (!editor.aborted) show_error(reached);
 }
 
 enum class Comparison : std::int8_t { equal, different, cut_off };
@@ -131,7 +137,7 @@ void search_forward(std::string_view searched, Candidate c) {
     if (scan::char_at(editor.range_end) == newline) ++scan.line;
     for (;;) {
         const auto candidate = next_candidate(scan, c);
-        if (!candidate) return show_error(end_reached);
+        if (!candidate) return end_of_search(end_reached);
         switch (compare_after(searched, *candidate)) {
             case Comparison::equal:
                 editor.range_end = *candidate;
@@ -156,7 +162,7 @@ void search_backward(std::string_view searched, Candidate c) {
     ScanPoint scan{editor.range_start, editor.range_start_line};
     for (;;) {
         const auto candidate = previous_candidate(scan, c);
-        if (!candidate) return show_error(beginning_reached);
+        if (!candidate) return end_of_search(beginning_reached);
         if (compare_after(searched, *candidate) == Comparison::equal) {
             editor.range_start = *candidate;
             editor.range_start_line = scan.line;

@@ -22,6 +22,11 @@ std::uint8_t keyboard_byte() { return platform::read_keyboard_byte().value_or(0)
 
 KeyByteSource key_byte_source = keyboard_byte;
 
+bool never_stop() { return false; }
+bool keyboard_has_byte() { return platform::keyboard_byte_waiting(); }
+
+KeyboardQuestions keyboard_questions{never_stop, keyboard_has_byte, keyboard_has_byte};
+
 // A key sequence as the bytes that follow its ESC, and the function key number it sends.
 struct KeySequence {
     std::string_view bytes;
@@ -140,6 +145,17 @@ KeyByteSource set_key_byte_source(KeyByteSource source) {
     key_byte_source = source != nullptr ? source : keyboard_byte;
     return previous;
 }
+
+void set_keyboard_questions(const KeyboardQuestions& questions) {
+    keyboard_questions.interruption_point = questions.interruption_point ? questions.interruption_point : never_stop;
+    keyboard_questions.key_waiting = questions.key_waiting ? questions.key_waiting : keyboard_has_byte;
+    keyboard_questions.key_waiting_at_point =
+        questions.key_waiting_at_point ? questions.key_waiting_at_point : keyboard_has_byte;
+}
+
+bool interruption_point() { return keyboard_questions.interruption_point(); }
+bool key_waiting() { return keyboard_questions.key_waiting(); }
+bool key_waiting_at_point() { return keyboard_questions.key_waiting_at_point(); }
 
 KeyCode decode_key_bytes() {
     const std::uint8_t c = key_byte_source();

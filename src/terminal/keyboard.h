@@ -25,6 +25,22 @@ inline constexpr KeyCode undefined_key = -1;
 using KeyByteSource = std::uint8_t (*)();
 KeyByteSource set_key_byte_source(KeyByteSource source);
 
+// What a running command asks of the keyboard without waiting: whether to stop here (a
+// check point of the interpreter and long scans; ^C interrupts), whether a key is waiting,
+// and the same for "TI", whose answer a replay must find again. Start-up connects the
+// journal's answers, which record and replay them; until then the keyboard answers (no
+// check point stops, a key is waiting when the keyboard has a byte). nullptr members put
+// the keyboard's answers back.
+struct KeyboardQuestions {
+    bool (*interruption_point)() = nullptr;
+    bool (*key_waiting)() = nullptr;
+    bool (*key_waiting_at_point)() = nullptr;
+};
+void set_keyboard_questions(const KeyboardQuestions& questions);
+bool interruption_point();
+bool key_waiting();
+bool key_waiting_at_point();
+
 // Reads raw key bytes until they make one key and returns it; a sequence the keyboard does
 // not define is read to its end and gives undefined_key.
 KeyCode decode_key_bytes();

@@ -126,11 +126,12 @@ TEST_F(EditorTerminal, NextStartRecoversWhatATerminatedEditorWasTyped) {
     EXPECT_EQ(second.row(12), "abchello");
     EXPECT_EQ(second.cursor_row(), 12);
     EXPECT_EQ(second.cursor_column(), 4);
-    // Typing goes on where the first editor stopped, and into the same journal.
+    // Typing goes on where the first editor stopped. The replay ends with the first key
+    // typed, and the journal starts afresh from that state: its snapshot holds every key.
     second.send("d");
     ASSERT_TRUE(second.wait_quiet());
     EXPECT_EQ(second.row(12), "abcdhello");
-    EXPECT_EQ(journal_keys(work.read("in.txt.JOU").value_or("")), "abcd");
+    EXPECT_EQ(journal_keys(work.read("in.txt.JOU").value_or("")), "");
 }
 
 TEST_F(EditorTerminal, RefusesAKeyboardThatIsNotATerminal) {

@@ -25,7 +25,7 @@ protected:
     }
     // Handles every typed key; COM is empty after each.
     static void handle_all() {
-        while (fake_platform::unread_key_bytes() > 0) {
+        while (key_waiting()) {  // also the keys a check point read ahead
             handle_key();
             EXPECT_EQ(com_buffer.length, 0);
         }

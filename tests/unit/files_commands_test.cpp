@@ -106,9 +106,9 @@ TEST_F(FileCommands, EditingANewNameGivesAnEmptyBufferWithThatName) {
     EXPECT_EQ(state().output_name, "new.txt");
     EXPECT_FALSE(state().modified);
     EXPECT_EQ(state().marks, (std::array<std::int64_t, mark_count>{}));
-    // The old file's journal went with it; the new one has its own.
-    EXPECT_FALSE(file_exists("old.txt.JOU"));
-    EXPECT_TRUE(file_exists("new.txt.JOU"));
+    // The session's one journal, named after its first file, goes on.
+    EXPECT_TRUE(file_exists("old.txt.JOU"));
+    EXPECT_FALSE(file_exists("new.txt.JOU"));
     EXPECT_FALSE(file_exists("old.txt"));  // "n": nothing saved
 }
 
@@ -197,7 +197,8 @@ TEST_F(FileCommands, EmptyingAsksOnlyForChangesAndForgetsTheFile) {
     EXPECT_EQ(state().output_name, "");
     EXPECT_EQ(state().marks[0], 0);
     EXPECT_FALSE(state().crlf_lines);
-    EXPECT_FALSE(file_exists("zap.txt.JOU"));
+    // The session's journal goes on: it holds the keys of every buffer.
+    EXPECT_TRUE(file_exists("zap.txt.JOU"));
     EXPECT_EQ(read_file("zap.txt"), "a\r\nb\r\n");
 
     edit_modified("keep.txt", "kept\n");
@@ -206,13 +207,12 @@ TEST_F(FileCommands, EmptyingAsksOnlyForChangesAndForgetsTheFile) {
     EXPECT_EQ(buffer_text(text()), "kept\n");
     EXPECT_EQ(state().input_name, "keep.txt");
     EXPECT_TRUE(state().modified);
-    EXPECT_TRUE(file_exists("keep.txt.JOU"));
 
     answer("y");
     zap_command();
     EXPECT_EQ(text().length, 0);
     EXPECT_FALSE(state().modified);
-    EXPECT_FALSE(file_exists("keep.txt.JOU"));
+    EXPECT_TRUE(file_exists("zap.txt.JOU"));
 }
 
 TEST_F(FileCommands, TakeTheirFileNameFromTheCommandText) {
@@ -233,7 +233,7 @@ TEST_F(FileCommands, TakeTheirFileNameFromTheCommandText) {
 
     run(":Z");
     EXPECT_EQ(text().length, 0);
-    EXPECT_FALSE(file_exists("in.txt.JOU"));
+    EXPECT_TRUE(file_exists("in.txt.JOU"));  // the session's journal goes on
 }
 
 }  // namespace

@@ -110,10 +110,4 @@ void FilesTest::set_text(std::string_view text) {
     editor.position = 1;
 }
 
-std::string resume_record(std::int64_t position, int direction) {
-    std::string record = "\nR" + std::to_string(position) + ' ' + std::to_string(direction);
-    for (int mark = 0; mark < mark_count; ++mark) record += " 0";
-    return record + '\n';
-}
-
 }  // namespace vorn::files_test

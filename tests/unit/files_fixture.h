@@ -22,9 +22,6 @@ using testing::journal_keys;
 using testing::stored_keys;
 
 std::string read_file(const std::string& name);
-// The record a journal begins with when a save started it afresh: the cursor's position,
-// the direction and the thirteen marks (here none set).
-std::string resume_record(std::int64_t position, int direction = 1);
 void write_file_bytes(const std::string& name, std::string_view bytes);
 bool file_exists(const std::string& name);  // also a dangling link
 std::string buffer_text(TextBuffer& b);      // the whole text; the position is kept

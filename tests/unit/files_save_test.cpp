@@ -26,7 +26,6 @@ using files_test::message_line;
 using files_test::read_file;
 using files_test::journal_header;
 using files_test::journal_keys;
-using files_test::resume_record;
 using files_test::write_file_bytes;
 
 struct stat status_of(const std::string& name) {
@@ -310,20 +309,21 @@ TEST_F(FailedSave, ARewriteInPlaceThatFailsLeavesTheOldVersionInTheBackup) {
     EXPECT_TRUE(same_file("doc.txt", "other.txt"));
 }
 
-TEST_F(FailedSave, AfterASaveOfItsOwnFileTheJournalStartsAfresh) {
+TEST_F(FailedSave, AfterASaveTheJournalStartsAfreshAtTheNextKey) {
     file_save_named("");  // the output name
     EXPECT_FALSE(editor.aborted);
     EXPECT_FALSE(state().modified);
-    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1));
+    // Until the key ends, the old journal holds the save's outcome after its keys.
+    EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
+    restart_journal_if_due();
+    const std::string header = journal_header("doc.txt");
+    const std::string journal = read_file("doc.txt.JOU");
+    EXPECT_EQ(journal.substr(0, header.size()), header);
+    EXPECT_NE(journal.find("\nE", header.size()), std::string::npos);  // the snapshot
+    EXPECT_EQ(journal_keys(journal), "");
     fake_platform::type("z");
     read_raw_key();
-    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1) + "z");
-
-    // Under another spelling of the same name it is still the buffer's own file.
-    fake_platform::type("y");
-    read_raw_key();
-    file_save_named("./doc.txt");
-    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1));
+    EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "z");
 }
 
 TEST_F(FailedSave, AfterASaveToAnotherFileTheJournalKeepsItsKeys) {

@@ -17,6 +17,7 @@
 #include "editing/editing.h"
 #include "files/files.h"
 #include "interpreter_fixture.h"
+#include "terminal/keyboard.h"
 
 namespace vorn::command_test {
 namespace {
@@ -82,7 +83,7 @@ protected:
     static State press(std::string_view keys) {
         fake_platform::type(keys);
         State step_began = now();
-        while (fake_platform::unread_key_bytes() > 0) {
+        while (key_waiting()) {  // also the keys a check point read ahead
             const State before = now();
             const std::int64_t steps_before = history().done;
             handle_key();

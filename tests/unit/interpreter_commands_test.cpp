@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "display/display.h"
+#include "files/files.h"
 #include "interpreter_fixture.h"
 #include "terminal/terminal.h"
 
@@ -161,7 +162,7 @@ TEST_F(Commands, StopTheRunningTextWhenAKeyIsWaiting) {
     EXPECT_TRUE(editor.aborted);
     EXPECT_EQ(message_line(), "");           // no message
     EXPECT_FALSE(bell_rang());              // and no bell
-    EXPECT_EQ(fake_platform::unread_key_bytes(), 1u);  // the key is left for the main loop
+    EXPECT_EQ(read_raw_key(), 'x');  // the key is left for the main loop
 }
 
 TEST_F(Commands, GoOnWhenNoKeyIsWaiting) {

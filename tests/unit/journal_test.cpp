@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "command/command.h"
 #include "core/editor_state.h"
 #include "fake_platform.h"
 #include "files/files.h"
@@ -19,12 +20,12 @@
 namespace vorn {
 namespace {
 
+using files_test::buffer_text;
 using files_test::file_exists;
 using files_test::journal_keys;
 using files_test::journal_header;
 using files_test::message_line;
 using files_test::read_file;
-using files_test::resume_record;
 using files_test::write_file_bytes;
 
 class Journal : public files_test::FilesTest {
@@ -112,45 +113,85 @@ TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
 }
 
 TEST_F(Journal, ASaveDuringTheReplayKeepsTheKeysNotYetReplayed) {
-    // The interrupted run's save had failed; replayed, it succeeds. What was typed after
-    // it must still be replayed, and must be all that a later recovery replays.
+    // The interrupted run's save was cut short before its outcome was journalled;
+    // replayed, it is done. What was typed after it is still replayed, and once the replay
+    // is over the journal starts afresh from what it gave.
     std::string journal;
     for (int i = 0; i < 700; ++i) journal.push_back(static_cast<char>('a' + i % 26));
     journal.replace(300, 2, "\n\n");
     write_file_bytes("doc.txt", "text\n");
     write_file_bytes("doc.txt.JOU", journal_header("doc.txt") + journal);
     open_file("doc.txt");
+    const std::string before = read_file("doc.txt.JOU");
     EXPECT_EQ(read_keys(299), journal.substr(0, 299));
     save_file("doc.txt");
     EXPECT_FALSE(editor.aborted);
-    // The saved file is a new one: the journal names it afresh.
-    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299));
+    EXPECT_EQ(read_file("doc.txt.JOU"), before);
 
     fake_platform::type("k");
     EXPECT_EQ(read_keys(401), journal.substr(299, 1) + "\n" + journal.substr(302) + "k");
     EXPECT_EQ(message_line(), "Recovery completed");
-    EXPECT_EQ(read_file("doc.txt.JOU"), journal_header("doc.txt") + resume_record(1) + journal.substr(299) + "k");
+    restart_journal_if_due();
+    EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "");
 }
 
-TEST_F(Journal, AJournalStartedBySaveResumesWhereTheCursorStood) {
+// Everything a later key can use comes back from the snapshot a journal starts with.
+TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     write_file_bytes("doc.txt", "one\ntwo\nthree\n");
-    std::string record = resume_record(6, -1);
-    record.replace(record.size() - 2, 1, "7");  // mark 12 at position 7
-    write_file_bytes("doc.txt.JOU", journal_header("doc.txt") + record + "k");
+    open_file("doc.txt");
+    editor.position = 6;
+    editor.line_number = 2;
+    editor.direction = -1;
+    state().marks[12] = 7;
+    editor.right_margin = 60;
+    editor.tab_stops[5] = true;
+    append_stored_text(editor.text_registers[0], "searched");
+    insert_text(main_buffers[1], "typed in buffer one\n");
+    editor.buffers[1].marks[3] = 4;
+    restart_journal_if_due();
+    fake_platform::type("k");
+    read_keys(1);
+    keep_journals();
+
+    const std::string registers = stored_text(editor.text_registers[0]);
+    editor = {};
+    empty_all_buffers();
+    open_all_buffers();
+    editor.current_text = &main_buffers[0];
     open_file("doc.txt");
     EXPECT_EQ(read_keys(1), "k");
+    EXPECT_EQ(message_line(), "Recovering");
     EXPECT_EQ(editor.position, 6);
     EXPECT_EQ(editor.line_number, 2);
     EXPECT_EQ(editor.direction, -1);
-    EXPECT_EQ(state().marks[12], 7);
+    EXPECT_EQ(editor.buffers[0].marks[12], 7);
+    EXPECT_EQ(editor.right_margin, 60);
+    EXPECT_TRUE(editor.tab_stops[5]);
+    EXPECT_EQ(stored_text(editor.text_registers[0]), registers);
+    EXPECT_EQ(buffer_text(main_buffers[1]), "typed in buffer one\n");
+    EXPECT_EQ(editor.buffers[1].marks[3], 4);
+    EXPECT_EQ(buffer_text(main_buffers[0]), "one\ntwo\nthree\n");
 }
 
-TEST_F(Journal, AResumeRecordBeyondTheTextIsIgnored) {
-    write_file_bytes("doc.txt", "short\n");
-    write_file_bytes("doc.txt.JOU", journal_header("doc.txt") + resume_record(99) + "k");
+// The file the snapshot names must hold the text it expects, else nothing is replayed,
+// the journal stays and the message names it.
+TEST_F(Journal, AFileChangedSinceItsJournalBeganIsNotReplayedOnto) {
+    write_file_bytes("doc.txt", "one\n");
+    state().input_name = state().output_name = "doc.txt";
     open_file("doc.txt");
-    EXPECT_EQ(read_keys(1), "k");
-    EXPECT_EQ(editor.position, 1);
+    restart_journal_if_due();
+    fake_platform::type("k");
+    read_keys(1);
+    keep_journals();
+    const std::string journal = read_file("doc.txt.JOU");
+
+    write_file_bytes("doc.txt", "replaced after the crash\n");
+    open_file("doc.txt");
+    EXPECT_EQ(message_line(), "Journal doc.txt.JOU not replayed: doc.txt does not hold the text it expects");
+    EXPECT_EQ(state().replaying, 0);
+    fake_platform::type("z");
+    EXPECT_EQ(read_raw_key(), 'z');
+    EXPECT_EQ(read_file("doc.txt.JOU"), journal);
 }
 
 TEST_F(Journal, RecordsAmongTheKeysComeBackAsWrittenAndNeverAsKeys) {
@@ -160,7 +201,7 @@ TEST_F(Journal, RecordsAmongTheKeysComeBackAsWrittenAndNeverAsKeys) {
     open_file("FILE.TXT");
     fake_platform::type("a\r\nb");
     EXPECT_EQ(read_keys(2), "a\r");
-    write_journal_record(JournalRecord::resume, "");
+    write_journal_record(JournalRecord::saved, "");
     write_journal_record(JournalRecord::header, payload);
     EXPECT_EQ(read_keys(2), "\nb");
     keep_journals();
@@ -170,10 +211,10 @@ TEST_F(Journal, RecordsAmongTheKeysComeBackAsWrittenAndNeverAsKeys) {
     EXPECT_EQ(read_keys(2), "a\r");
     // A record of another kind stays where it is.
     EXPECT_EQ(take_journal_record(JournalRecord::header), std::nullopt);
-    EXPECT_EQ(take_journal_record(JournalRecord::resume), "");
+    EXPECT_EQ(take_journal_record(JournalRecord::saved), "");
     EXPECT_EQ(take_journal_record(JournalRecord::header), payload);
     // While replaying nothing is added: the record is in the journal already.
-    write_journal_record(JournalRecord::resume, "again");
+    write_journal_record(JournalRecord::saved, "again");
     fake_platform::type("z");
     EXPECT_EQ(read_keys(3), "\nbz");
     EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "a\r\nbz");
@@ -184,11 +225,11 @@ TEST_F(Journal, AskingForARecordAtTheEndOfTheJournalEndsTheReplay) {
     write_file_bytes("FILE.TXT.JOU", journal_header("FILE.TXT") + "ab");
     open_file("FILE.TXT");
     EXPECT_EQ(read_keys(2), "ab");
-    EXPECT_EQ(take_journal_record(JournalRecord::resume), std::nullopt);
+    EXPECT_EQ(take_journal_record(JournalRecord::saved), std::nullopt);
     EXPECT_EQ(state().replaying, 0);
     EXPECT_EQ(message_line(), "Recovery completed");
-    write_journal_record(JournalRecord::resume, "1 1");
-    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab\nR1 1\n");
+    write_journal_record(JournalRecord::saved, "1 1");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab\nV1 1\n");
 }
 
 TEST_F(Journal, AnEntryCutOffAtTheEndIsDroppedBeforeNewKeysGoOn) {
@@ -261,22 +302,22 @@ TEST_F(Journal, AnEmptyOldJournalEndsWithoutMessages) {
     EXPECT_EQ(read_file("NAME.JOU"), journal_header("NAME") + "q");
 }
 
-TEST_F(Journal, OnlyTheCurrentBuffersJournalIsReadOrWritten) {
+TEST_F(Journal, TheKeysOfEveryBufferGoToTheSessionsOneJournalInTypedOrder) {
     open_file("ONE.TXT");
     editor.current_buffer = 1;
     open_file("TWO.TXT");
-    editor.current_buffer = 2;  // no journal
+    editor.current_buffer = 2;  // no file
     fake_platform::type("abc");
     read_keys(1);
     editor.current_buffer = 1;
     read_keys(1);
     editor.current_buffer = 0;
     read_keys(1);
-    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_header("ONE.TXT") + "c");
-    EXPECT_EQ(read_file("TWO.TXT.JOU"), journal_header("TWO.TXT") + "b");
+    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_header("ONE.TXT") + "abc");
+    EXPECT_FALSE(file_exists("TWO.TXT.JOU"));
 }
 
-TEST_F(Journal, AJournalInUseIsNeitherReplayedWrittenNorDeletedByAnotherBuffer) {
+TEST_F(Journal, TheSameFileInAnotherBufferNeitherReplaysNorStartsASecondJournal) {
     write_file_bytes("FILE.TXT", "text\n");
     open_file("FILE.TXT");
     fake_platform::type("abc");
@@ -286,16 +327,11 @@ TEST_F(Journal, AJournalInUseIsNeitherReplayedWrittenNorDeletedByAnotherBuffer) 
     open_file("FILE.TXT");
     EXPECT_EQ(state().journal_stream, -1);
     EXPECT_EQ(state().replaying, 0);
-    EXPECT_EQ(message_line(), "Could not open journal file");
-    fake_platform::type("z");
+    fake_platform::type("zd");
     EXPECT_EQ(read_raw_key(), 'z');
-    close_journal();
-    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "abc");
-
     editor.current_buffer = 0;
-    fake_platform::type("d");
     read_keys(1);
-    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "abcd");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "abczd");
 }
 
 TEST_F(Journal, AJournalThatCannotBeHadLeavesEditingGoingWithoutOne) {
@@ -316,23 +352,20 @@ TEST_F(Journal, AJournalThatCannotBeHadLeavesEditingGoingWithoutOne) {
     EXPECT_EQ(read_file("elsewhere"), "keys");
 }
 
-TEST_F(Journal, EndingNormallyDeletesTheJournalsAndAFatalEndKeepsThem) {
+TEST_F(Journal, EndingNormallyDeletesTheJournalAndAFatalEndKeepsIt) {
     open_file("ONE.TXT");
     editor.current_buffer = 1;
     open_file("TWO.TXT");
     fake_platform::type("t");
     read_keys(1);
     keep_journals();
-    EXPECT_EQ(read_file("TWO.TXT.JOU"), journal_header("TWO.TXT") + "t");
-    EXPECT_TRUE(file_exists("ONE.TXT.JOU"));
+    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_header("ONE.TXT") + "t");
 
     editor.current_buffer = 0;
+    ::unlink("ONE.TXT.JOU");
     open_file("ONE.TXT");
-    editor.current_buffer = 1;
-    open_file("TWO.TXT");
     delete_journals();
     EXPECT_FALSE(file_exists("ONE.TXT.JOU"));
-    EXPECT_FALSE(file_exists("TWO.TXT.JOU"));
 }
 
 TEST_F(Journal, ASignalWhileWaitingEndsTheRunAndKeepsTheJournal) {

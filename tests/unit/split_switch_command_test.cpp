@@ -54,15 +54,13 @@ TEST_F(SwitchCommand, BufferNumberPastTheLastIsAnError) {
     }
 }
 
-TEST_F(SwitchCommand, ReplayingJournalPassesOverTheSwitch) {
+TEST_F(SwitchCommand, ReplayingJournalSwitchesAsTheLiveSessionDid) {
+    // The session's one journal holds the keys of every buffer: a replayed switch sends
+    // the keys after it to the other buffer, as they went live.
     set_text("zero\n", 3);
     editor.buffers[0].replaying = 5;
-    run("2:WI@C");
-    EXPECT_FALSE(editor.aborted);
-    EXPECT_EQ(editor.current_buffer, 0);
-    EXPECT_EQ(editor.window_mode, 1);
-    EXPECT_EQ(editor.other_buffer, -1);
-    EXPECT_EQ(editor.position, 4);  // the text after it ran on in the same buffer
+    run("2:WI");
+    EXPECT_EQ(editor.current_buffer, 2);
     editor.buffers[0].replaying = 0;
 }
 

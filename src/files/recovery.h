@@ -1,0 +1,47 @@
+// Inside the files module: what the journal, saving and loading share to make a replay
+// give back exactly the session that was lost. Not for other modules.
+//
+// A journal starts with a snapshot of the whole editor: every main buffer's text (named
+// by its file and that file's hash when the file holds exactly that text, else written
+// out), its names, flags, marks and saved view; the PAD buffer with the key tables and
+// text registers; the cursor, the direction, the ruler, the window mode and the last
+// command record. The keys after it, replayed onto it, give the session again. The
+// journal starts afresh, with a new snapshot, at the first key after anything that made
+// the state depend on more than the keys: a save, a file read into a buffer, the end of
+// a replay.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+struct TextBuffer;
+
+// The 64-bit xxHash (XXH3) of a file's bytes; nothing when it cannot be read.
+std::optional<std::uint64_t> file_hash(const std::string& path);
+// The hash of the bytes a save of the buffer would write (each line feed as CR LF for a
+// CR LF file).
+std::uint64_t text_hash(TextBuffer& text, bool crlf);
+std::string hash_text(std::uint64_t hash);  // 16 hexadecimal digits
+
+// The snapshot of the editor as it is now, as a record payload.
+std::string snapshot_payload();
+// Why the snapshot cannot be the start of a replay (a file it names no longer holds the
+// text it expects, or it does not read), or "" when it can.
+std::string snapshot_problem(std::string_view payload);
+// Puts the editor in the state the snapshot describes and redraws the screen.
+void restore_snapshot(std::string_view payload);
+
+// The journal is to start afresh at the next key (see above).
+void journal_restart_due();
+// Whether the session has its journal (the first file opened gives it one).
+bool session_journal_open();
+
+// Inserts the file's text at the buffer's position, with its line ends as loading takes
+// them, without a message; false when it cannot be read whole.
+bool insert_file_into(TextBuffer& text, const std::string& path);
+
+}  // namespace vorn
