@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/characters.h"
+#include "core/text_mode.h"
 #include "core/screen.h"
 
 namespace vorn {
@@ -160,6 +161,7 @@ struct EditorState {
 
     // buffer store
     std::int16_t working_count = 0;       // blocks pulled since read_key last reset it
+    TextMode text_mode = TextMode::latin1;  // what a character of the text is; set_text_mode
 
     // terminal
     std::int16_t cursor_row = 1;          // row 1..screen_height where the next put_char writes

@@ -26,8 +26,15 @@ inline constexpr std::int16_t cell_run_capacity = 132;
 
 // --- State records (their one instance each is in EditorState) --------------------------
 
-using ScreenRow = std::vector<std::uint8_t>;
+// A cell holds a character's code (a Latin-1 byte is its own code); the right half of a
+// character two cells wide holds wide_right_half, and a cell may carry combining marks
+// drawn over its character (0: none).
+inline constexpr char32_t wide_right_half = 0xFFFFFFFF;
+inline constexpr std::size_t cell_mark_limit = 2;
+using CellMarks = std::array<char32_t, cell_mark_limit>;
+using ScreenRow = std::vector<char32_t>;
 using RenditionRow = std::vector<std::int8_t>;
+using MarkRow = std::vector<CellMarks>;
 
 // Cells kept per row for a screen of this width: at least the 132 columns of the wide
 // mode, so that the image answers for every column "WD" may ask for before the terminal
@@ -44,6 +51,8 @@ struct ScreenImage {
                                       ScreenRow(image_columns(narrow_screen_width), ' ')};
     std::vector<RenditionRow> renditions{static_cast<std::size_t>(default_screen_height + 1),
                                          RenditionRow(image_columns(narrow_screen_width), 0)};
+    std::vector<MarkRow> marks{static_cast<std::size_t>(default_screen_height + 1),
+                               MarkRow(image_columns(narrow_screen_width))};
     // Highest column of each row that may hold a visible cell (a character other than a
     // space, or any character in a rendition other than 0); 0 for a blank row.
     std::vector<std::int16_t> last_column =
@@ -65,7 +74,8 @@ struct CellRun {
     std::int16_t next_row = 0;     // the cell that would extend the run
     std::int16_t next_column = 0;
     std::int16_t count = 0;        // 0..cell_run_capacity
-    std::array<std::uint8_t, cell_run_capacity> characters{};
+    std::array<char32_t, cell_run_capacity> characters{};
+    std::array<CellMarks, cell_run_capacity> marks{};
     std::array<std::uint8_t, cell_run_capacity> attributes{};   // attribute_byte of each cell
     std::array<std::int8_t, cell_run_capacity> renditions{};    // rendition bits of each cell
 };

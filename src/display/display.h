@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/text_mode.h"
 #include "core/editor_state.h"
 #include "terminal/terminal.h"
 
@@ -85,15 +86,22 @@ void show_working();
 // --- Drawing helpers, working at the cursor like put_char ---------------------------------
 
 // The printable form of a character without a glyph of its own: a tab's spaces (computed
-// from cursor_col, which must be the tab's column), "<NUL>".."<US>", "<DEL>", "<%3d>".
-inline constexpr std::size_t display_form_capacity = 8;  // the widest form is a full tab
+// from cursor_col, which must be the tab's column), "<NUL>".."<US>", "<DEL>", "<%3d>" for
+// the other codes below 256 and every stray byte, "<U+%04X>" for the other codes.
+inline constexpr std::size_t display_form_capacity = 10;  // the widest is "<U+10FFFF>"
 using DisplayFormText = std::array<char, display_form_capacity>;
 // Fills text and returns its length, which is also its width in columns.
 std::int16_t display_form(std::uint8_t ch, DisplayFormText& text);
+std::int16_t display_form(const Character& c, DisplayFormText& text);
 // True for the characters drawn as themselves, one column wide: 32..126 and 161..254.
 constexpr bool draws_as_itself(std::uint8_t ch) {
     return (ch >= 32 && ch <= 126) || (ch >= 161 && ch <= 254);
 }
+// The columns c takes when it is drawn at column: its cells when it is drawn as itself
+// (0 for a combining mark), else the width of its printable form.
+std::int64_t character_width(const Character& c, std::int64_t column);
+// Draws c at the cursor as itself, with marks over it, or in its printable form.
+void put_text_character(const Character& c, const CellMarks& marks = {});
 
 // Spaces up to column, or, when the cursor is already past it, a jump back to it.
 void pad_to(std::int16_t column);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/characters.h"
+#include "core/text_mode.h"
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "terminal/terminal.h"
@@ -53,6 +54,42 @@ std::int16_t display_form(std::uint8_t ch, DisplayFormText& text) {
                                    ch >= 10 ? static_cast<char>('0' + ch / 10 % 10) : ' ',
                                    static_cast<char>('0' + ch % 10), '>'};
     return copy_form(std::string_view(form.data(), form.size()), text);
+}
+
+std::int16_t display_form(const Character& c, DisplayFormText& text) {
+    if (c.code < 256 || !c.well_formed) return display_form(static_cast<std::uint8_t>(c.code), text);
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    std::array<char, display_form_capacity> form{};
+    std::size_t n = 0;
+    form[n++] = '<';
+    form[n++] = 'U';
+    form[n++] = '+';
+    int shift = 20;
+    while (shift > 12 && (c.code >> shift) == 0) shift -= 4;
+    for (; shift >= 0; shift -= 4) form[n++] = digits[(c.code >> shift) & 0xF];
+    form[n++] = '>';
+    return copy_form(std::string_view(form.data(), n), text);
+}
+
+std::int64_t character_width(const Character& c, std::int64_t column) {
+    const std::int16_t cells = character_cells(c);
+    if (cells >= 0) return cells;
+    // display_form measures a tab from cursor_col, so it is lent the column for the call.
+    const std::int64_t saved = editor.cursor_col;
+    editor.cursor_col = column;
+    DisplayFormText form{};
+    const std::int16_t width = display_form(c, form);
+    editor.cursor_col = saved;
+    return width;
+}
+
+void put_text_character(const Character& c, const CellMarks& marks) {
+    const std::int16_t cells = character_cells(c);
+    if (cells > 0) return put_cell(c.code, cells, marks);
+    if (cells == 0) return;  // a mark with no character before it on the row: not drawn
+    DisplayFormText form;
+    const std::int16_t width = display_form(c, form);
+    for (std::int16_t i = 0; i < width; ++i) put_char(static_cast<std::uint8_t>(form[static_cast<std::size_t>(i)]));
 }
 
 }  // namespace vorn

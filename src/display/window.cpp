@@ -6,8 +6,10 @@
 // Rows are drawn cell by cell through put_char, so cells that are already right cost
 // nothing on the wire, and clear_to_eol is called only where a row shows something.
 #include <algorithm>
+#include <optional>
 
 #include "buffer/buffer.h"
+#include "buffer/characters.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -47,18 +49,15 @@ Selection current_selection() {
     return {std::min(point, editor.position), std::max(point, editor.position)};
 }
 
+constexpr Character newline_character{newline, 1, true};
+constexpr Character space_character{' ', 1, true};
+
 // Draws one character of a line at the cursor in its display form; a selected one in
 // reverse video on top of the current rendition.
-void put_text_char(std::uint8_t ch, bool selected) {
+void put_text_char(const Character& c, const CellMarks& marks, bool selected) {
     const std::int8_t rendition = editor.rendition;
     if (selected) set_rendition(static_cast<std::int8_t>(rendition + reverse_rendition));
-    if (draws_as_itself(ch)) {
-        put_char(ch);
-    } else {
-        DisplayFormText form;
-        const std::int16_t width = display_form(ch, form);
-        put_string(std::string_view(form.data(), static_cast<std::size_t>(width)));
-    }
+    put_text_character(c, marks);
     set_rendition(rendition);
 }
 
@@ -101,17 +100,20 @@ void redisplay(std::int16_t from, std::int16_t to) {
     blank_rows(from, static_cast<std::int16_t>(k - 1));  // above the buffer's first line
     set_cursor(static_cast<std::int16_t>(editor.cursor_line_row + k), 1);
     seek(b, first.start);
-    std::int64_t p = first.start;
+    std::int64_t p = first.start;  // where the next character to draw starts
+    // The character read after combining marks were gathered, not drawn yet.
+    std::optional<Character> ahead;
 
     while (k <= to) {
         if (p > length) {
-            if (selection.holds(p)) put_text_char(' ', true);
+            if (selection.holds(p)) put_text_char(space_character, {}, true);
             if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
             blank_rows(static_cast<std::int16_t>(k + 1), to);
             break;
         }
-        std::uint8_t ch = 0;
-        if (editor.cursor_col > editor.screen_width) {
+        const std::int64_t start = p;
+        Character c = newline_character;
+        if (!ahead && editor.cursor_col > editor.screen_width) {
             // Nothing more of this line shows: skip to its end with the store's search
             // rather than reading a long line on character by character.
             if (!find_forward(b, newline, length + 1)) {
@@ -119,21 +121,32 @@ void redisplay(std::int16_t from, std::int16_t to) {
                 continue;
             }
             p = b.position;
-            ch = newline;
         } else {
-            ++p;
-            ch = next_char(b);
+            c = ahead ? *ahead : next_character(b);
+            ahead.reset();
+            p += c.length;
         }
-        if (ch == newline) {
+        if (c.code == newline) {
             ++k;
             // A selected line break shows as a reverse cell after the line's end, drawn
             // before the rest of the row is cleared so that an unchanged cell costs nothing.
-            if (selection.holds(p - 1)) put_text_char(' ', true);
+            if (selection.holds(p - 1)) put_text_char(space_character, {}, true);
             if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
             set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
-        } else {
-            put_text_char(ch, selection.holds(p - 1));
+            continue;
         }
+        // The combining marks after a character are drawn in its cell.
+        CellMarks marks{};
+        for (std::size_t n = 0; editor.text_mode == TextMode::utf8 && p <= length;) {
+            const Character next = next_character(b);
+            if (!is_combining_mark(next)) {
+                ahead = next;
+                break;
+            }
+            if (n < marks.size()) marks[n++] = next.code;
+            p += next.length;
+        }
+        put_text_char(c, marks, selection.holds(start));
     }
     editor.cursor_row = saved_row;
     editor.cursor_col = saved_col;
@@ -150,14 +163,9 @@ void follow_selection() {
 
 void advance_column(std::int64_t target) {
     TextBuffer& b = *editor.current_text;
-    while (b.position != target) {
-        const std::uint8_t ch = next_char(b);
-        if (draws_as_itself(ch)) {
-            ++editor.cursor_col;
-        } else {
-            DisplayFormText form;
-            editor.cursor_col += display_form(ch, form);
-        }
+    while (b.position < target) {
+        const Character c = next_character(b);
+        editor.cursor_col += c.code < 127 && c.code >= 32 ? 1 : character_width(c, editor.cursor_col);
     }
 }
 

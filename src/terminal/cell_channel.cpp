@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "core/text_mode.h"
 #include "core/editor_state.h"
 #include "platform/platform.h"
 #include "terminal/wire.h"
@@ -15,7 +16,7 @@ namespace {
 // ESC 7, CUP, SGR, glyphs with an SGR at each change of rendition, ESC 8, worst case.
 constexpr std::size_t run_bytes_capacity =
     2 + 10 + cell_run_capacity * (std::tuple_size_v<wire::RenditionBytes> +
-                                  std::tuple_size_v<wire::GlyphBytes>) + 2;
+                                  (1 + cell_mark_limit) * std::tuple_size_v<wire::GlyphBytes>) + 2;
 
 // The terminal has no service that puts cells on the screen without moving the cursor, so
 // the run goes on the escape stream wrapped in save cursor (ESC 7, which also saves the
@@ -41,6 +42,7 @@ void screen_write(const CellRun& run) {
         }
         wire::GlyphBytes glyph;
         add(wire::cell_glyph(run.characters[cell], editor.terminal_utf8, glyph));
+        for (const char32_t mark : run.marks[cell]) add(wire::mark_glyph(mark, editor.terminal_utf8, glyph));
     }
     add("\x1b" "8");
     platform::write_terminal({bytes.data(), fill});
@@ -75,7 +77,20 @@ void flush_output() {
     }
 }
 
-void put_char(std::uint8_t ch) {
+namespace {
+
+// A cell written over one half of a wide character: the terminal blanks the other half.
+void blank_other_half(std::size_t row, std::size_t cell) {
+    ScreenRow& characters = editor.screen.characters[row];
+    if (characters[cell] == wide_right_half && cell > 0) {
+        characters[cell - 1] = ' ';
+        editor.screen.marks[row][cell - 1] = {};
+    }
+    if (cell + 1 < characters.size() && characters[cell + 1] == wide_right_half) characters[cell + 1] = ' ';
+}
+
+// One cell at the cursor: skipped when the image shows it already, else added to the run.
+void write_cell(char32_t ch, const CellMarks& marks) {
     if (editor.cursor_col > editor.screen_width) {
         ++editor.cursor_col;
         return;
@@ -86,12 +101,14 @@ void put_char(std::uint8_t ch) {
 
     const std::int16_t row = editor.cursor_row;
     const auto column = static_cast<std::int16_t>(editor.cursor_col);
+    const auto r = static_cast<std::size_t>(row);
     const auto cell = static_cast<std::size_t>(column - 1);
-    std::uint8_t& shown = editor.screen.characters[static_cast<std::size_t>(row)][cell];
-    std::int8_t& shown_rendition = editor.screen.renditions[static_cast<std::size_t>(row)][cell];
+    char32_t& shown = editor.screen.characters[r][cell];
+    std::int8_t& shown_rendition = editor.screen.renditions[r][cell];
+    CellMarks& shown_marks = editor.screen.marks[r][cell];
     CellRun& run = editor.run;
 
-    if (shown == ch && shown_rendition == editor.rendition) {
+    if (shown == ch && shown_rendition == editor.rendition && shown_marks == marks) {
         if (run.count > 0) flush_output();  // the run cannot jump over the cell
         ++editor.cursor_col;
         return;
@@ -106,20 +123,46 @@ void put_char(std::uint8_t ch) {
     }
     const auto slot = static_cast<std::size_t>(run.count++);
     run.characters[slot] = ch;
+    run.marks[slot] = marks;
     run.attributes[slot] = attribute_byte(editor.rendition);
     run.renditions[slot] = editor.rendition;
 
+    if (ch != wide_right_half) blank_other_half(r, cell);
     shown = ch;
     shown_rendition = editor.rendition;
-    std::int16_t& last = editor.screen.last_column[static_cast<std::size_t>(row)];
+    shown_marks = marks;
+    std::int16_t& last = editor.screen.last_column[r];
     if ((ch != ' ' || editor.rendition != 0) && last < column) last = column;
 
     ++run.next_column;
     ++editor.cursor_col;
 }
 
+}  // namespace
+
+void put_char(char32_t ch) { write_cell(ch, {}); }
+
+void put_cell(char32_t ch, std::int16_t cells, const CellMarks& marks) {
+    if (cells < 2) return write_cell(ch, marks);
+    if (editor.cursor_col >= editor.screen_width) {
+        // No room for both halves: the edge shows a blank and the character is not cut.
+        write_cell(' ', {});
+        ++editor.cursor_col;
+        return;
+    }
+    write_cell(ch, marks);
+    write_cell(wide_right_half, {});
+}
+
 void put_string(std::string_view text) {
-    for (const char ch : text) put_char(static_cast<std::uint8_t>(ch));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        const Character c = decode_character(bytes + at, text.size() - at, editor.text_mode);
+        at += static_cast<std::size_t>(c.length);
+        const std::int16_t cells = character_cells(c);
+        if (cells == 0) continue;  // a mark without its cell's redraw: left out of a message
+        put_cell(cells < 0 ? (c.code < 256 && c.well_formed ? c.code : '?') : c.code, cells, {});
+    }
 }
 
 void clear_to_eol() {

@@ -35,7 +35,7 @@ void cursor_left(std::int16_t col) {
 }
 
 // Re-prints one cell that the image says the terminal shows; the cursor moves right.
-void echo_char(std::uint8_t ch) {
+void echo_char(char32_t ch) {
     wire::GlyphBytes glyph;
     out_string(wire::cell_glyph(ch, editor.terminal_utf8, glyph));
     ++editor.terminal_col;
@@ -48,11 +48,16 @@ void resend_up_to(std::int16_t col) {
     const auto row = static_cast<std::size_t>(editor.terminal_row);
     while (editor.terminal_col != col) {
         const auto cell = static_cast<std::size_t>(editor.terminal_col - 1);
-        if (editor.screen.renditions[row][cell] != editor.terminal_rendition) {
+        // Only a cell of one code that moves the cursor by one can be printed again.
+        const char32_t ch = editor.screen.characters[row][cell];
+        const bool single = ch < 256 && editor.screen.marks[row][cell] == CellMarks{} &&
+                            (cell + 1 >= editor.screen.characters[row].size() ||
+                             editor.screen.characters[row][cell + 1] != wide_right_half);
+        if (editor.screen.renditions[row][cell] != editor.terminal_rendition || !single) {
             cursor_right(col);
             return;
         }
-        echo_char(editor.screen.characters[row][cell]);
+        echo_char(ch);
     }
 }
 

@@ -20,7 +20,9 @@ void move_row(std::int16_t to, std::int16_t from) {
     const std::int16_t old_used = screen.last_column[at(to)];
     std::copy_n(screen.characters[at(from)].begin(), used, screen.characters[at(to)].begin());
     std::copy_n(screen.renditions[at(from)].begin(), used, screen.renditions[at(to)].begin());
+    std::copy_n(screen.marks[at(from)].begin(), used, screen.marks[at(to)].begin());
     if (old_used > used) {
+        std::fill(screen.marks[at(to)].begin() + used, screen.marks[at(to)].begin() + old_used, CellMarks{});
         std::fill(screen.characters[at(to)].begin() + used,
                   screen.characters[at(to)].begin() + old_used, ' ');
         std::fill(screen.renditions[at(to)].begin() + used,
@@ -34,6 +36,7 @@ void blank_row(std::int16_t row) {
     const std::int16_t used = screen.last_column[at(row)];
     std::fill_n(screen.characters[at(row)].begin(), used, ' ');
     std::fill_n(screen.renditions[at(row)].begin(), used, 0);
+    std::fill_n(screen.marks[at(row)].begin(), used, CellMarks{});
     screen.last_column[at(row)] = 0;
 }
 

@@ -55,7 +55,13 @@ void set_rendition(std::int8_t rendition);
 // Writes ch in the current rendition at (cursor_row, cursor_col), then cursor_col + 1.
 // Past screen_width the character is dropped while cursor_col still advances, so a caller
 // can write a long line and find its logical end in cursor_col.
-void put_char(std::uint8_t ch);
+void put_char(char32_t ch);
+// A character of `cells` cells (1 or 2) with the combining marks drawn over it. A wide
+// character that would be cut at the screen's edge shows as a blank there instead.
+void put_cell(char32_t ch, std::int16_t cells, const CellMarks& marks);
+// The characters of text (in the session's text mode), each in as many cells as it
+// takes; a combining mark joins the cell before it, and a character that cannot be shown
+// takes one cell shown as "?".
 void put_string(std::string_view text);
 // Blanks cursor_row from cursor_col to the row's last used column, in the current
 // rendition; cursor_col is unchanged.

@@ -6,23 +6,28 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/text_mode.h"
+#include "terminal/terminal.h"
+
 namespace vorn::wire {
 
 // Room for the longest form of each: a cell glyph, a rendition sequence, a number.
-using GlyphBytes = std::array<char, 2>;
+using GlyphBytes = std::array<char, 4>;
 using RenditionBytes = std::array<char, 16>;
 using NumberBytes = std::array<char, 20>;
 
 // What the terminal is sent to show the cell character ch: always exactly one printing
 // character, so that a cell never moves the cursor, scrolls or starts a sequence.
-// Codes 160..255 are Latin-1, sent as UTF-8 to a UTF-8 terminal and as the byte itself
-// otherwise; a control code (0..31, 127..159) shows as "?".
-inline std::string_view cell_glyph(std::uint8_t ch, bool utf8, GlyphBytes& bytes) {
+// Codes from 160 on are sent as UTF-8 to a UTF-8 terminal; another terminal gets the
+// Latin-1 byte of codes 160..255 and "?" for the rest; a control code (0..31, 127..159)
+// shows as "?". The right half of a wide character sends nothing: its left half covers it.
+inline std::string_view cell_glyph(char32_t ch, bool utf8, GlyphBytes& bytes) {
+    if (ch == wide_right_half) return {};
     if (ch >= 32 && ch < 127) {
         bytes[0] = static_cast<char>(ch);
         return {bytes.data(), 1};
     }
-    if (ch < 160) {
+    if (ch < 160 || (!utf8 && ch > 255)) {
         bytes[0] = '?';
         return {bytes.data(), 1};
     }
@@ -30,9 +35,13 @@ inline std::string_view cell_glyph(std::uint8_t ch, bool utf8, GlyphBytes& bytes
         bytes[0] = static_cast<char>(ch);
         return {bytes.data(), 1};
     }
-    bytes[0] = static_cast<char>(0xC0 | (ch >> 6));
-    bytes[1] = static_cast<char>(0x80 | (ch & 0x3F));
-    return {bytes.data(), 2};
+    return encode_character(ch, TextMode::utf8, bytes);
+}
+
+// A combining mark of a cell: sent only to a UTF-8 terminal, which draws it over the cell.
+inline std::string_view mark_glyph(char32_t mark, bool utf8, GlyphBytes& bytes) {
+    if (mark == 0 || !utf8) return {};
+    return encode_character(mark, TextMode::utf8, bytes);
 }
 
 // Decimal digits of n, most significant first; empty for n <= 0.
