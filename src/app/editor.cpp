@@ -102,6 +102,8 @@ void start_up(std::span<const char* const> arguments) {
     platform::install_signal_handlers();
     platform::enter_raw_mode();
     terminal_start();
+    // The text is UTF-8 when the user's character set is; a recovery may set it again.
+    set_text_mode(editor.terminal_utf8 ? TextMode::utf8 : TextMode::latin1);
     remove_abandoned_spill_files();
     take_terminal_size();
     open_all_buffers();

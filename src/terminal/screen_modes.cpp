@@ -1,7 +1,6 @@
 // The terminal's modes at start and end of a run, and the blank screen the editor draws on.
 #include "terminal/terminal.h"
 
-#include "core/text_mode.h"
 #include "core/editor_state.h"
 #include "platform/platform.h"
 
@@ -9,8 +8,6 @@ namespace vorn {
 
 void terminal_start() {
     editor.terminal_utf8 = platform::terminal_is_utf8();
-    // The text is UTF-8 when the user's character set is; a recovery may set it again.
-    set_text_mode(editor.terminal_utf8 ? TextMode::utf8 : TextMode::latin1);
     out_string("\x1b[?7l");  // no automatic wrap at the right margin
     select_80_columns();
     out_string("\x1b=");     // the keypad sends application sequences
