@@ -21,11 +21,11 @@ void set_key_source(KeySource source) { key_source = source != nullptr ? source 
 
 std::int16_t read_answer_key() { return key_source(); }
 
-bool ask_yes_no(std::string_view question) {
+bool ask_yes_no(YesNoQuestion question) {
     const DrawingPlace saved;
     set_cursor(message_row(), 1);
     set_rendition(bold_rendition);
-    put_string(question);
+    put_string(question.text);
     clear_to_eol();
     editor.message_pending = false;  // read_key must not blank the question
     std::int16_t key = key_source();

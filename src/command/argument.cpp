@@ -34,6 +34,12 @@ bool argument_from_command_text() {
     }
 }
 
+void type_argument_char(std::uint8_t ch) {
+    if (editor.argument_text.size() == argument_capacity) return ring_bell();  // it holds no more
+    editor.argument_text.push_back(static_cast<char>(ch));
+    echo_input_char(ch);
+}
+
 bool argument_typed(std::string_view prompt) {
     MessageInput input = begin_message_input();
     put_string(prompt);
@@ -46,7 +52,7 @@ bool argument_typed(std::string_view prompt) {
         } else if (key == return_key) {
             end_message_input(input);
             return true;
-        } else if (key == cancel_key) {
+        } else if (is_cancel_key(key, false)) {
             cancel_message_input(input);
             return false;
         } else if (key == del_key) {
@@ -54,12 +60,10 @@ bool argument_typed(std::string_view prompt) {
                 unecho_input_char(static_cast<std::uint8_t>(editor.argument_text.back()));
                 editor.argument_text.pop_back();
             }
-        } else if (editor.argument_text.size() == argument_capacity) {
-            ring_bell();  // the argument holds no more
+        } else if (key == quote_key) {
+            if (const std::optional<std::uint8_t> quoted = read_quoted_key()) type_argument_char(*quoted);
         } else {
-            const auto ch = static_cast<std::uint8_t>(key);
-            editor.argument_text.push_back(static_cast<char>(ch));
-            echo_input_char(ch);
+            type_argument_char(static_cast<std::uint8_t>(key));
         }
     }
 }

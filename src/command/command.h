@@ -163,9 +163,18 @@ KeyCode decode_key();
 // blanks a pending message once the key is read.
 std::int16_t read_key();
 
+// A yes/no question in the one form every question of the editor takes: its text ends
+// with " <Y/N>: ". A question of another form does not compile.
+struct YesNoQuestion {
+    static constexpr std::string_view answer_form = " <Y/N>: ";
+    consteval YesNoQuestion(const char* question) : text(question) {
+        if (!text.ends_with(answer_form)) throw "a yes/no question ends with \" <Y/N>: \"";
+    }
+    std::string_view text;
+};
 // Shows the question in bold on row 24 and waits for Y, y, N or n; every other key rings
 // the bell. True for Y or y. The question and the answer stay until the next key.
-bool ask_yes_no(std::string_view question);
+bool ask_yes_no(YesNoQuestion question);
 
 // The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.function_key
 // describing it, as read_key does. It is read_key unless a test sets another; nullptr

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "command/command.h"
@@ -43,7 +44,11 @@ void restore_place(const MessageInput& input);
 // The input ended well: the caller's place back, the prompt and answer left visible until
 // the next key.
 void end_message_input(const MessageInput& input);
-// ^U: "Cancelled".
+// ^U, ^C, ^G or Esc Esc: "Cancelled".
 void cancel_message_input(const MessageInput& input);
+// ^V: the character key after it is typed as it is, also one that would end or cancel the
+// input (so that a definition can hold a ^C or a Return). Reads that key; nothing, with
+// the bell, for a function key.
+std::optional<std::uint8_t> read_quoted_key();
 
 }  // namespace vorn

@@ -13,6 +13,7 @@ namespace {
 // On the message line a tab is named like the other control characters, not spread to
 // the next tab stop as in the text window.
 constexpr std::string_view tab_name = "<HT>";
+constexpr std::string_view cancel_hint = "Esc Esc or ^C cancels";
 
 std::int16_t echo_width(std::uint8_t ch) {
     if (draws_as_itself(ch)) return 1;
@@ -35,6 +36,7 @@ void begin_typing(MessageInput& input) {
     set_rendition(0);
     clear_to_eol();
     input.input_col = editor.cursor_col;
+    show_leave_hint(cancel_hint);
 }
 
 void echo_input_char(std::uint8_t ch) {
@@ -56,6 +58,7 @@ void unecho_input_char(std::uint8_t ch) {
 void restore_place(const MessageInput& input) { input.saved.restore(); }
 
 void end_message_input(const MessageInput& input) {
+    clear_to_eol();  // the hint after the answer
     restore_place(input);
     editor.message_pending = true;
 }
@@ -63,6 +66,13 @@ void end_message_input(const MessageInput& input) {
 void cancel_message_input(const MessageInput& input) {
     input.saved.restore();
     show_error("Cancelled");
+}
+
+std::optional<std::uint8_t> read_quoted_key() {
+    const std::int16_t key = read_key();
+    if (!editor.function_key) return static_cast<std::uint8_t>(key);
+    ring_bell();
+    return std::nullopt;
 }
 
 void ring_bell() { out_char(bell); }

@@ -81,8 +81,14 @@ bool answer_key_prompts() {
     return true;
 }
 
+void type_answer_char(std::uint8_t ch) {
+    insert_char(com_buffer, ch);
+    echo_input_char(ch);
+}
+
 // Keys typed at a text prompt go into COM at its position until Return or function key 16
-// or 48; a function key or a prefixed character key brings in its definition.
+// or 48; a function key or a prefixed character key brings in its definition. ^U, ^C, ^G
+// and Esc Esc cancel; ^V types the key after it as it is.
 bool type_answer(const MessageInput& input) {
     const std::int64_t start = com_buffer.position;
     for (;;) {
@@ -99,16 +105,16 @@ bool type_answer(const MessageInput& input) {
                 delete_next_char(com_buffer);
                 unecho_input_char(ch);
             }
-        } else if (key == cancel_key) {
+        } else if (is_cancel_key(key, false)) {
             cancel_message_input(input);
             return false;
         } else if (editor.prefixed) {
             const KeyReference entry = key_reference_of(key);
             type_key_definition(entry.table, entry.number);
+        } else if (key == quote_key) {
+            if (const std::optional<std::uint8_t> quoted = read_quoted_key()) type_answer_char(*quoted);
         } else {
-            const auto ch = static_cast<std::uint8_t>(key);
-            insert_char(com_buffer, ch);
-            echo_input_char(ch);
+            type_answer_char(static_cast<std::uint8_t>(key));
         }
     }
 }

@@ -21,6 +21,15 @@ inline constexpr std::int16_t return_key = carriage_return;
 inline constexpr std::int16_t cancel_key = 21;  // ^U: abandons a count or a typed answer
 inline constexpr std::int16_t del_key = del;    // takes back the last character or digit
 
+// The keys that leave a text prompt, a menu, the help pages and the ruler editor, as ^U
+// always did: ^C, ^G, ^U and Esc Esc (which reaches the editor as one ESC). Character keys
+// only; after the prefix key they leave as well.
+constexpr bool is_cancel_key(std::int16_t key, bool function_key) {
+    return !function_key && (key == 3 || key == 7 || key == cancel_key || key == escape);
+}
+// ^V at a prompt: the key after it is typed as it is.
+inline constexpr std::int16_t quote_key = 22;
+
 constexpr bool is_digit(std::int16_t c) { return c >= '0' && c <= '9'; }
 
 // --- Letters --------------------------------------------------------------------------------

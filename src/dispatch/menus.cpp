@@ -191,11 +191,15 @@ constexpr bool chosen_within_three_letters(const std::array<MenuItem, n>& items)
             return false;
     return no_name_begins_another(items, &MenuItem::label, menu_labels);
 }
-static_assert(chosen_within_three_letters(main_menu));
-static_assert(chosen_within_three_letters(entity_menu));
-static_assert(chosen_within_three_letters(find_menu));
-static_assert(chosen_within_three_letters(undelete_menu));
-static_assert(chosen_within_three_letters(file_menu));
+// The keys that leave a menu choose its first item: "Quit".
+constexpr bool well_formed(std::span<const MenuItem> items) {
+    return chosen_within_three_letters(items) && items.front().label == "Quit";
+}
+static_assert(well_formed(main_menu));
+static_assert(well_formed(entity_menu));
+static_assert(well_formed(find_menu));
+static_assert(well_formed(undelete_menu));
+static_assert(well_formed(file_menu));
 
 }  // namespace
 

@@ -77,6 +77,10 @@ void show_error(std::string_view message);
 // Shows the message in normal rendition on row 24 and sends the screen at once (progress
 // messages must be seen before the work starts). An empty message blanks the line.
 void show_message(std::string_view message);
+// A line that says how to leave what is showing, at the right end of the message line in
+// the normal rendition; the cursor and rendition stay. Nothing is drawn while the message
+// line holds a message, which says more.
+void show_leave_hint(std::string_view hint);
 
 // "Working..." on row 24 while one key's work streams through many blocks: drawn, sent at
 // once, and taken out of the screen image again (it stays on the terminal until the next

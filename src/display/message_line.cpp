@@ -3,6 +3,8 @@
 // once); the yes/no question, which reads a key, is command/'s. Whatever they leave on the
 // line stays until the key after it has been read (message_pending; read_key blanks the
 // line).
+#include <algorithm>
+
 #include "buffer/buffer.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
@@ -51,6 +53,17 @@ void show_message(std::string_view message) {
     saved.restore();
     place_cursor(editor.cursor_row, editor.cursor_col);
     flush_output();
+}
+
+void show_leave_hint(std::string_view hint) {
+    if (editor.message_pending) return;
+    const DrawingPlace saved;
+    const std::int64_t width = editor.screen_width;
+    const auto length = static_cast<std::int64_t>(hint.size());
+    set_cursor(message_row(), length < width ? width - length + 1 : 1);
+    set_rendition(0);
+    put_string(hint.substr(0, static_cast<std::size_t>(std::min(length, width))));
+    saved.restore();
 }
 
 void show_working() {

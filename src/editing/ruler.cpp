@@ -1,7 +1,7 @@
 // The ruler editor "RL": the cursor walks the ruler line on row 2 and each letter typed
 // puts a margin, the indent column or a tab stop at its column, until Return. A digit
 // loads ruler file n, the prefix key and a digit save it. Errors are shown and editing
-// goes on; only Return leaves.
+// goes on; only Return and the cancel keys leave.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -18,6 +18,7 @@
 namespace vorn {
 namespace {
 
+constexpr std::string_view ruler_hint = "LWRIT- here, 0-9 load, F1 0-9 save; Return or ^C leaves";
 constexpr std::int16_t cursor_left_key = 28;
 constexpr std::int16_t cursor_right_key = 30;
 
@@ -100,7 +101,9 @@ void ruler_command() {
     const DrawingPlace text_place;
     set_cursor(ruler_row, 1);
     for (;;) {
+        show_leave_hint(ruler_hint);
         const std::int16_t key = read_key();
+        if (is_cancel_key(key, editor.function_key)) break;
         if (editor.function_key) {
             ruler_function_key(key);
             continue;
@@ -110,6 +113,7 @@ void ruler_command() {
         show_ruler();
     }
     text_place.restore();
+    show_message("");
 }
 
 }  // namespace vorn

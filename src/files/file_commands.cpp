@@ -45,7 +45,7 @@ void file_edit_named(std::string_view name) {
     // No name is no file: the buffer would be tied to "" and journal to ".JOU".
     if (name.empty()) return show_error("No file name");
     MainBufferState& state = current_state();
-    if (state.modified && ask_yes_no("Save changes to current file? (Y/N): ")) {
+    if (state.modified && ask_yes_no("Save changes to current file? <Y/N>: ")) {
         // The changes the user chose to keep must not be thrown away when they could
         // not be saved: the command stops with the buffer as it is.
         if (state.output_name.empty()) return show_error("No output file");

@@ -1,6 +1,7 @@
 // "H": the help file, page by page, over the text window. A page ends at a form feed or
 // when the window rows are full; the user answers each page with Return for the next one or
-// Space to go back to the text, which is then drawn again as it was.
+// Space (or a cancel key) to go back to the text, which is then drawn again as it was. The
+// last page says it is the last, and the key that answers it ends the help.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -21,7 +22,10 @@ constexpr std::int16_t first_page_row = ruler_row + 1;
 std::int16_t last_page_row() { return static_cast<std::int16_t>(separator_row() - 1); }
 constexpr int form_feed = 12;
 constexpr std::int16_t space_key = 32;
-constexpr std::string_view page_question = "Press Space to return, Return to continue";
+constexpr std::string_view page_question = "Return shows the next page; Space, Esc Esc or ^C ends help";
+constexpr std::string_view last_page_question = "End of help: Return, Space, Esc Esc or ^C goes back to the text";
+
+enum class PageAnswer : std::int8_t { next_page, end_help };
 
 // VORNHELP names the help file exactly; otherwise it is the editor's own, in its home
 // directory or else in the current one.
@@ -46,7 +50,15 @@ struct ShownPage {
     long start = 0;
     PageEnd end = PageEnd::end_of_file;
     bool drew_something = false;
+    bool last = false;  // nothing follows it in the file
 };
+
+// Whether nothing but the end of the file follows (the end-of-file mark included).
+bool nothing_follows(std::FILE* file) {
+    const int ch = std::fgetc(file);
+    if (ch != EOF) std::ungetc(ch, file);
+    return ch == EOF || ch == end_of_file_mark;
+}
 
 // Draws one page from the file's position over the window rows, written over the page
 // before it.
@@ -76,6 +88,7 @@ void draw_page(ShownPage& page) {
             put_string(std::string_view(form.data(), static_cast<std::size_t>(width)));
         }
     }
+    page.last = page.end == PageEnd::end_of_file || nothing_follows(page.file);
 }
 
 // What the page before left below the last line written.
@@ -86,11 +99,11 @@ void blank_rest_of_page() {
     }
 }
 
-void show_page_question() {
+void show_page_question(const ShownPage& page) {
     const std::int8_t rendition = editor.rendition;
     set_cursor(message_row(), 1);
     set_rendition(bold_rendition);
-    put_string(page_question);
+    put_string(page.last ? last_page_question : page_question);
     clear_to_eol();
     set_rendition(rendition);
 }
@@ -102,20 +115,22 @@ void draw_page_again(const void* context) {
     set_scroll_region(first_page_row, last_page_row());
     draw_page(page);
     blank_rest_of_page();
-    show_page_question();
+    show_page_question(page);
 }
 
-// Asks and returns the answer, Space or Return; every other key rings the bell.
-std::int16_t page_prompt() {
+// Asks and returns the answer: Return for the next page; Space or a cancel key to end the
+// help. Every other key rings the bell. The key is taken here, never passed on to the text.
+PageAnswer page_prompt(const ShownPage& page) {
     blank_rest_of_page();
-    show_page_question();
+    show_page_question(page);
     editor.message_pending = false;  // read_key must not blank the question
-    std::int16_t key = read_answer_key();
-    while (editor.function_key || (key != space_key && key != return_key)) {
+    for (;;) {
+        const std::int16_t key = read_answer_key();
+        if (!editor.function_key && key == return_key) return PageAnswer::next_page;
+        if (is_cancel_key(key, editor.function_key) || (!editor.function_key && key == space_key))
+            return PageAnswer::end_help;
         out_char(bell);
-        key = read_answer_key();
     }
-    return key;
 }
 
 // A page that a form feed or the end of the file would leave empty is not shown (but for
@@ -129,7 +144,7 @@ void show_pages(std::FILE* file) {
             if (page.end == PageEnd::end_of_file) return;
             continue;
         }
-        if (page_prompt() == space_key || page.end == PageEnd::end_of_file) return;
+        if (page_prompt(page) == PageAnswer::end_help || page.last) return;
     }
 }
 

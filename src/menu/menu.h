@@ -14,8 +14,11 @@ struct MenuItem {
     MenuHandler handler;
 };
 
-// Shows the menu on row 23, reads a choice and calls its handler, again and again while
-// the handler sets editor.menu_again. The abort flag is cleared each time the menu is shown.
+// Shows the menu on row 23, with the letters that choose each item in bold and the hint
+// below at the right end of row 24, reads a choice and calls its handler, again and again
+// while the handler sets editor.menu_again. The abort flag is cleared each time the menu
+// is shown. A cancel key (^C, ^G, ^U, Esc Esc) chooses "Quit", the first item of every menu.
+inline constexpr std::string_view menu_hint = "Bold letters choose; Esc Esc or ^C goes back";
 void run_menu(std::span<const MenuItem> items);
 
 // A decimal number typed on the message line (Return ends it, DEL takes back a digit, ^U

@@ -21,21 +21,40 @@ constexpr std::size_t longest_choice = 3;
 
 constexpr std::int8_t first_letter_rendition = rendition_reverse | rendition_bold;
 
-// "Select: " and the labels, each with its first letter in bold, on the reverse bar.
+bool label_begins_with(std::string_view label, std::string_view typed) {
+    return label.size() >= typed.size() &&
+           std::ranges::equal(label.substr(0, typed.size()), typed, {}, ascii_capital);
+}
+
+// How many of the label's first letters choose it: the fewest that no other label of the
+// menu begins with ("Fi" for "File" beside "Forward").
+std::size_t choosing_letters(std::span<const MenuItem> items, const MenuItem& item) {
+    std::size_t n = 1;
+    for (const MenuItem& other : items) {
+        if (&other == &item) continue;
+        while (n < item.label.size() && label_begins_with(other.label, item.label.substr(0, n))) ++n;
+    }
+    return n;
+}
+
+// "Select: " and the labels, each with the letters that choose it in bold, on the reverse
+// bar; on the message line, how to leave.
 void show_menu_line(std::span<const MenuItem> items) {
     const DrawingPlace saved;
     set_cursor(separator_row(), 1);
     set_rendition(reverse_rendition);
     put_string("Select: ");
     for (const MenuItem& item : items) {
+        const std::size_t letters = choosing_letters(items, item);
         set_rendition(first_letter_rendition);
-        put_char(static_cast<std::uint8_t>(item.label.front()));
+        put_string(item.label.substr(0, letters));
         set_rendition(reverse_rendition);
-        put_string(item.label.substr(1));
+        put_string(item.label.substr(letters));
         put_char(' ');
     }
     pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
     saved.restore();
+    show_leave_hint(menu_hint);
 }
 
 // ch at row 24, column `column`, in the normal rendition: a typed letter, or a space over one.
@@ -55,18 +74,18 @@ void blank_echoed_letters() {
     saved.restore();
 }
 
-bool label_begins_with(std::string_view label, std::string_view typed) {
-    return label.size() >= typed.size() &&
-           std::ranges::equal(label.substr(0, typed.size()), typed, {}, ascii_capital);
-}
-
 // The item the typed letters choose, or nothing while they fit more than one. Letters that
-// fit none ring the bell and are taken back; so do keys that are no letters to type.
+// fit none ring the bell and are taken back; so do keys that are no letters to type. A
+// cancel key chooses the first item, which is "Quit" in every menu.
 const MenuItem* read_choice(std::span<const MenuItem> items) {
     std::array<char, longest_choice> letters{};
     std::size_t n = 0;
     for (;;) {
         std::int16_t key = read_key();
+        if (is_cancel_key(key, editor.function_key)) {
+            blank_echoed_letters();
+            return &items.front();
+        }
         if (editor.function_key || editor.prefixed) {
             ring_bell();
             continue;

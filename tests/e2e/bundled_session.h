@@ -44,6 +44,15 @@ protected:
         return *session;
     }
 
+    // Row 24 of an 80-column screen while a text prompt waits for its answer: the prompt,
+    // and at the right end how to cancel it.
+    static std::string prompt_row(std::string_view prompt) {
+        constexpr std::string_view hint = "Esc Esc or ^C cancels";
+        std::string row(prompt);
+        row.resize(80 - hint.size(), ' ');
+        return row + std::string(hint);
+    }
+
     WorkDirectory work;
     std::optional<PtySession> session;
 };

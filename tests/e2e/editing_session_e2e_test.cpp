@@ -130,7 +130,7 @@ TEST_F(EditingSession, TheCommandKeyRunsTypedCommandText) {
     work.write("notes.txt", "text\n");
     start({"notes.txt"});
     type("<Esc><Esc>");
-    EXPECT_EQ(session->row(24), "Command:");
+    EXPECT_EQ(session->row(24), prompt_row("Command:"));
     type(":I/abc/<Enter>");
     EXPECT_EQ(session->row(12), "abctext");
     type("<Esc><Esc>65:CH<Enter>");

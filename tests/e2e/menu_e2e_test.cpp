@@ -36,7 +36,7 @@ TEST_F(MenuSession, MovesDeletesAndUndeletesFromTheMenus) {
     EXPECT_EQ(session->row(12), "alpha beta delta");
     EXPECT_EQ(session->row(1).substr(0, 16), "*File: notes.txt");
     type("f");
-    EXPECT_EQ(session->row(24), "F");
+    EXPECT_EQ(session->row(24), "F                                   Bold letters choose; Esc Esc or ^C goes back");
     type("o");
     expect_separator_bar();
     EXPECT_EQ(session->row(24), "");
@@ -56,7 +56,7 @@ TEST_F(MenuSession, MovesDeletesAndUndeletesFromTheMenus) {
 TEST_F(MenuSession, SavesUnderANameAskedForOnTheMessageLine) {
     start_on("text\n");
     type("<F10>fis");
-    EXPECT_EQ(session->row(24), "File:");
+    EXPECT_EQ(session->row(24), prompt_row("File:"));
     type("copy.txt<Enter>");
     EXPECT_EQ(session->row(23), main_menu);
     type("q");

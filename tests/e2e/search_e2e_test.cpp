@@ -35,7 +35,7 @@ protected:
 TEST_F(SearchSession, FindKeysFindTheStringForwardAndBackward) {
     start_on("alpha beta\ngamma Beta delta\nbeta end\n");
     type("<C-f>");
-    EXPECT_EQ(session->row(24), "Find:");
+    EXPECT_EQ(session->row(24), prompt_row("Find:"));
     type("BETA<Enter>");
     EXPECT_EQ(session->row(cursor_row), "alpha beta");
     expect_at(1, 7);
@@ -50,7 +50,7 @@ TEST_F(SearchSession, FindKeysFindTheStringForwardAndBackward) {
     EXPECT_EQ(session->rendition(24, 1) & 1, 1);  // bold, as every error
     expect_at(3, 1);
     type("<F1><C-f>");
-    EXPECT_EQ(session->row(24), "Find backward:");
+    EXPECT_EQ(session->row(24), prompt_row("Find backward:"));
     type("<Enter>");  // Return alone: the string of the last search
     expect_at(2, 7);
     type("<F1><F3><F1><F3>");
@@ -62,9 +62,9 @@ TEST_F(SearchSession, FindKeysFindTheStringForwardAndBackward) {
 TEST_F(SearchSession, ReplaceKeyAsksForBothStringsAndF4ReplacesTheNextOne) {
     start_on("alpha beta\ngamma Beta delta\nbeta end\n");
     type("<C-r>");
-    EXPECT_EQ(session->row(24), "Replace:");
+    EXPECT_EQ(session->row(24), prompt_row("Replace:"));
     type("beta<Enter>");
-    EXPECT_EQ(session->row(24), "With:");
+    EXPECT_EQ(session->row(24), prompt_row("With:"));
     type("X<Enter>");
     EXPECT_EQ(session->row(cursor_row), "alpha X");
     expect_at(1, 7);

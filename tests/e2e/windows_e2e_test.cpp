@@ -76,7 +76,7 @@ TEST_F(WindowsSession, BufferKeysSplitKeyAndHelpKey) {
     // F2: the help over the text window; Return the next page, Space back to the text.
     type("<F2>");
     EXPECT_EQ(row(3).substr(0, 9), "VORN KEYS");
-    EXPECT_EQ(row(24), "Press Space to return, Return to continue");
+    EXPECT_EQ(row(24), "Return shows the next page; Space, Esc Esc or ^C ends help");
     EXPECT_EQ(session->rendition(24, 1) & 1, 1);
     type("<Enter>");
     EXPECT_EQ(row(3), "Deleting and undeleting");

@@ -324,7 +324,7 @@ TEST_F(DisplayQuestion, AnswersAreReadFromTheKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<char>(c.key));
         keys = {{c.key, false}};
-        EXPECT_EQ(ask_yes_no("Save? "), c.yes);
+        EXPECT_EQ(ask_yes_no("Save? <Y/N>: "), c.yes);
         EXPECT_EQ(fake_platform::take_output().find('\a'), std::string::npos);
     }
 }
@@ -332,11 +332,11 @@ TEST_F(DisplayQuestion, AnswersAreReadFromTheKeys) {
 TEST_F(DisplayQuestion, KeysComeFromTheKeyboardThroughReadKey) {
     set_key_source(nullptr);
     fake_platform::type("q\x1b[A\ry" "b");
-    EXPECT_TRUE(ask_yes_no("Really? "));
+    EXPECT_TRUE(ask_yes_no("Really? <Y/N>: "));
     EXPECT_EQ(fake_platform::unread_key_bytes(), 1u);
     const std::string bytes = show();
     EXPECT_EQ(count_of(bytes, "\a"), 3u) << "for q, the cursor key and Return";
-    EXPECT_EQ(text(24), "Really? y");
+    EXPECT_EQ(text(24), "Really? <Y/N>: y");
     EXPECT_EQ(read_key(), 'b');
     show();
     EXPECT_EQ(text(24), "") << "the answer goes with the key after it";
@@ -352,7 +352,7 @@ TEST_F(DisplayQuestion, QuestionIsNotBlankedByTheKeyThatAnswersIt) {
         return next_key();
     };
     set_key_source(check);
-    EXPECT_TRUE(ask_yes_no("Sure? "));
+    EXPECT_TRUE(ask_yes_no("Sure? <Y/N>: "));
 }
 
 using DisplayWorking = DisplayScreen;

@@ -1,13 +1,15 @@
-// The menu line on the terminal: the labels on the reverse bar with their first letters in
-// bold, the letters typed on row 24, the count being typed, and the separator bar again
+// The menu line on the terminal: the labels on the reverse bar with the letters that choose
+// them in bold, how to leave on row 24, the letters typed on row 24, the count being typed, and the separator bar again
 // after the menus.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command/command.h"
 #include "dispatch/dispatch.h"
+#include "menu/menu.h"
 #include "display_screen.h"
 
 namespace vorn::testing {
@@ -44,26 +46,40 @@ protected:
         return left;
     }
 
-    // '#' for the columns of the first letters of the labels in line, '.' for the others.
-    static std::string first_letters(std::string_view line, int width) {
+    // '#' for the columns of the letters that choose the labels in line (as many of each
+    // label's first letters as `letters` says, in order), '.' for the others.
+    static std::string choosing_letters(std::string_view line, std::vector<int> letters, int width) {
         std::string map(static_cast<std::size_t>(width), '.');
+        std::size_t label = 0;
         for (std::size_t at = line.find(' '); at != std::string_view::npos && at + 1 < line.size();
              at = line.find(' ', at + 1)) {
             // "Same String": the letter after a space inside a label is no first letter, but
             // no menu shown here has one.
-            map[at + 1] = '#';
+            for (int i = 0; i < letters.at(label); ++i) map[at + 1 + static_cast<std::size_t>(i)] = '#';
+            ++label;
         }
         return map;
     }
+
+    // Row 24 while a menu waits: what is typed at the left, how to leave at the right.
+    static std::string menu_row(std::string_view typed) {
+        std::string row(typed);
+        row.resize(80 - menu_hint.size(), ' ');
+        return row + std::string(menu_hint);
+    }
 };
 
-TEST_F(MenuLine, ShowsTheLabelsWithTheirFirstLettersInBold) {
+const std::vector<int> main_letters = {1, 1, 2, 2, 1, 1, 1, 1};
+
+TEST_F(MenuLine, ShowsTheLabelsWithTheLettersThatChooseThemInBold) {
     ASSERT_FALSE(menu(""));
     EXPECT_EQ(text(23), main_line);
-    EXPECT_EQ(rendition_map(23, rendition_reverse | rendition_bold, 80), first_letters(main_line, 80));
+    const std::string bold = choosing_letters(main_line, main_letters, 80);
+    EXPECT_EQ(rendition_map(23, rendition_reverse | rendition_bold, 80), bold);
     const std::string others = rendition_map(23, rendition_reverse, 80);
     for (std::size_t column = 0; column < 80; ++column)
-        EXPECT_NE(others[column] == '#', first_letters(main_line, 80)[column] == '#') << column + 1;
+        EXPECT_NE(others[column] == '#', bold[column] == '#') << column + 1;
+    EXPECT_EQ(text(24), menu_row(""));
     // the terminal's cursor stays in the text while the menu waits
     EXPECT_EQ(terminal.cursor_row(), 12);
     EXPECT_EQ(terminal.cursor_column(), 5);
@@ -72,13 +88,24 @@ TEST_F(MenuLine, ShowsTheLabelsWithTheirFirstLettersInBold) {
 
 TEST_F(MenuLine, EchoesTheLettersThatWaitAndBlanksThemAfterTheChoice) {
     ASSERT_FALSE(menu("f"));
-    EXPECT_EQ(text(24), "F");
+    EXPECT_EQ(text(24), menu_row("F"));
     EXPECT_EQ(terminal.rendition(24, 1), 0);
     EXPECT_EQ(terminal.cursor_row(), 12);
     ASSERT_FALSE(menu("fi"));
     EXPECT_EQ(text(23), file_line);
-    EXPECT_EQ(rendition_map(23, rendition_reverse | rendition_bold, 80), first_letters(file_line, 80));
-    EXPECT_EQ(text(24), "");
+    EXPECT_EQ(rendition_map(23, rendition_reverse | rendition_bold, 80),
+              choosing_letters(file_line, {1, 2, 2, 1, 1}, 80));
+    EXPECT_EQ(text(24), menu_row(""));
+}
+
+TEST_F(MenuLine, EveryCancelKeyGoesBackOneMenuAndThenLeaves) {
+    for (const std::string_view cancel : {"\x03", "\x07", "\x15", "\x1b\x1b"}) {
+        SCOPED_TRACE(cancel[0] + 0);
+        ASSERT_TRUE(menu(std::string("fi") + std::string(cancel) + std::string(cancel)));
+        EXPECT_EQ(text(23), "");
+        EXPECT_EQ(text(24), "");
+        EXPECT_TRUE(editor.aborted);
+    }
 }
 
 TEST_F(MenuLine, ShowsTheCountInBoldWithTheCursorAfterIt) {

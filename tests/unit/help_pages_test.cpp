@@ -19,7 +19,8 @@
 namespace vorn::command_test {
 namespace {
 
-constexpr std::string_view page_question = "Press Space to return, Return to continue";
+constexpr std::string_view page_question = "Return shows the next page; Space, Esc Esc or ^C ends help";
+constexpr std::string_view last_page_question = "End of help: Return, Space, Esc Esc or ^C goes back to the text";
 
 std::string screen_row(int row) {
     const auto& cells = editor.screen.characters[row];
@@ -144,9 +145,30 @@ TEST_F(HelpPages, LongFileIsShownInPagesOfTwentyLines) {
     EXPECT_EQ(pages[1].rows, lines_of(numbered_lines("help with a longer line", 21, 40)));
     EXPECT_EQ(pages[2].rows, page_of(lines_of(numbered_lines("help", 41, 45))));
     for (const Page& page : pages) {
-        EXPECT_EQ(page.question, page_question);
+        EXPECT_EQ(page.question, &page == &pages.back() ? last_page_question : page_question);
         EXPECT_EQ(page.question_rendition, bold_rendition);
     }
+}
+
+TEST_F(HelpPages, EveryCancelKeyEndsTheHelpAndIsNotPassedOn) {
+    for (const std::int16_t key : {3, 7, 21, 27}) {
+        SCOPED_TRACE(key);
+        help_file(numbered_lines("help", 1, 45));
+        pages.clear();
+        answer({{key}});
+        run_help();
+        EXPECT_EQ(pages.size(), 1u);
+        EXPECT_EQ(main_buffers[0].length, static_cast<std::int64_t>(numbered_lines("text", 1, 30).size()));
+    }
+}
+
+TEST_F(HelpPages, AFullLastPageSaysItIsTheLast) {
+    help_file(numbered_lines("help", 1, 40));
+    answer({enter, enter});
+    run_help();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].question, page_question);
+    EXPECT_EQ(pages[1].question, last_page_question);
 }
 
 TEST_F(HelpPages, SpaceEndsTheHelpAndGivesBackASplitScreen) {
@@ -164,7 +186,7 @@ TEST_F(HelpPages, SpaceEndsTheHelpAndGivesBackASplitScreen) {
 
 TEST_F(HelpPages, OnlySpaceOrReturnAnswersThePrompt) {
     help_file(numbered_lines("help", 1, 25));
-    answer({{'x'}, {13, true}, {32, true}, {27}, enter, space});
+    answer({{'x'}, {13, true}, {32, true}, {9}, enter, space});
     flush_output();
     fake_platform::take_output();
     run_help();

@@ -98,7 +98,9 @@ TEST_F(MenuChoice, ChoosesWhenTheLettersFitOneItem) {
         start("one |two three\n");
         EXPECT_FALSE(run_with_keys(c.keys));
         EXPECT_EQ(row_text(23), c.line);
-        EXPECT_EQ(row_text(24), c.echo);
+        std::string message_row(c.echo);
+        message_row.resize(80 - menu_hint.size(), ' ');
+        EXPECT_EQ(row_text(24), message_row + std::string(menu_hint));
         EXPECT_EQ(bells(), c.bells);
     }
 }
