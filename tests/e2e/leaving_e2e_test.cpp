@@ -11,7 +11,7 @@
 namespace vorn::testing {
 namespace {
 
-constexpr std::string_view main_menu = "Select: Quit Del File Forward Get Move Reverse Undel";
+constexpr std::string_view main_menu = "Select: Quit Again Back Del File Forward Get Move Reverse Undel";
 constexpr std::string_view cancel_keys[] = {"<C-c>", "<C-g>", "<C-u>", "<Esc><Esc>"};
 
 class Leaving : public BundledSession {

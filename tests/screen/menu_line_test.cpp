@@ -69,7 +69,7 @@ protected:
     }
 };
 
-const std::vector<int> main_letters = {1, 1, 2, 2, 1, 1, 1, 1};
+const std::vector<int> main_letters = {1, 1, 1, 1, 2, 2, 1, 1, 1, 1};
 
 TEST_F(MenuLine, ShowsTheLabelsWithTheLettersThatChooseThemInBold) {
     ASSERT_FALSE(menu(""));
