@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/characters.h"
@@ -193,6 +194,9 @@ struct EditorState {
     std::int32_t resize_count = 0;          // resizes so far: rows taken before one are translated
     std::array<Overlay, overlay_capacity> overlays{};  // shown now, the latest last
     std::int16_t overlay_count = 0;         // overlays shown; those past the capacity are not kept
+    std::string_view leave_hint;            // the hint last drawn at the message line's right end
+    std::int64_t leave_hint_column = 0;     // the column it begins at
+    std::size_t leave_hint_cells = 0;       // how much of it the screen's width held
 
     // command
     bool definition_complete = false;     // key dispatch: the definition last appended to COM ended with "."

@@ -60,9 +60,12 @@ void show_leave_hint(std::string_view hint) {
     const DrawingPlace saved;
     const std::int64_t width = editor.screen_width;
     const auto length = static_cast<std::int64_t>(hint.size());
-    set_cursor(message_row(), length < width ? width - length + 1 : 1);
+    editor.leave_hint = hint;
+    editor.leave_hint_column = length < width ? width - length + 1 : 1;
+    set_cursor(message_row(), editor.leave_hint_column);
     set_rendition(0);
-    put_string(hint.substr(0, static_cast<std::size_t>(std::min(length, width))));
+    editor.leave_hint_cells = static_cast<std::size_t>(std::min(length, width));
+    put_string(hint.substr(0, editor.leave_hint_cells));
     saved.restore();
 }
 

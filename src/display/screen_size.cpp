@@ -46,17 +46,34 @@ platform::TerminalSize usable_terminal_size(bool& shown_notice) {
     }
 }
 
-// The message line as it stood, cell by cell, written again on the new message line.
+// Whether the hint of how to leave still stands on the old message line where it was drawn.
+bool leave_hint_shown(const ScreenImage& old) {
+    const auto row = static_cast<std::size_t>(old.height);
+    const std::int64_t first = editor.leave_hint_column;
+    if (editor.leave_hint.empty() || first < 1) return false;
+    // A hint wider than the old screen stood there cut at its right end.
+    for (std::size_t i = 0; i < editor.leave_hint_cells; ++i) {
+        const auto cell = static_cast<std::size_t>(first - 1) + i;
+        if (old.characters[row][cell] != editor.leave_hint[i]) return false;
+    }
+    return true;
+}
+
+// The message line as it stood, cell by cell, written again on the new message line; a hint
+// at its right end goes to the right end of the new one.
 void put_back_message_line(const ScreenImage& old) {
     const DrawingPlace saved;
     const auto row = static_cast<std::size_t>(old.height);
+    const bool hint = leave_hint_shown(old);
+    const std::int64_t last = hint ? editor.leave_hint_column - 1 : old.last_column[row];
     set_cursor(message_row(), 1);
-    for (std::int16_t column = 1; column <= old.last_column[row]; ++column) {
+    for (std::int64_t column = 1; column <= last; ++column) {
         const auto cell = static_cast<std::size_t>(column - 1);
         set_rendition(old.renditions[row][cell]);
         put_char(old.characters[row][cell]);
     }
     saved.restore();
+    if (hint) show_leave_hint(editor.leave_hint);
 }
 
 void draw_overlays() {
