@@ -192,7 +192,8 @@ constexpr bool chosen_within_three_letters(const std::array<MenuItem, n>& items)
     return no_name_begins_another(items, &MenuItem::label, menu_labels);
 }
 // The keys that leave a menu choose its first item: "Quit".
-constexpr bool well_formed(std::span<const MenuItem> items) {
+template <std::size_t n>
+constexpr bool well_formed(const std::array<MenuItem, n>& items) {
     return chosen_within_three_letters(items) && items.front().label == "Quit";
 }
 static_assert(well_formed(main_menu));
