@@ -98,8 +98,10 @@ TEST_F(MenuLine, EchoesTheLettersThatWaitAndBlanksThemAfterTheChoice) {
     EXPECT_EQ(text(24), menu_row(""));
 }
 
+// ^C typed ahead of a running command interrupts it, so these keys, all typed at once, leave
+// it out; the end-to-end tests type ^C at a waiting menu.
 TEST_F(MenuLine, EveryCancelKeyGoesBackOneMenuAndThenLeaves) {
-    for (const std::string_view cancel : {"\x03", "\x07", "\x15", "\x1b\x1b"}) {
+    for (const std::string_view cancel : {"\x07", "\x15", "\x1b\x1b"}) {
         SCOPED_TRACE(cancel[0] + 0);
         ASSERT_TRUE(menu(std::string("fi") + std::string(cancel) + std::string(cancel)));
         EXPECT_EQ(text(23), "");
