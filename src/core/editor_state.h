@@ -243,6 +243,7 @@ struct EditorState {
     std::int64_t last_keyboard_look = 0;  // when the interrupt check last looked (steady clock, ns)
     bool journal_restart_due = false;     // the journal starts afresh before the next key
     bool journal_failing = false;         // a journal write failed; nothing is added until a restart works
+    std::int64_t journal_retry_at = 0;    // when a failing journal is tried again (steady clock, ns)
 
     // menu
     bool menu_again = false;              // the menu a handler was chosen from is shown again

@@ -74,7 +74,14 @@ constexpr std::uint8_t interrupt_key = 3;  // ^C
 constexpr char escape = '%';
 // How often a running command looks at the keyboard.
 constexpr std::int64_t keyboard_look_interval_ns = 4'000'000;
+// How often a journal that could not be written is tried again.
+constexpr std::int64_t journal_retry_interval_ns = 1'000'000'000;
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
+
+std::int64_t steady_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The session's journal lives in the first main buffer's fields.
 MainBufferState& session() { return editor.buffers[0]; }
@@ -303,6 +310,7 @@ void journal_write_failed(int error) {
                  "; recovery does not cover new keys");
     editor.journal_failing = true;
     editor.journal_restart_due = true;
+    editor.journal_retry_at = steady_now_ns() + journal_retry_interval_ns;
 }
 
 void write_entry(MainBufferState& state, const std::string& stored) {
@@ -380,11 +388,6 @@ bool recorded_here(MainBufferState& state, JournalRecord kind) {
 
 // Every few milliseconds: the bytes typed meanwhile, up to a ^C, go to the read-ahead.
 // True when a ^C came or a termination signal arrived.
-std::int64_t steady_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Reading a key counts as a look, so a command looks only once it has run a while: keys
 // typed ahead of a short one stay with the keyboard.
 bool stop_typed() {
@@ -504,6 +507,8 @@ void close_journal() { release(session(), true); }
 void restart_journal_if_due() {
     MainBufferState& state = session();
     if (!editor.journal_restart_due || state.journal_stream < 0 || state.replaying != 0) return;
+    // While writes fail, a try a second is enough: each one writes the whole state.
+    if (editor.journal_failing && steady_now_ns() < editor.journal_retry_at) return;
     editor.journal_restart_due = false;
     const std::string start =
         journal_start(state) + encoded_record(static_cast<char>(JournalRecord::snapshot), snapshot_payload());

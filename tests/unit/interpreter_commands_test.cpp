@@ -165,6 +165,28 @@ TEST_F(Commands, StopTheRunningTextWhenAKeyIsWaiting) {
     EXPECT_EQ(read_raw_key(), 'x');  // the key is left for the main loop
 }
 
+TEST_F(Commands, ControlCInterruptsACommandWithoutEndAndKeepsTheKeysAroundIt) {
+    set_text("abc\n");
+    fake_platform::type("xy\x03z");
+    run("0(:A)@L");
+    EXPECT_TRUE(editor.aborted);
+    EXPECT_EQ(message_line(), "Interrupted");
+    EXPECT_EQ(editor.position, 1);  // nothing after the loop ran
+    // The keys typed before the ^C and after it are read in their order; the ^C is not.
+    EXPECT_EQ(read_raw_key(), 'x');
+    EXPECT_EQ(read_raw_key(), 'y');
+    EXPECT_EQ(read_raw_key(), 'z');
+}
+
+TEST_F(Commands, ControlCInterruptsALongSearch) {
+    set_text(std::string(3'000'000, 'a') + "b\n");
+    fake_platform::type("\x03");
+    // The scan stops part way: no "End of buffer reached".
+    run("@F/zz/");
+    EXPECT_EQ(message_line(), "Interrupted");
+    EXPECT_EQ(editor.position, 1);
+}
+
 TEST_F(Commands, GoOnWhenNoKeyIsWaiting) {
     set_text("abc");
     run("0(@C:TI)");
