@@ -1,6 +1,7 @@
 // Start-up in its fixed order, the main loop, the orderly end and the fatal end's work.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -35,15 +36,16 @@ void draw_frame_and_banner() {
     editor.cursor_col = 1;
 }
 
-// Returns whether MAIN1's file is a new one, which the start-up notice then says.
-bool load_main1_input() {
+// What became of MAIN1's file (nothing when it has none): a new one is said with the
+// start-up notice; one the user declined to open ends the run at once.
+std::optional<OpenedFile> load_main1_input() {
     editor.current_text = &main_buffers[0];
     editor.current_buffer = 0;
     if (editor.buffers[0].input_name.empty()) {
         set_cursor(editor.cursor_line_row, 1);
-        return false;
+        return std::nullopt;
     }
-    return open_file(editor.buffers[0].input_name) == OpenedFile::new_file;
+    return open_file(editor.buffers[0].input_name);
 }
 
 void go_to_start_line() {
@@ -95,6 +97,7 @@ void end_fatally(std::string_view text) {
     keep_journals();
 }
 
+// Leaves running clear when the user chose to leave at once.
 void start_up(std::span<const char* const> arguments) {
     connect_program_hooks();
     read_command_line(arguments);
@@ -110,7 +113,9 @@ void start_up(std::span<const char* const> arguments) {
     init_screen();
     editor.tab_stops = initial_tab_stops();
     draw_frame_and_banner();
-    const bool new_file = load_main1_input();
+    const std::optional<OpenedFile> opened = load_main1_input();
+    if (opened == OpenedFile::declined) return;
+    const bool new_file = opened == OpenedFile::new_file;
     redisplay(0, editor.window_bottom_offset);
     read_ruler_file_zero();
     load_key_definitions(key_definition_file_name());

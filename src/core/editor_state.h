@@ -82,6 +82,7 @@ struct MainBufferState {
     std::int16_t journal_rows = 0;     // the screen size the journal last recorded; 0: none yet
     std::int16_t journal_columns = 0;
     bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
+    bool read_only = false;         // opened while another editor has the file: never saved
 
     // display: the saved cursor state
     BufferView view{};              // written by switch_buffer when the buffer is left

@@ -26,6 +26,17 @@ void empty_current_buffer() {
     current_state().marks.fill(0);
 }
 
+// The buffer holds no file any more. The session's journal goes on: it holds the keys of
+// every buffer.
+void forget_file() {
+    MainBufferState& state = current_state();
+    state.output_name.clear();
+    state.input_name.clear();
+    mark_buffer_saved();
+    state.crlf_lines = false;
+    state.read_only = false;
+}
+
 // The file name argument of a command; nothing when get_argument failed (reported).
 std::optional<std::string> file_argument() {
     if (!get_argument("File: ")) return std::nullopt;
@@ -55,7 +66,7 @@ void file_edit_named(std::string_view name) {
     state.file_name_slot = name;
     empty_current_buffer();
     state.input_name = state.output_name = state.file_name_slot;
-    open_file(state.file_name_slot);
+    if (open_file(state.file_name_slot) == OpenedFile::declined) forget_file();
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
     if (!editor.aborted) mark_buffer_saved();
     show_status();
@@ -90,10 +101,7 @@ void zap_command() {
     if (state.modified && !ask_yes_no("Unsaved changes to this buffer. Are you sure? <Y/N>: ")) return;
     empty_current_buffer();
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
-    state.output_name.clear();
-    state.input_name.clear();
-    mark_buffer_saved();
-    state.crlf_lines = false;
+    forget_file();
     show_status();
 }
 

@@ -4,7 +4,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 
@@ -39,6 +42,49 @@ std::string full_path(const std::string& name) {
     const std::optional<std::string> here = real_path(".");
     return here.value_or("") + '/' + name;
 }
+
+std::string_view distrust_of(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return "is not a plain file";
+    if (st.st_uid != ::geteuid()) return "is another user's";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "may be written by others";
+    return "";
+}
+
+namespace {
+
+// The folder, made when missing (its parents too); only the last one must be the
+// user's alone, the ones above are the user's home or its standard folders.
+bool make_folder(const std::string& path, mode_t mode) {
+    if (::mkdir(path.c_str(), mode) == 0 || errno == EEXIST) return true;
+    if (errno != ENOENT) return false;
+    const std::size_t slash = path.find_last_of('/', path.size() - 2);
+    if (slash == std::string::npos || slash == 0) return false;
+    return make_folder(path.substr(0, slash), 0700) && (::mkdir(path.c_str(), mode) == 0 || errno == EEXIST);
+}
+
+std::string state_home() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return state;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state";
+    return "";
+}
+
+}  // namespace
+
+std::optional<std::string> private_folder(bool make) {
+    const std::string base = state_home();
+    if (base.empty()) return std::nullopt;
+    const std::string folder = base + "/vorn";
+    if (make && !make_folder(folder, 0700)) return std::nullopt;
+    struct stat st {};
+    // A link could point anywhere; a folder of another user is not private.
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return std::nullopt;
+    return folder + '/';
+}
+
+std::string reason(int error) { return std::string(": ") + std::strerror(error); }
 
 int create_temporary(const std::string& folder, std::string& name, int extra_flags) {
     name = folder + std::string(temporary_prefix) + "XXXXXX";

@@ -2,10 +2,13 @@
 // system may interrupt. Not for other modules.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorn::file_io {
 
@@ -17,6 +20,20 @@ std::string folder_of(const std::string& path);
 // folder's path and its name; a folder that does not exist either, the name taken from the
 // current folder as it is.
 std::string full_path(const std::string& name);
+
+// Why a file the editor keeps for the user (a journal, a backup) may not be trusted: it
+// is not a plain file, another user owns it, or others may write it, so another user may
+// have put it there or may change it. "" when it may be trusted.
+std::string_view distrust_of(const struct stat& st);
+
+// The user's private folder for the journals that cannot go beside their files
+// ($XDG_STATE_HOME/vorn/, else ~/.local/state/vorn/), with its closing "/", made with
+// mode 0700 when missing and make is set; nothing when there is none that is the user's
+// alone.
+std::optional<std::string> private_folder(bool make);
+
+// The reason of the last failed system call, for a message: ": No such file or directory".
+std::string reason(int error);
 
 // A new, empty file with a name of its own in folder, open for reading and writing
 // (mode 0600, close-on-exec, plus extra_flags); -1 when none can be made there. name

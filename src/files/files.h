@@ -22,6 +22,12 @@ struct TextBuffer;
 std::string backup_name(std::string_view file_name);
 std::string journal_name(std::string_view file_name);
 
+// The name, in the user's private journal folder, of the journal of the file at
+// full_path: the path with "/" as "%2F" and "%" as "%25", then ".JOU"; a path too long for
+// one name keeps its end, after a hash of the whole path.
+inline constexpr std::size_t longest_file_name = 255;
+std::string private_journal_name(std::string_view full_path);
+
 // --- The journal ----------------------------------------------------------------------
 // Every byte read from the keyboard while a main buffer with a journal is current goes
 // to that journal before the next key is waited for. A journal left by a run that did not
@@ -39,6 +45,7 @@ enum class JournalRecord : char {
     save_failed = 'X',  // a save failed: its message
     interrupted = 'I',  // ^C or a signal stopped the running command text; payload: its point
     key_waiting = 'W',  // "TI" found a key waiting; payload: its point
+    editor = 'P',  // the process id of the editor that writes on, from here on
 };
 
 // Appends a record to the current buffer's journal, in one write. Nothing when the buffer
@@ -51,12 +58,26 @@ void write_journal_record(JournalRecord kind, std::string_view payload);
 // the journal (which ends the replay, as read_raw_key would).
 std::optional<std::string> take_journal_record(JournalRecord kind);
 
-// Opens the current buffer's journal under its journal_name: for replay when it exists
-// and belongs to journal_file, otherwise new. Returns what went wrong, for the caller to
-// show, or "" when the buffer has its journal. A journal that cannot be created, or that
-// another editor holds, leaves the buffer without one ("Could not open journal file"); so
-// does one that belongs to another file, which is left as it is. Editing goes on.
-std::string open_journal();
+// What open_journal found.
+struct JournalOpening {
+    std::string problem;       // for the caller to show; "" when all went well
+    bool in_use = false;       // another editor has this file's journal: the file is in use
+    std::int64_t holder = 0;   // that editor's process id; 0 when not known
+};
+
+// Opens the session's journal for its journal_file. A journal beside the file
+// (journal_name) or in the user's private folder (private_journal_name) that belongs to
+// this file and to this user alone is replayed; otherwise a new one is made beside the
+// file, or in the private folder when the folder cannot be written, the name is too long
+// or a journal that may not be touched is in the way (another file's, another user's, or
+// one that others may write: none of those is ever replayed, written or deleted). The
+// buffer's journal_name is where it went. The journal stays locked while it is open: a
+// second editor finds the file in use. Editing goes on without a journal when none can
+// be had ("Could not open journal file: " and the reason).
+JournalOpening open_journal();
+// Whether another editor has the journal of file (beside it or in the private folder):
+// then in_use, with that editor's process id when known.
+JournalOpening journal_of_another_editor(const std::string& file);
 // Closes the current buffer's journal and deletes its file. Nothing when it has none.
 void close_journal();
 // Between keys: starts the journal afresh (a snapshot of the state now) when something
@@ -99,12 +120,14 @@ std::uint8_t read_raw_key();
 // What opening a file that does not exist yet says.
 inline constexpr std::string_view new_file_message = "New file";
 
-enum class OpenedFile : std::int8_t { loaded, new_file, unopened };
+enum class OpenedFile : std::int8_t { loaded, new_file, unopened, declined };
 
 // Starts the current buffer's journal for name (replacing the journal it had) and loads
 // the file; the buffer remembers the file's line ends (CR LF or LF) for saving. A name
 // that no file has yet, in a folder that exists, is a new file: "New file", an empty
-// buffer. Any other file that cannot be read: "Could not open input file".
+// buffer. Any other file that cannot be read: "Could not open input file". When another
+// editor has the file, asks whether to open it read-only (the buffer then has no journal
+// and refuses every save); declined, with nothing loaded, when the answer is no.
 OpenedFile open_file(std::string_view name);
 // Inserts the file's text into the current buffer after the cursor; the cursor does not
 // move and marks after it stay on their characters. A file that cannot be opened gives

@@ -37,16 +37,24 @@
 // where ^C or a termination signal stopped it, "W" where "TI" found a key waiting. A
 // replay, doing the same work for the same keys, stops at the same points.
 //
+// After the header and the screen size, an editor record gives the process id of the
+// editor writing the journal, so that a second editor can say who has the file.
+//
 // Every entry reaches the operating system before the next key is waited for, so a
 // process that is killed loses nothing typed before it died. A journal is locked while
-// its editor runs; a second editor on the same file (or a second buffer of this one)
-// finds it locked and neither replays, writes nor deletes it.
+// its editor runs; a second editor on the same file finds it locked, neither replays,
+// writes nor deletes it, and offers the file read-only.
+//
+// Journals go beside their files, or into the user's private folder when they cannot.
+// A journal that another user owns or others may write could have been put there to be
+// replayed as the user's keys, or to collect them: it is never opened for that.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <cstdint>
@@ -93,24 +101,6 @@ bool lock_journal(int fd) {
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-// The journal of an interrupted run, or a new one; -1 when neither can be had. A journal
-// name that is a symbolic link is refused: replaying some other file as keystrokes, and
-// appending keystrokes to it, would both be wrong.
-int open_or_create(const std::string& name, bool& existed) {
-    constexpr int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
-    int fd = ::open(name.c_str(), flags);
-    existed = fd >= 0;
-    if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lock_journal(fd)) {
-        ::close(fd);
-        return -1;
-    }
-    if (st.st_size == 0) existed = false;  // nothing of an earlier run in it
-    return fd;
 }
 
 // --- Entries as stored -------------------------------------------------------------------
@@ -193,6 +183,15 @@ std::optional<JournalEntry> read_entry(MainBufferState& state, std::size_t& torn
         return std::nullopt;
     }
     return JournalEntry{static_cast<char>(*kind), decoded_payload(stored)};
+}
+
+// The next entry but editor records, which say nothing to a replay.
+std::optional<JournalEntry> read_replayed_entry(MainBufferState& state, std::size_t& torn) {
+    std::optional<JournalEntry> entry;
+    do {
+        entry = read_entry(state, torn);
+    } while (entry && entry->kind == static_cast<char>(JournalRecord::editor));
+    return entry;
 }
 
 // An entry cut off at the end goes, so that keys typed from now on are not read as part
@@ -348,7 +347,8 @@ void record_screen_size(MainBufferState& state) {
 // The first records of a journal, written in one go.
 std::string journal_start(MainBufferState& state) {
     return encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.journal_file)) +
-           screen_size_record(state);
+           screen_size_record(state) +
+           encoded_record(static_cast<char>(JournalRecord::editor), std::to_string(::getpid()));
 }
 
 void release(MainBufferState& state, bool delete_file) {
@@ -375,7 +375,7 @@ bool recorded_here(MainBufferState& state, JournalRecord kind) {
     // The common case, at every step of a long replayed command: keys come next.
     if (state.replay_held && state.replay_held->kind != static_cast<char>(kind)) return false;
     std::size_t torn = 0;
-    std::optional<JournalEntry> entry = read_entry(state, torn);
+    std::optional<JournalEntry> entry = read_replayed_entry(state, torn);
     if (!entry) {
         drop_torn_tail(state, torn);
         finish_replay(state);
@@ -438,13 +438,129 @@ std::string snapshot_problem_ahead(MainBufferState& state) {
     const off_t entries_at = ::lseek(state.journal_stream, 0, SEEK_CUR) - (state.replay_ahead_fill - state.replay_ahead_next);
     std::size_t torn = 0;
     std::optional<JournalEntry> entry;
-    while ((entry = read_entry(state, torn)) && entry->kind == static_cast<char>(JournalRecord::screen_size)) {
+    while ((entry = read_replayed_entry(state, torn)) && entry->kind == static_cast<char>(JournalRecord::screen_size)) {
     }
     const std::string problem =
         entry && entry->kind == static_cast<char>(JournalRecord::snapshot) ? snapshot_problem(entry->payload) : "";
     ::lseek(state.journal_stream, entries_at, SEEK_SET);
     state.replay_ahead_next = state.replay_ahead_fill = 0;
     return problem;
+}
+
+// --- Opening -----------------------------------------------------------------------
+
+// The process id in the last editor record of the journal open at fd; 0 when it has none.
+std::int64_t last_editor(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return 0;
+    MainBufferState reader;
+    reader.journal_stream = fd;
+    std::int64_t holder = 0;
+    std::size_t torn = 0;
+    while (const std::optional<JournalEntry> entry = read_entry(reader, torn)) {
+        if (entry->kind == static_cast<char>(JournalRecord::editor)) holder = std::atoll(entry->payload.c_str());
+    }
+    return holder;
+}
+
+// What is found under a journal's name.
+enum class Found { nothing, replayable, in_use, not_ours };
+
+struct Existing {
+    Found found = Found::nothing;
+    std::string why;          // not_ours: what is wrong with it ("is a link")
+    std::int64_t holder = 0;  // in_use: the editor that has it, 0 when not known
+    std::string message;      // not_ours: the message that says so
+};
+
+Existing not_ours(const std::string& name, std::string why) {
+    return {Found::not_ours, why, 0, "Journal " + name + ' ' + why + ": not replayed"};
+}
+
+std::string refusal(int error) {
+    if (error == ELOOP) return "is a link";
+    if (error == EISDIR) return "is not a plain file";
+    return "cannot be opened" + file_io::reason(error);
+}
+
+// Opens the journal at name for replay when it belongs to the session's file and to the
+// user alone, its snapshot fits the files as they are, and no other editor has it. A
+// symbolic link there is not followed: replaying some other file as keystrokes, and
+// appending keystrokes to it, would both be wrong.
+Existing open_existing(MainBufferState& state, const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) return {};
+    if (fd < 0) return not_ours(name, refusal(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !file_io::distrust_of(st).empty()) {
+        ::close(fd);
+        return not_ours(name, std::string(file_io::distrust_of(st)));
+    }
+    state.journal_stream = fd;
+    state.journal_name = name;
+    // An empty journal holds nothing of an earlier run: its editor stopped at once.
+    const bool empty = st.st_size == 0;
+    std::size_t torn = 0;
+    const std::optional<JournalEntry> header = read_entry(state, torn);
+    if (!empty && !(header && belongs_to(*header, state.journal_file))) {
+        release(state, false);
+        return not_ours(name, "is another file's");
+    }
+    if (!lock_journal(fd)) {
+        const std::int64_t holder = last_editor(fd);
+        release(state, false);
+        return {Found::in_use, "", holder, ""};
+    }
+    if (empty) {
+        state.replay_ahead_next = state.replay_ahead_fill = 0;
+        write_entry(state, journal_start(state));
+        // The snapshot comes with the first key, once start-up has made the state.
+        editor.journal_restart_due = true;
+        return {Found::replayable, "", 0, ""};
+    }
+    state.replaying = 1;
+    const std::string problem = snapshot_problem_ahead(state);
+    if (problem.empty()) return {Found::replayable, "", 0, ""};
+    release(state, false);
+    return {Found::not_ours, "does not fit the files now", 0, "Journal " + name + " not replayed: " + problem};
+}
+
+// A new journal at name for the session's file; false, with errno, when none can be made.
+bool create_new(MainBufferState& state, const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return false;
+    if (!lock_journal(fd)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    state.journal_stream = fd;
+    state.journal_name = name;
+    write_entry(state, journal_start(state));
+    // The snapshot comes with the first key, once start-up has made the state.
+    editor.journal_restart_due = true;
+    return true;
+}
+
+// Where the journal of file goes when not beside it: in the private folder (made when
+// make is set), nothing when there is none.
+std::optional<std::string> private_journal(const std::string& file, bool make) {
+    const std::optional<std::string> folder = file_io::private_folder(make);
+    if (!folder) return std::nullopt;
+    return *folder + private_journal_name(file_io::full_path(file));
+}
+
+// The process id (0: not known) of an editor that holds the journal at name locked.
+std::optional<std::int64_t> holder_of(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    std::optional<std::int64_t> holder;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) holder = last_editor(fd);
+    ::close(fd);
+    return holder;
 }
 
 }  // namespace
@@ -458,7 +574,7 @@ std::optional<std::string> take_journal_record(JournalRecord kind) {
     MainBufferState& state = session();
     if (state.replaying == 0) return std::nullopt;
     std::size_t torn = 0;
-    std::optional<JournalEntry> entry = read_entry(state, torn);
+    std::optional<JournalEntry> entry = read_replayed_entry(state, torn);
     if (!entry) {
         drop_torn_tail(state, torn);
         finish_replay(state);
@@ -469,31 +585,39 @@ std::optional<std::string> take_journal_record(JournalRecord kind) {
     return std::nullopt;
 }
 
-std::string open_journal() {
+JournalOpening open_journal() {
     MainBufferState& state = session();
     release(state, false);
-    bool existed = false;
-    const int fd = state.journal_name.empty() ? -1 : open_or_create(state.journal_name, existed);
-    if (fd < 0) return "Could not open journal file";
-    state.journal_stream = fd;
-    if (!existed) {
-        const std::string start = journal_start(state);
-        write_entry(state, start);
-        // The snapshot comes with the first key, once start-up has made the state.
-        editor.journal_restart_due = true;
-        return "";
+    if (state.journal_file.empty()) return {"Could not open journal file"};
+    const std::string beside = journal_name(state.journal_file);
+    const Existing at_file = open_existing(state, beside);
+    if (at_file.found == Found::replayable) return {};
+    if (at_file.found == Found::in_use) return {"", true, at_file.holder};
+    const JournalOpening opening{at_file.message};
+
+    // A journal that could not go beside the file is in the private folder.
+    const std::optional<std::string> kept = private_journal(state.journal_file, false);
+    const Existing in_folder = kept ? open_existing(state, *kept) : Existing{};
+    if (in_folder.found == Found::replayable) return opening;
+    if (in_folder.found == Found::in_use) return {"", true, in_folder.holder};
+    if (in_folder.found == Found::not_ours) return {in_folder.message};
+
+    if (at_file.found == Found::nothing && create_new(state, beside)) return opening;
+    const int beside_error = errno;
+    const std::optional<std::string> made = private_journal(state.journal_file, true);
+    if (made && create_new(state, *made)) return opening;
+    const std::string why = at_file.found == Found::nothing ? file_io::reason(beside_error) : ": " + beside + ' ' + at_file.why;
+    return {"Could not open journal file" + why};
+}
+
+JournalOpening journal_of_another_editor(const std::string& file) {
+    std::optional<std::int64_t> holder = holder_of(journal_name(file));
+    if (!holder) {
+        if (const std::optional<std::string> kept = private_journal(file, false)) holder = holder_of(*kept);
     }
-    state.replaying = 1;
-    std::size_t torn = 0;
-    const std::optional<JournalEntry> header = read_entry(state, torn);
-    if (!header || !belongs_to(*header, state.journal_file)) {
-        release(state, false);
-        return "Journal " + state.journal_name + " is another file's: not replayed";
-    }
-    const std::string problem = snapshot_problem_ahead(state);
-    if (problem.empty()) return "";
-    release(state, false);
-    return "Journal " + state.journal_name + " not replayed: " + problem;
+    // This editor's own journal: the same file in another buffer is no second editor.
+    if (!holder || *holder == ::getpid()) return {};
+    return {"", true, *holder};
 }
 
 bool session_journal_open() { return session().journal_stream >= 0; }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -205,13 +206,22 @@ OpenedFile open_file(std::string_view name) {
     // What a save of a session that died there left behind.
     remove_abandoned_temporaries(file_io::folder_of(std::string(name)));
     MainBufferState& state = editor.buffers[editor.current_buffer];
+    state.read_only = false;
     // The session's one journal is the first file's: the keys of every buffer go to it.
-    std::string journal_problem;
+    // A later file has no journal of its own, but another editor may have it as its first.
+    JournalOpening journal;
     if (!session_journal_open()) {
         MainBufferState& session = editor.buffers[0];
-        session.journal_name = journal_name(name);
         session.journal_file = name;
-        journal_problem = open_journal();
+        journal = open_journal();
+    } else {
+        journal = journal_of_another_editor(std::string(name));
+    }
+    if (journal.in_use) {
+        const std::string holder = journal.holder > 0 ? " (process " + std::to_string(journal.holder) + ")" : "";
+        if (!ask_yes_no("File in use by another session" + holder + ". Open read-only? <Y/N>: "))
+            return OpenedFile::declined;
+        state.read_only = true;
     }
     const LoadedText loaded = load_text(name, new_file_message);
     journal_restart_due();
@@ -220,7 +230,11 @@ OpenedFile open_file(std::string_view name) {
     state.crlf_lines = loaded.crlf;
     // Said after loading, which writes over the message line: this buffer's work is
     // unprotected. A file that could not be opened says so instead.
-    if (loaded.opened == OpenedFile::loaded && !journal_problem.empty()) show_message(journal_problem);
+    if (loaded.opened == OpenedFile::loaded && state.read_only) {
+        show_message("Read-only: this session cannot save the file");
+    } else if (loaded.opened == OpenedFile::loaded && !journal.problem.empty()) {
+        show_message(journal.problem);
+    }
     return loaded.opened;
 }
 

@@ -382,8 +382,12 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
 }
 
 void save_text(TextBuffer& text, std::string_view name, bool backup) {
-    const bool crlf = editor.buffers[editor.current_buffer].crlf_lines;
-    if (replace_file(text, name, backup, crlf)) journal_restart_due();
+    const MainBufferState& state = editor.buffers[editor.current_buffer];
+    if (state.read_only) {
+        fail("Read-only: this session cannot save");
+        return;
+    }
+    if (replace_file(text, name, backup, state.crlf_lines)) journal_restart_due();
 }
 
 }  // namespace

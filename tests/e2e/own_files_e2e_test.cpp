@@ -88,5 +88,43 @@ TEST_F(OwnFiles, AJournalUnderAnotherFilesJournalNameIsNotReplayedIntoIt) {
     EXPECT_EQ(work.read("foo.h"), "int h;\n");
 }
 
+TEST_F(OwnFiles, ASecondSessionOnAFileIsToldAndMayOnlyReadIt) {
+    work.write("notes.txt", "text\n");
+    const auto first = start("notes.txt");
+    type(*first, "first ");
+    const std::string journal = work.read("notes.txt.JOU").value_or("");
+    const std::string question = "File in use by another session (process " + std::to_string(first->pid()) +
+                                 "). Open read-only? <Y/N>:";
+    {
+        // Leaving at once touches nothing of the first session's.
+        const auto leaving = start("notes.txt");
+        EXPECT_EQ(leaving->row(24), question);
+        leaving->send("n");
+        ASSERT_TRUE(leaving->wait_exit());
+        EXPECT_EQ(leaving->exit_status(), 0);
+    }
+    EXPECT_EQ(work.read("notes.txt.JOU"), journal);
+
+    const auto reader = start("notes.txt");
+    type(*reader, "y");
+    EXPECT_EQ(reader->row(24), "Read-only: this session cannot save the file");
+    EXPECT_EQ(reader->row(12), "text");
+    type(*reader, "typed<C-s>");
+    EXPECT_EQ(reader->row(24), "Read-only: this session cannot save");
+    type(*reader, "<C-x>");
+    EXPECT_TRUE(reader->running());
+    EXPECT_EQ(work.read("notes.txt"), "text\n");
+    EXPECT_FALSE(work.exists("notes.txt.BAK"));
+    EXPECT_EQ(work.read("notes.txt.JOU"), journal);
+    type(*reader, "<C-q>y");
+    ASSERT_TRUE(reader->wait_exit());
+    EXPECT_EQ(work.read("notes.txt.JOU"), journal);
+
+    type(*first, "<C-x>");
+    ASSERT_TRUE(first->wait_exit());
+    EXPECT_EQ(work.read("notes.txt"), "first text\n");
+    EXPECT_FALSE(work.exists("notes.txt.JOU"));
+}
+
 }  // namespace
 }  // namespace vorn::testing

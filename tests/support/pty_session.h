@@ -67,6 +67,8 @@ public:
     void hang_up();
 
     bool running();
+    // The process id of the program.
+    pid_t pid() const { return pid_; }
     // The exit status of a program that ended by itself; nothing while it runs or when a
     // signal ended it.
     std::optional<int> exit_status();

@@ -85,6 +85,8 @@ int run_in_child(const std::function<int()>& body) {
 
 void FilesTest::SetUp() {
     StoreTest::SetUp();
+    // The private journal folder, where a test can see it.
+    ::setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
     editor.current_text = &main_buffers[0];
     answers.clear();
     set_key_source(scripted_key);
@@ -109,5 +111,9 @@ void FilesTest::set_text(std::string_view text) {
     seek(b, 1);
     editor.position = 1;
 }
+
+std::string journal_start(const std::string& file) { return journal_header(file) + editor_record(); }
+
+std::string editor_record() { return "\nP" + std::to_string(::getpid()) + "\n"; }
 
 }  // namespace vorn::files_test

@@ -21,6 +21,10 @@ using testing::journal_header;
 using testing::journal_keys;
 using testing::stored_keys;
 
+// How a journal that the editor started for file begins: the header and the record of
+// the editor (this process) writing it.
+std::string journal_start(const std::string& file);
+std::string editor_record();
 std::string read_file(const std::string& name);
 void write_file_bytes(const std::string& name, std::string_view bytes);
 bool file_exists(const std::string& name);  // also a dangling link

@@ -2,6 +2,7 @@
 // recovery, and the journals that must not be touched.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,6 +25,7 @@ using files_test::buffer_text;
 using files_test::file_exists;
 using files_test::journal_keys;
 using files_test::journal_header;
+using files_test::journal_start;
 using files_test::message_line;
 using files_test::read_file;
 using files_test::write_file_bytes;
@@ -61,7 +63,7 @@ TEST_F(Journal, StoresEachTypedByteAndReplaysItAsTyped) {
         open_file("FILE.TXT");
         fake_platform::type(c.typed);
         EXPECT_EQ(read_keys(c.typed.size()), c.typed);
-        EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + std::string(c.stored));
+        EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_start("FILE.TXT") + std::string(c.stored));
 
         // The run is interrupted: the next one on the same file replays the bytes.
         keep_journals();
@@ -272,7 +274,8 @@ TEST_F(Journal, AJournalOfAnotherFileIsLeftAsItIsAndSaidSo) {
         write_file_bytes(c.journal, c.content);
         open_file(c.file);
         EXPECT_EQ(state().replaying, 0);
-        EXPECT_EQ(state().journal_stream, -1);
+        // The session journals to the private folder instead.
+        EXPECT_NE(state().journal_name.find("/state/vorn/"), std::string::npos);
         EXPECT_EQ(message_line(), std::string("Journal ") + c.journal + " is another file's: not replayed");
         fake_platform::type("k");
         EXPECT_EQ(read_raw_key(), 'k');
@@ -299,7 +302,7 @@ TEST_F(Journal, AnEmptyOldJournalEndsWithoutMessages) {
     EXPECT_EQ(read_raw_key(), 'q');
     const std::string output = fake_platform::take_output();
     EXPECT_EQ(output.find("Recover"), std::string::npos);
-    EXPECT_EQ(read_file("NAME.JOU"), journal_header("NAME") + "q");
+    EXPECT_EQ(read_file("NAME.JOU"), journal_start("NAME") + "q");
 }
 
 TEST_F(Journal, TheKeysOfEveryBufferGoToTheSessionsOneJournalInTypedOrder) {
@@ -313,7 +316,7 @@ TEST_F(Journal, TheKeysOfEveryBufferGoToTheSessionsOneJournalInTypedOrder) {
     read_keys(1);
     editor.current_buffer = 0;
     read_keys(1);
-    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_header("ONE.TXT") + "abc");
+    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_start("ONE.TXT") + "abc");
     EXPECT_FALSE(file_exists("TWO.TXT.JOU"));
 }
 
@@ -331,25 +334,104 @@ TEST_F(Journal, TheSameFileInAnotherBufferNeitherReplaysNorStartsASecondJournal)
     EXPECT_EQ(read_raw_key(), 'z');
     editor.current_buffer = 0;
     read_keys(1);
-    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "abczd");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_start("FILE.TXT") + "abczd");
 }
 
-TEST_F(Journal, AJournalThatCannotBeHadLeavesEditingGoingWithoutOne) {
-    std::filesystem::create_directory("SUB.TXT.JOU");  // in the way of the journal
+TEST_F(Journal, AJournalInTheWayGoesToThePrivateFolderOrIsDoneWithout) {
+    std::filesystem::create_directory("SUB.TXT.JOU");
     ASSERT_EQ(::symlink("elsewhere", "LINK.TXT.JOU"), 0);
     write_file_bytes("elsewhere", "keys");
-    for (const char* name : {"SUB.TXT", "LINK.TXT"}) {
-        write_file_bytes(name, "text");
-        SCOPED_TRACE(name);
-        open_file(name);
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    constexpr Case cases[] = {{"SUB.TXT", "SUB.TXT.JOU is not a plain file"}, {"LINK.TXT", "LINK.TXT.JOU is a link"}};
+    for (const Case& c : cases) {
+        write_file_bytes(c.file, "text");
+        SCOPED_TRACE(c.file);
+        open_file(c.file);
+        EXPECT_EQ(message_line(), std::string("Journal ") + c.why + ": not replayed");
+        const std::string kept =
+            "state/vorn/" + private_journal_name(std::filesystem::current_path().string() + '/' + c.file);
+        EXPECT_EQ(state().journal_name, (std::filesystem::current_path() / kept).string());
+        fake_platform::type("k");
+        EXPECT_EQ(read_raw_key(), 'k');
+        EXPECT_EQ(journal_keys(read_file(kept)), "k");
+        EXPECT_EQ(std::filesystem::status("state/vorn").permissions(), std::filesystem::perms::owner_all);
+        close_journal();
+
+        // Without a private folder there is no journal; editing goes on.
+        std::filesystem::remove_all("state");
+        write_file_bytes("state", "a file where the folder would be");
+        open_file(c.file);
         EXPECT_EQ(state().journal_stream, -1);
-        EXPECT_EQ(state().replaying, 0);
-        EXPECT_EQ(message_line(), "Could not open journal file");
+        EXPECT_EQ(message_line(), std::string("Could not open journal file: ") + c.why);
         EXPECT_FALSE(editor.aborted);
         fake_platform::type("k");
         EXPECT_EQ(read_raw_key(), 'k');
+        std::filesystem::remove("state");
     }
     EXPECT_EQ(read_file("elsewhere"), "keys");
+}
+
+TEST_F(Journal, AnInterruptedJournalInThePrivateFolderIsReplayed) {
+    write_file_bytes("FILE.TXT", "text\n");
+    std::filesystem::create_directories("state/vorn");
+    const std::string kept =
+        "state/vorn/" + private_journal_name(std::filesystem::current_path().string() + "/FILE.TXT");
+    write_file_bytes(kept, journal_header("FILE.TXT") + "ab");
+    open_file("FILE.TXT");
+    EXPECT_EQ(read_keys(2), "ab");
+    EXPECT_EQ(state().journal_name, (std::filesystem::current_path() / kept).string());
+    close_journal();
+    EXPECT_FALSE(file_exists(kept));
+    EXPECT_FALSE(file_exists("FILE.TXT.JOU"));
+}
+
+TEST_F(Journal, AFileInUseIsOfferedReadOnlyAndItsJournalIsLeftAlone) {
+    // The other editor is a child process holding the journal's lock.
+    write_file_bytes("FILE.TXT", "text\n");
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        open_file("FILE.TXT");
+        char byte = 'r';
+        if (::write(ready[1], &byte, 1) != 1 || ::read(finish[0], &byte, 1) != 1) ::_exit(1);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::string journal = read_file("FILE.TXT.JOU");
+    const std::string question =
+        "File in use by another session (process " + std::to_string(other) + "). Open read-only? <Y/N>: ";
+
+    answer("N");
+    EXPECT_EQ(open_file("FILE.TXT"), OpenedFile::declined);
+    EXPECT_EQ(message_line(), question + "N");
+    EXPECT_EQ(text().length, 0);
+
+    answer("Y");
+    EXPECT_EQ(open_file("FILE.TXT"), OpenedFile::loaded);
+    EXPECT_TRUE(state().read_only);
+    EXPECT_EQ(files_test::buffer_text(text()), "text\n");
+    EXPECT_EQ(state().journal_stream, -1);
+    EXPECT_EQ(message_line(), "Read-only: this session cannot save the file");
+    fake_platform::type("z");
+    EXPECT_EQ(read_raw_key(), 'z');
+    save_file("FILE.TXT");
+    EXPECT_TRUE(editor.aborted);
+    EXPECT_EQ(message_line(), "Read-only: this session cannot save");
+    EXPECT_EQ(read_file("FILE.TXT"), "text\n");
+    EXPECT_FALSE(file_exists("FILE.TXT.BAK"));
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal);
+
+    ASSERT_EQ(::write(finish[1], &byte, 1), 1);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    for (const int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
 }
 
 TEST_F(Journal, EndingNormallyDeletesTheJournalAndAFatalEndKeepsIt) {
@@ -359,7 +441,7 @@ TEST_F(Journal, EndingNormallyDeletesTheJournalAndAFatalEndKeepsIt) {
     fake_platform::type("t");
     read_keys(1);
     keep_journals();
-    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_header("ONE.TXT") + "t");
+    EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_start("ONE.TXT") + "t");
 
     editor.current_buffer = 0;
     ::unlink("ONE.TXT.JOU");
@@ -383,7 +465,7 @@ TEST_F(Journal, ASignalWhileWaitingEndsTheRunAndKeepsTheJournal) {
         return 0;
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab");
+    EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "ab");
 }
 
 }  // namespace
