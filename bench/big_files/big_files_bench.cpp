@@ -7,8 +7,9 @@
 //   vorn_big_files_bench [folder]   (default: the current folder; it needs ~4 GB free)
 //
 // The work: open 100 MB and go to the end; a character at the start and one at the end,
-// then save (100 MB and 1 GB), with the default page budget and with VORNMEM=64M. The
-// sample files are made in the folder and deleted at the end.
+// then save (100 MB and 1 GB), with the default page budget and with VORNMEM=64M; cut
+// 100 MB out of 150 MB and save, with and without undoing the cut before the save (also
+// by vim, when installed). The sample files are made in the folder and deleted at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -188,6 +189,14 @@ void report(const std::string& work, const std::string& who, const Outcome& o) {
 // Keys: F1 is ESC O P, End is ESC [ F; ^Q leaves, ^X saves and leaves.
 const std::vector<std::string> vorn_to_end_and_leave = {"\x1bOP\x1b[F\x11"};
 const std::vector<std::string> vorn_edit_both_ends_and_save = {"x\x1bOP\x1b[Fy\x18"};
+// Lines 400,001 to 2,000,000 of 150 MB, about 100 MB in the middle: Esc Esc runs a command
+// (20 times 20,000 lines down), F1 Space sets the select point, F1 X cuts, ^Z undoes.
+const std::vector<std::string> vorn_cut_and_save = {
+    "\x1b\x1b" "20(20000+@L)\r\x1bOP \x1b\x1b" "80(20000+@L)\r\x1bOPx", "\x18"};
+const std::vector<std::string> vorn_cut_undo_and_save = {
+    "\x1b\x1b" "20(20000+@L)\r\x1bOP \x1b\x1b" "80(20000+@L)\r\x1bOPx", "\x1a", "\x18"};
+const std::vector<std::string> vim_cut_and_save = {":400001,2000000d\r", ":wq\r"};
+const std::vector<std::string> vim_cut_undo_and_save = {":400001,2000000d\r", "u", ":wq\r"};
 const std::vector<std::string> vis_to_end_and_leave = {"G:q!\r"};
 const std::vector<std::string> vis_edit_both_ends_and_save = {"ix\x1b", "GAy\x1b", ":wq\r"};
 
@@ -242,6 +251,39 @@ int main(int argc, char** argv) {
                        return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_edit_both_ends_and_save,
                                          folder);
                    }, no_backups));
+    }
+    // Undo of a deletion of 100 MB: the session with the undo against the same one without,
+    // the difference being the undo's time; vim (when installed) does the same.
+    const bool have_vim = std::system("command -v vim >/dev/null 2>&1") == 0;
+    const fs::path file = folder / "big.txt";
+    make_sample(file, std::int64_t{150} << 20);
+    const auto fresh_file = [&] {
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        make_sample(file, std::int64_t{150} << 20);
+    };
+    const std::vector<std::string> budget = {"TERM=xterm", keys_home, "VORNMEM=64M"};
+    // What the last run saved, to see that the cut and the undo happened.
+    const auto saved_size = [&] {
+        std::printf("%-44s %.1f MB\n", "  saved", static_cast<double>(fs::file_size(file)) / (1 << 20));
+    };
+    report("cut 100 MB of 150 MB, save", "vorn VORNMEM=64M", median_of_runs([&] {
+               return run_in_pty({vorn, "big.txt"}, budget, vorn_ready, vorn_cut_and_save, folder);
+           }, fresh_file));
+    saved_size();
+    report("cut 100 MB of 150 MB, undo, save", "vorn VORNMEM=64M", median_of_runs([&] {
+               return run_in_pty({vorn, "big.txt"}, budget, vorn_ready, vorn_cut_undo_and_save, folder);
+           }, fresh_file));
+    saved_size();
+    if (have_vim) {
+        const std::vector<std::string> vim = {"vim", "-u", "NONE", "-i", "NONE", "-n", "big.txt"};
+        report("cut 100 MB of 150 MB, save", "vim", median_of_runs([&] {
+                   return run_in_pty(vim, {"TERM=xterm"}, vis_ready, vim_cut_and_save, folder);
+               }, fresh_file));
+        saved_size();
+        report("cut 100 MB of 150 MB, undo, save", "vim", median_of_runs([&] {
+                   return run_in_pty(vim, {"TERM=xterm"}, vis_ready, vim_cut_undo_and_save, folder);
+               }, fresh_file));
+        saved_size();
     }
     fs::remove_all(folder);
     return 0;

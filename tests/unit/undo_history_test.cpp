@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editing/editing.h"
+#include "files_fixture.h"
 #include "interpreter_fixture.h"
 
 namespace vorn::command_test {
@@ -79,6 +80,29 @@ TEST_F(UndoHistory, EachBufferUndoesItsOwnSteps) {
     EXPECT_EQ(current_text(), "xzero\n");
     key(":UNDO");
     EXPECT_EQ(current_text(), "zero\n");
+}
+
+TEST_F(UndoHistory, ACommandFileIsOneStep) {
+    start("text\n");
+    files_test::write_file_bytes("lines.txt", ":I/one /\n:NL\n:I/two /\n");
+    key(":FX/lines.txt/");
+    EXPECT_EQ(current_text(), "one \ntwo text\n");
+    key(":UNDO");
+    EXPECT_EQ(current_text(), "text\n");
+    key(":REDO");
+    EXPECT_EQ(current_text(), "one \ntwo text\n");
+}
+
+// "Back" undoes and "Again" redoes, and the main menu comes back after each.
+TEST_F(UndoHistory, TheMenuTakesBackAndDoesAgain) {
+    start("text\n");
+    key(":I/new /");
+    fake_platform::type("bbq");  // the second "Back" finds nothing, and the menu goes on
+    key(":CM");
+    EXPECT_EQ(current_text(), "text\n");
+    fake_platform::type("aq");
+    key(":CM");
+    EXPECT_EQ(current_text(), "new text\n");
 }
 
 TEST_F(UndoHistory, AnEmptiedBufferHasNothingToUndo) {
