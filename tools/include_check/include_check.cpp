@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -30,6 +30,28 @@ struct Layers {
     }
 };
 
+// The folder that a line's #include "folder/..." names, if the line is such an include.
+// Parsed by hand: std::regex draws false warnings from the sanitizer build.
+std::optional<std::string> included_folder(std::string_view line) {
+    const auto skip_blanks = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    };
+    const auto take = [&line](std::string_view word) {
+        if (!line.starts_with(word)) return false;
+        line.remove_prefix(word.size());
+        return true;
+    };
+    skip_blanks();
+    if (!take("#")) return std::nullopt;
+    skip_blanks();
+    if (!take("include")) return std::nullopt;
+    skip_blanks();
+    if (!take("\"")) return std::nullopt;
+    const std::size_t end = line.find_first_of("\"/");
+    if (end == 0 || end == std::string_view::npos || line[end] != '/') return std::nullopt;
+    return std::string(line.substr(0, end));
+}
+
 bool is_source_file(const fs::path& path) {
     const std::string extension = path.extension().string();
     return extension == ".h" || extension == ".hpp" || extension == ".cpp" || extension == ".cc";
@@ -39,14 +61,13 @@ bool is_source_file(const fs::path& path) {
 // folder (rank nullopt: a file at the top of the tree). Returns the number of faults.
 int check_file(const fs::path& root, const fs::path& path, const Layers& layers,
                std::optional<std::size_t> own_rank, const std::string& own_folder) {
-    static const std::regex include_line(R"(^\s*#\s*include\s+"([^"/]+)/)");
     std::ifstream in(path);
     std::string line;
     int faults = 0;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch match;
-        if (!std::regex_search(line, match, include_line)) continue;
-        const std::string included = match[1].str();
+        const std::optional<std::string> folder = included_folder(line);
+        if (!folder) continue;
+        const std::string& included = *folder;
         const std::optional<std::size_t> included_rank = layers.rank(included);
         if (!included_rank || included == own_folder) continue;
         if (own_rank && *included_rank > *own_rank) {
