@@ -162,6 +162,19 @@ void stream_writing_pass(benchmark::State& state) {
 }
 BENCHMARK(stream_writing_pass)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Going to the end after a change at position 1: the newlines are counted as every block
+// streams to the output side.
+void count_lines_of_writing_pass(benchmark::State& state) {
+    load_subject();
+    reset_page_peak();
+    const auto end_previous_pass = [] { seek(subject, 1); };
+    compare(state, memcpy_seconds, "rate_vs_memcpy", end_previous_pass, [] {
+        insert_char(subject, '>');
+        benchmark::DoNotOptimize(count_line_breaks(subject, subject.position, subject.length + 1));
+    });
+}
+BENCHMARK(count_lines_of_writing_pass)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A non-writing seek from 1 to the end jumps: it reads at most 3 blocks.
 void seek_to_end_without_writing(benchmark::State& state) {
     load_subject();

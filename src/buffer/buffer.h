@@ -185,7 +185,7 @@ TextRun next_run(TextBuffer& b, std::int64_t n);
 // position + n, text unchanged.
 void read_chars(TextBuffer& b, std::uint8_t* into, std::int64_t n);
 
-// The bytes c among the n bytes at text, found with memchr.
+// The bytes c among the n bytes at text, counted sixteen at a time.
 std::int64_t count_bytes(const std::uint8_t* text, std::size_t n, std::uint8_t c);
 
 // Counts the characters c at position to limit - 1 (position <= limit <= length + 1);
