@@ -170,7 +170,13 @@ struct YesNoQuestion {
     consteval YesNoQuestion(const char* question) : text(question) {
         if (!text.ends_with(answer_form)) throw "a yes/no question ends with \" <Y/N>: \"";
     }
+    // A question that names something known only when it is asked (a process id): its
+    // fixed end is the form's, and question must outlive the asking.
+    static YesNoQuestion naming(const std::string& question) { return YesNoQuestion(question, 0); }
     std::string_view text;
+
+private:
+    YesNoQuestion(std::string_view question, int) : text(question) {}
 };
 // Shows the question in bold on row 24 and waits for Y, y, N or n; every other key rings
 // the bell. True for Y or y. The question and the answer stay until the next key.

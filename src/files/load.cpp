@@ -219,8 +219,9 @@ OpenedFile open_file(std::string_view name) {
     }
     if (journal.in_use) {
         const std::string holder = journal.holder > 0 ? " (process " + std::to_string(journal.holder) + ")" : "";
-        if (!ask_yes_no("File in use by another session" + holder + ". Open read-only? <Y/N>: "))
-            return OpenedFile::declined;
+        const std::string question =
+            "File in use by another session" + holder + ". Open read-only?" + std::string(YesNoQuestion::answer_form);
+        if (!ask_yes_no(YesNoQuestion::naming(question))) return OpenedFile::declined;
         state.read_only = true;
     }
     const LoadedText loaded = load_text(name, new_file_message);
