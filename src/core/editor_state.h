@@ -136,6 +136,10 @@ inline constexpr int overlay_capacity = 8;  // menus within menus, help from a m
 
 // command: what the last command record says the last command was, for "UM".
 enum class CommandKind : std::int8_t { none, movement, substitution };
+// display: one window, or the split screen's two.
+enum class WindowMode : std::int8_t { single, split };
+// editing: what a case change does to a letter.
+enum class CaseMode : std::int8_t { toggle, upper, lower };
 
 struct EditorState {
     // core
@@ -185,7 +189,7 @@ struct EditorState {
     std::int16_t cursor_line_row = 12;      // screen row of the cursor line
     std::int16_t window_top_offset = -9;    // first window row, as an offset from cursor_line_row
     std::int16_t window_bottom_offset = 10; // last window row, as an offset from cursor_line_row
-    std::int16_t window_mode = 1;           // 1 single window, 2 split screen
+    WindowMode window_mode = WindowMode::single;
     std::int16_t other_buffer = -1;         // buffer of the lower window; -1: none
     bool status_modified = false;           // modified flag as the status line last showed it
     std::int16_t status_direction = 0;      // direction last drawn by update_status
@@ -228,7 +232,7 @@ struct EditorState {
     std::int16_t right_margin = 80;       // "R": typing at or past it wraps
     std::int16_t indent_column = 1;       // "I": goal of a tab left of it
     std::array<bool, ruler_columns + 1> tab_stops = initial_tab_stops();  // by column 1..132; [0] unused
-    std::int16_t case_mode = 0;           // case change: 0 toggle, 1 upper, 2 lower (the last CC, CU, CD)
+    CaseMode case_mode = CaseMode::toggle;  // the case change of the last CC, CU or CD
     std::array<EditHistory, main_buffer_count> histories{};  // undo and redo, per main buffer
     std::int16_t step_buffer = -1;        // buffer whose place step_place holds; -1: none
     EditPlace step_place{};               // the place when the key being handled began

@@ -31,7 +31,7 @@ void restore_view(const BufferView& view) {
 // drawn again.
 void move_old_text_down() {
     const std::int16_t lower_row = lower_window().cursor_line_row;
-    if (editor.window_mode == 2) {
+    if (editor.window_mode == WindowMode::split) {
         scroll_window(static_cast<std::int16_t>(upper_window().cursor_line_row - lower_row),
                       editor.window_top_offset,
                       row_offset(last_window_row(), editor.cursor_line_row));
@@ -41,7 +41,7 @@ void move_old_text_down() {
                   editor.window_top_offset, editor.window_bottom_offset);
     set_scroll_region(first_window_row, last_window_row());
     set_window_geometry(upper_window());
-    editor.window_mode = 2;
+    editor.window_mode = WindowMode::split;
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ void refresh_command() {
     show_status();
     show_ruler();
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
-    if (editor.window_mode == 2) {
+    if (editor.window_mode == WindowMode::split) {
         show_other_status();
         show_other_window();
     }
@@ -144,7 +144,7 @@ void resize_screen(std::int16_t rows, std::int16_t columns) {
     editor.screen_height = rows;
     editor.screen_width = columns;
     ++editor.resize_count;
-    set_window_geometry(editor.window_mode == 2 ? upper_window() : single_window());
+    set_window_geometry(editor.window_mode == WindowMode::split ? upper_window() : single_window());
     refresh_command();
     put_back_message_line(old);
     draw_overlays();

@@ -20,7 +20,7 @@ std::int16_t join_distance() {
 }
 
 void split_screen() {
-    editor.window_mode = 2;
+    editor.window_mode = WindowMode::split;
     // The cursor line moves up from the single window's middle to the upper window's with
     // the lines around it; the rows below come up blank, to be drawn over by the other
     // buffer.
@@ -32,7 +32,7 @@ void split_screen() {
 }
 
 void join_screen() {
-    editor.window_mode = 1;
+    editor.window_mode = WindowMode::single;
     const WindowGeometry single = single_window();
     const std::int16_t distance = join_distance();
     const std::int16_t upper_last_row = static_cast<std::int16_t>(other_status_row() - 1);
@@ -120,7 +120,7 @@ void show_other_window() {
 }
 
 void window_split_command() {
-    if (editor.window_mode == 1) return split_screen();
+    if (editor.window_mode == WindowMode::single) return split_screen();
     join_screen();
 }
 

@@ -19,14 +19,14 @@ namespace {
 
 TextBuffer& text() { return *editor.current_text; }
 
-constexpr std::uint8_t in_mode(std::uint8_t c, std::int16_t mode) {
-    if (is_ascii_small(c) && mode != case_lower) return ascii_capital(c);
-    if (is_ascii_capital(c) && mode != case_upper) return other_case(c);
+constexpr std::uint8_t in_mode(std::uint8_t c, CaseMode mode) {
+    if (is_ascii_small(c) && mode != CaseMode::lower) return ascii_capital(c);
+    if (is_ascii_capital(c) && mode != CaseMode::upper) return other_case(c);
     return c;
 }
-static_assert(in_mode('a', case_toggle) == 'A' && in_mode('A', case_toggle) == 'a');
-static_assert(in_mode('A', case_upper) == 'A' && in_mode('a', case_lower) == 'a');
-static_assert(in_mode(0xE9, case_upper) == 0xE9 && in_mode(0xC9, case_lower) == 0xC9);
+static_assert(in_mode('a', CaseMode::toggle) == 'A' && in_mode('A', CaseMode::toggle) == 'a');
+static_assert(in_mode('A', CaseMode::upper) == 'A' && in_mode('a', CaseMode::lower) == 'a');
+static_assert(in_mode(0xE9, CaseMode::upper) == 0xE9 && in_mode(0xC9, CaseMode::lower) == 0xC9);
 
 // The window rows between the cursor row and the far end of the range, as far as the
 // window reaches: a range that begins on an earlier line ends at the cursor.
@@ -39,7 +39,7 @@ void redraw_range_rows() {
     redisplay(static_cast<std::int16_t>(std::max<std::int64_t>(above, editor.window_top_offset)), 0);
 }
 
-void change_case_of_entity(std::int16_t mode) {
+void change_case_of_entity(CaseMode mode) {
     editor.case_mode = mode;
     read_entity_argument();
     if (editor.aborted) return;
@@ -68,9 +68,9 @@ void change_case_of_range() {
     mark_buffer_modified();
 }
 
-void toggle_case_command() { change_case_of_entity(case_toggle); }
-void upper_case_command() { change_case_of_entity(case_upper); }
-void lower_case_command() { change_case_of_entity(case_lower); }
+void toggle_case_command() { change_case_of_entity(CaseMode::toggle); }
+void upper_case_command() { change_case_of_entity(CaseMode::upper); }
+void lower_case_command() { change_case_of_entity(CaseMode::lower); }
 
 void change_case_command() {
     reset_range();

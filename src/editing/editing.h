@@ -144,13 +144,9 @@ void substitute_occurrences();
 void substitute_command();          // "SUB": asks "String: " and "With: ", then substitutes
 void next_substitution_command();   // "NS": substitutes with the strings it has
 
-// The case modes; the last "CC", "CU" or "CD" leaves its mode for "CE".
-inline constexpr std::int16_t case_toggle = 0;
-inline constexpr std::int16_t case_upper = 1;
-inline constexpr std::int16_t case_lower = 2;
-
-// Changes the ASCII letters of range_start .. range_end - 1 by editor.case_mode, redraws the
-// rows the range covers and sets the modified flag; the cursor does not move.
+// Changes the ASCII letters of range_start .. range_end - 1 by editor.case_mode (the last
+// "CC", "CU" or "CD" leaves its mode for "CE"), redraws the rows the range covers and sets
+// the modified flag; the cursor does not move.
 void change_case_of_range();
 
 void toggle_case_command();         // "CC"

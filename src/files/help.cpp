@@ -158,7 +158,7 @@ void help_command() {
     show_pages(file);
     std::fclose(file);
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
-    if (editor.window_mode == 2) {
+    if (editor.window_mode == WindowMode::split) {
         show_other_status();
         show_other_window();
     }

@@ -119,7 +119,7 @@ protected:
     }
 
     void expect_upper_geometry() const {
-        EXPECT_EQ(editor.window_mode, 2);
+        EXPECT_EQ(editor.window_mode, WindowMode::split);
         EXPECT_EQ(editor.cursor_line_row, 8);
         EXPECT_EQ(editor.cursor_row, 8);
         EXPECT_EQ(editor.window_top_offset, -5);
@@ -233,7 +233,7 @@ TEST_F(SplitScreen, JoiningGivesBackTheSingleWindowAndSplittingShowsTheSameBuffe
     switch_to(0);
     window_split_command();
     show();
-    EXPECT_EQ(editor.window_mode, 1);
+    EXPECT_EQ(editor.window_mode, WindowMode::single);
     EXPECT_EQ(editor.cursor_line_row, 12);
     EXPECT_EQ(editor.cursor_row, 12);
     EXPECT_EQ(editor.window_top_offset, -9);

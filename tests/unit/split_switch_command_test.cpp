@@ -32,7 +32,7 @@ TEST_F(SwitchCommand, CountPicksTheBuffer) {
         EXPECT_EQ(editor.current_buffer, c.buffer);
         EXPECT_EQ(editor.current_text, &main_buffers[c.buffer]);
         EXPECT_EQ(editor.other_buffer, 0);
-        EXPECT_EQ(editor.window_mode, 2);
+        EXPECT_EQ(editor.window_mode, WindowMode::split);
         EXPECT_EQ(editor.buffers[0].view.position, 3);
     }
 }
@@ -48,7 +48,7 @@ TEST_F(SwitchCommand, BufferNumberPastTheLastIsAnError) {
         EXPECT_TRUE(bell_rang());
         EXPECT_EQ(editor.current_buffer, 0);
         EXPECT_EQ(editor.position, 3);  // the movement after it did not run
-        EXPECT_EQ(editor.window_mode, 1);
+        EXPECT_EQ(editor.window_mode, WindowMode::single);
         EXPECT_EQ(editor.other_buffer, -1);
         EXPECT_EQ(editor.buffers[0].view.column, 0);
     }
