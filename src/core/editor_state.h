@@ -136,6 +136,18 @@ inline constexpr int overlay_capacity = 8;  // menus within menus, help from a m
 
 // command: what the last command record says the last command was, for "UM".
 enum class CommandKind : std::int8_t { none, movement, substitution };
+// movement: the kinds of entity that entity_index holds after an evaluation.
+enum class EntityKind : std::int8_t {
+    character,     // C
+    line,          // V, L, EL
+    select_range,  // SR
+    other,         // BB, EB, M (left from the evaluation context)
+    word,          // W
+    paragraph,     // PAR
+    page,          // PAG
+    sentence,      // SEN
+    search,        // F, N
+};
 // display: one window, or the split screen's two.
 enum class WindowMode : std::int8_t { single, split };
 // editing: what a case change does to a letter.
@@ -152,8 +164,8 @@ struct EditorState {
     std::int16_t command_direction = 0;   // direction given by "+" or "-" to the element
     std::int16_t entity_count = 0;        // count for entity evaluation
     std::int16_t entity_direction = 0;    // direction for entity evaluation
-    std::int16_t entity_index = 3;        // kind of the last entity evaluated
-    std::int16_t previous_entity_index = 3;  // entity_index before the entity now evaluated
+    EntityKind entity_index = EntityKind::other;           // kind of the last entity evaluated
+    EntityKind previous_entity_index = EntityKind::other;  // entity_index before the entity now evaluated
     std::int16_t count_argument = 0;      // number typed after the prefix key
     bool aborted = false;                 // set by show_error; stops the running command text
     bool running = false;                 // the main loop goes on while set

@@ -32,7 +32,7 @@ constexpr auto register_of_kind = std::to_array<int>({
     sentence_register,   // SEN
     other_register,      // F, N
 });
-static_assert(register_of_kind.size() == search_kind + 1);
+static_assert(register_of_kind.size() == static_cast<std::size_t>(EntityKind::search) + 1);
 static_assert(std::ranges::none_of(register_of_kind, [](int r) {
     return r == search_register || r == replacement_register;
 }));
@@ -40,7 +40,7 @@ static_assert(std::ranges::none_of(register_of_kind, [](int r) {
 // The register for the entity just evaluated. Taking the select range, or copying it, uses
 // the select point up.
 int register_for_entity() {
-    if (editor.entity_index == select_range_kind) editor.buffers[editor.current_buffer].marks[0] = 0;
+    if (editor.entity_index == EntityKind::select_range) editor.buffers[editor.current_buffer].marks[0] = 0;
     return register_for_entity_kind(editor.entity_index);
 }
 
@@ -73,7 +73,7 @@ void show_backward_deletion(std::int64_t lines) {
 
 }  // namespace
 
-int register_for_entity_kind(std::int16_t kind) {
+int register_for_entity_kind(EntityKind kind) {
     return register_of_kind[static_cast<std::size_t>(kind)];
 }
 
@@ -117,7 +117,7 @@ void delete_command() {
 void copy_command() {
     read_entity_argument();
     if (editor.aborted) return;
-    const bool select_range = editor.entity_index == select_range_kind;
+    const bool select_range = editor.entity_index == EntityKind::select_range;
     const int r = register_for_entity();
     // The select point's reverse-video cell may stand on any row.
     if (select_range) redisplay(editor.window_top_offset, editor.window_bottom_offset);

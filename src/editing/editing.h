@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/editor_state.h"
+
 namespace vorn {
 
 struct StoredText;
@@ -55,8 +57,8 @@ void insert_register(int r);
 // The same for any text stored in the PAD (a register's or a key's); false, and nothing
 // done, when it is empty or was never filled. Leaves modified flags alone.
 bool insert_stored_text(StoredText stored);
-// The register that "D", "GE" and "EAP" use for an entity of the kind (entity_index 0..8).
-int register_for_entity_kind(std::int16_t kind);
+// The register that "D", "GE" and "EAP" use for an entity of the kind.
+int register_for_entity_kind(EntityKind kind);
 
 // The command handlers.
 void delete_command();              // "D"

@@ -11,7 +11,7 @@ namespace vorn {
 void replace_found_command() {
     // entity_index still tells the kind of that movement: a command evaluates no entity
     // before it runs.
-    if (editor.previous_command_kind != CommandKind::movement || editor.entity_index != search_kind)
+    if (editor.previous_command_kind != CommandKind::movement || editor.entity_index != EntityKind::search)
         return show_error("Last command not search");
     reset_range();
     editor.entity_count = static_cast<std::int16_t>(editor.text_registers[search_register].length);

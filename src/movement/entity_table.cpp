@@ -54,7 +54,7 @@ void range_at_cursor() {
 
 void begin_entity_evaluation() {
     editor.previous_entity_index = editor.entity_index;
-    editor.entity_index = other_kind;
+    editor.entity_index = EntityKind::other;
     range_at_cursor();
 }
 

@@ -102,19 +102,19 @@ std::int64_t walk_to_goal(std::int64_t from, std::int64_t& column) {
 }  // namespace
 
 void line_entity() {
-    editor.entity_index = line_kind;
+    editor.entity_index = EntityKind::line;
     if (scan::forward()) return line_starts_forward(editor.entity_count);
     line_starts_reverse(editor.entity_count);
 }
 
 void end_of_line_entity() {
-    editor.entity_index = line_kind;
+    editor.entity_index = EntityKind::line;
     if (scan::forward()) return line_ends_forward(editor.entity_count);
     line_ends_reverse(editor.entity_count);
 }
 
 void vertical_entity() {
-    editor.entity_index = line_kind;
+    editor.entity_index = EntityKind::line;
     const std::int16_t count = editor.entity_count;
     // A count of 0 is an empty range at the cursor and leaves the goal memory alone.
     if (count <= 0) return;

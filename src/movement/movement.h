@@ -10,17 +10,6 @@
 
 namespace vorn {
 
-// The kinds of entity that editor.entity_index holds after an evaluation.
-inline constexpr std::int16_t character_kind = 0;      // C
-inline constexpr std::int16_t line_kind = 1;           // V, L, EL
-inline constexpr std::int16_t select_range_kind = 2;   // SR
-inline constexpr std::int16_t other_kind = 3;          // BB, EB, M (left from the evaluation context)
-inline constexpr std::int16_t word_kind = 4;           // W
-inline constexpr std::int16_t paragraph_kind = 5;      // PAR
-inline constexpr std::int16_t page_kind = 6;           // PAG
-inline constexpr std::int16_t sentence_kind = 7;       // SEN
-inline constexpr std::int16_t search_kind = 8;         // F, N
-
 // One row of the entity table: the upper-case name after "@" and its handler. A handler
 // reads entity_count, entity_direction, position, line_number and the range registers,
 // and leaves its result in the range registers and entity_index; it fails only through
@@ -36,7 +25,7 @@ struct EntityEntry {
 const EntityEntry* find_entity(std::string_view name);
 
 // The evaluation context every entity starts from: previous_entity_index = entity_index,
-// entity_index = 3, both range ends at the cursor with its line number, and the current
+// entity_index = EntityKind::other, both range ends at the cursor with its line number, and the current
 // buffer positioned at the cursor. The interpreter calls it for "@" before the lookup;
 // the caller sets entity_count and entity_direction.
 void begin_entity_evaluation();
@@ -104,7 +93,7 @@ void move_by_characters(std::int64_t count, std::int16_t direction);
 // (entity_direction +1) from range_end, which then stands at the start of the next
 // occurrence after it; reverse from range_start, which then stands at the start of the
 // nearest occurrence that begins before it. The line register of that end follows, and
-// entity_index becomes search_kind. An empty search string does nothing and reports
+// entity_index becomes EntityKind::search. An empty search string does nothing and reports
 // nothing. Failure: "End of buffer reached" or "Beginning of buffer reached".
 void search_step();
 

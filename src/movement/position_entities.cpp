@@ -39,14 +39,14 @@ void characters(std::int64_t count, bool ahead) {
 }  // namespace
 
 void character_entity() {
-    editor.entity_index = character_kind;
+    editor.entity_index = EntityKind::character;
     characters(editor.entity_count, scan::forward());
 }
 
 void move_by_characters(std::int64_t count, std::int16_t direction) {
     editor.entity_direction = direction;
     range_at_cursor();
-    editor.entity_index = character_kind;
+    editor.entity_index = EntityKind::character;
     characters(count, direction == +1);
     apply_movement();
 }

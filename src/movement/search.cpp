@@ -142,7 +142,7 @@ void search_forward(std::string_view searched, Candidate c) {
             case Comparison::equal:
                 editor.range_end = *candidate;
                 editor.range_end_line = scan.line;
-                editor.entity_index = search_kind;
+                editor.entity_index = EntityKind::search;
                 return;
             case Comparison::cut_off:
                 return show_error(end_reached);
@@ -166,7 +166,7 @@ void search_backward(std::string_view searched, Candidate c) {
         if (compare_after(searched, *candidate) == Comparison::equal) {
             editor.range_start = *candidate;
             editor.range_start_line = scan.line;
-            editor.entity_index = search_kind;
+            editor.entity_index = EntityKind::search;
             return;
         }
         scan.position = *candidate;

@@ -12,7 +12,7 @@ namespace {
 // The command before the running one moved the cursor to a search's find (the entity of
 // this evaluation has taken entity_index already).
 bool after_search_movement() {
-    return editor.previous_command_kind == CommandKind::movement && editor.previous_entity_index == search_kind;
+    return editor.previous_command_kind == CommandKind::movement && editor.previous_entity_index == EntityKind::search;
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ void select_range_entity() {
         // The cursor stands before the text just found.
         other_end = editor.position + editor.text_registers[search_register].length;
     }
-    editor.entity_index = select_range_kind;
+    editor.entity_index = EntityKind::select_range;
     if (other_end > editor.position) {
         editor.range_end_line += scan::count_newlines(editor.position, other_end);
         editor.range_end = other_end;

@@ -186,7 +186,7 @@ void page_reverse() {
 }
 
 // Repeats a step entity_count times, in the entity's direction, stopping at a failure.
-void repeat_step(std::int16_t kind, void (*ahead)(), void (*behind)()) {
+void repeat_step(EntityKind kind, void (*ahead)(), void (*behind)()) {
     editor.entity_index = kind;
     void (*step)() = scan::forward() ? ahead : behind;
     for (int i = 0; i < editor.entity_count && !editor.aborted; ++i) step();
@@ -194,9 +194,9 @@ void repeat_step(std::int16_t kind, void (*ahead)(), void (*behind)()) {
 
 }  // namespace
 
-void word_entity() { repeat_step(word_kind, word_forward, word_reverse); }
-void sentence_entity() { repeat_step(sentence_kind, sentence_forward, sentence_reverse); }
-void paragraph_entity() { repeat_step(paragraph_kind, paragraph_forward, paragraph_reverse); }
-void page_entity() { repeat_step(page_kind, page_forward, page_reverse); }
+void word_entity() { repeat_step(EntityKind::word, word_forward, word_reverse); }
+void sentence_entity() { repeat_step(EntityKind::sentence, sentence_forward, sentence_reverse); }
+void paragraph_entity() { repeat_step(EntityKind::paragraph, paragraph_forward, paragraph_reverse); }
+void page_entity() { repeat_step(EntityKind::page, page_forward, page_reverse); }
 
 }  // namespace vorn

@@ -119,8 +119,8 @@ TEST(DeleteRegisters, EachKindOfEntityHasItsRegister) {
     constexpr int expected[] = {character_register, line_register,      select_register,
                                 other_register,     word_register,      paragraph_register,
                                 page_register,      sentence_register,  other_register};
-    for (std::int16_t kind = character_kind; kind <= search_kind; ++kind) {
-        EXPECT_EQ(register_for_entity_kind(kind), expected[kind]) << "kind " << kind;
+    for (std::size_t kind = 0; kind < std::size(expected); ++kind) {
+        EXPECT_EQ(register_for_entity_kind(static_cast<EntityKind>(kind)), expected[kind]) << "kind " << kind;
     }
 }
 

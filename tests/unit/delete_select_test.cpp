@@ -63,7 +63,7 @@ TEST_F(DeleteSelectPoint, TheRangeRunsFromTheCursorToTheSelectPoint) {
         select_point() = c.select;
         evaluate_select_range();
         EXPECT_FALSE(editor.aborted);
-        EXPECT_EQ(editor.entity_index, select_range_kind);
+        EXPECT_EQ(editor.entity_index, EntityKind::select_range);
         EXPECT_EQ(editor.range_start, c.start);
         EXPECT_EQ(editor.range_end, c.end);
         EXPECT_EQ(editor.range_start_line, c.start_line);
@@ -74,23 +74,23 @@ TEST_F(DeleteSelectPoint, TheRangeRunsFromTheCursorToTheSelectPoint) {
 
 struct SearchCase {
     CommandKind last_command_kind;
-    std::int16_t entity_index;
+    EntityKind entity_index;
     bool found_text;  // the range is the text just found; otherwise "No select point"
 };
 
 constexpr SearchCase search_cases[] = {
-    {CommandKind::movement, search_kind, true},
-    {CommandKind::movement, word_kind, false},       // a movement, not a search
-    {CommandKind::none, search_kind, false},     // the search was not the command just before
-    {CommandKind::substitution, search_kind, false},     // a substitution
+    {CommandKind::movement, EntityKind::search, true},
+    {CommandKind::movement, EntityKind::word, false},       // a movement, not a search
+    {CommandKind::none, EntityKind::search, false},     // the search was not the command just before
+    {CommandKind::substitution, EntityKind::search, false},     // a substitution
 };
 
 // The command before ":D" is taken as the interpreter leaves it after a search movement:
-// last_command_kind 1 and entity_index 8, the search string in register 0.
+// a movement and EntityKind::search, the search string in register 0.
 TEST_F(DeleteSelectPoint, WithoutASelectPointTheRangeIsTheTextJustFound) {
     for (const SearchCase& c : search_cases) {
         SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.last_command_kind)) + " entity " +
-                     std::to_string(c.entity_index));
+                     std::to_string(static_cast<int>(c.entity_index)));
         fresh_editor();
         start("one |two three");
         append_stored_text(editor.text_registers[search_register], "two");
@@ -146,7 +146,7 @@ TEST_F(DeleteSelectPoint, ASelectPointWinsOverTheTextJustFound) {
     append_stored_text(editor.text_registers[search_register], "two");
     select_point() = 2;
     editor.last_command_kind = CommandKind::movement;
-    editor.entity_index = search_kind;
+    editor.entity_index = EntityKind::search;
     run(":D@SR");
     EXPECT_EQ(shown(), "o|two three");
     EXPECT_EQ(register_text(select_register), "ne ");

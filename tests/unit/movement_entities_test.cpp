@@ -146,14 +146,14 @@ constexpr EntityCase entity_cases[] = {
 };
 // clang-format on
 
-std::int16_t kind_of(std::string_view entity) {
-    if (entity == "C") return character_kind;
-    if (entity == "L" || entity == "EL" || entity == "V") return line_kind;
-    if (entity == "W") return word_kind;
-    if (entity == "PAR") return paragraph_kind;
-    if (entity == "PAG") return page_kind;
-    if (entity == "SEN") return sentence_kind;
-    return other_kind;
+EntityKind kind_of(std::string_view entity) {
+    if (entity == "C") return EntityKind::character;
+    if (entity == "L" || entity == "EL" || entity == "V") return EntityKind::line;
+    if (entity == "W") return EntityKind::word;
+    if (entity == "PAR") return EntityKind::paragraph;
+    if (entity == "PAG") return EntityKind::page;
+    if (entity == "SEN") return EntityKind::sentence;
+    return EntityKind::other;
 }
 
 // The text without its markers, and where each marker stood.
@@ -237,11 +237,11 @@ TEST_F(Entities, SearchRowsNameTheSearchEntities) {
 
 TEST_F(Entities, EvaluationStartsFromTheCursor) {
     load("ab\ncd", 5);
-    editor.entity_index = word_kind;
+    editor.entity_index = EntityKind::word;
     editor.range_start = editor.range_end = 99;
     begin_entity_evaluation();
-    EXPECT_EQ(editor.previous_entity_index, word_kind);
-    EXPECT_EQ(editor.entity_index, other_kind);
+    EXPECT_EQ(editor.previous_entity_index, EntityKind::word);
+    EXPECT_EQ(editor.entity_index, EntityKind::other);
     EXPECT_EQ(editor.range_start, 5);
     EXPECT_EQ(editor.range_end, 5);
     EXPECT_EQ(editor.range_start_line, 2);
@@ -319,7 +319,7 @@ TEST_F(Entities, MarkGoesTowardTheMark) {
             EXPECT_EQ(editor.range_end, after.at[2]);
             EXPECT_EQ(editor.range_start_line, line_of(before.text, after.at[1]));
             EXPECT_EQ(editor.range_end_line, line_of(before.text, after.at[2]));
-            EXPECT_EQ(editor.entity_index, other_kind);
+            EXPECT_EQ(editor.entity_index, EntityKind::other);
         }
         TearDown();
     }
