@@ -45,7 +45,13 @@ std::optional<OpenedFile> load_main1_input() {
         set_cursor(editor.cursor_line_row, 1);
         return std::nullopt;
     }
-    return open_file(editor.buffers[0].input_name);
+    const OpenedFile opened = open_file(editor.buffers[0].input_name);
+    // A folder is no file to edit: MAIN1 starts without one.
+    if (opened == OpenedFile::folder) {
+        editor.buffers[0].input_name.clear();
+        editor.buffers[0].output_name.clear();
+    }
+    return opened;
 }
 
 void go_to_start_line() {

@@ -63,6 +63,15 @@ struct JournalEntry {
     std::string payload;
 };
 
+// What tells one version of a file on disk from another.
+struct FileVersion {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;         // -1: no file
+    std::int64_t modified_ns = 0;   // modification time
+    bool operator==(const FileVersion&) const = default;
+};
+
 // What the editor keeps for each of the four main buffers.
 struct MainBufferState {
     bool modified = false;          // changed since loaded or saved; "*" on the status line
@@ -83,6 +92,8 @@ struct MainBufferState {
     std::int16_t journal_columns = 0;
     bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
     bool read_only = false;         // opened while another editor has the file: never saved
+    std::string disk_path;          // full path of the file as loaded or last saved; "": none
+    FileVersion disk_version{};     // that file then: a save asks before replacing another
 
     // display: the saved cursor state
     BufferView view{};              // written by switch_buffer when the buffer is left

@@ -1,5 +1,7 @@
 // The file commands: "FG" inserts a file, "FE" edits another file in the current buffer,
 // "FS" saves, "Z" empties the buffer and forgets its file.
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,22 +68,35 @@ void file_edit_named(std::string_view name) {
     state.file_name_slot = name;
     empty_current_buffer();
     state.input_name = state.output_name = state.file_name_slot;
-    if (open_file(state.file_name_slot) == OpenedFile::declined) forget_file();
+    const OpenedFile opened = open_file(state.file_name_slot);
+    if (opened == OpenedFile::declined || opened == OpenedFile::folder) forget_file();
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
     if (!editor.aborted) mark_buffer_saved();
     show_status();
 }
 
+// Whether name is the buffer's own file (under any spelling), which a save makes hold
+// the buffer's text.
+bool is_own_file(std::string_view name) {
+    const MainBufferState& state = current_state();
+    if (name == state.output_name) return true;
+    struct stat named {};
+    struct stat own {};
+    return ::stat(std::string(name).c_str(), &named) == 0 && ::stat(state.output_name.c_str(), &own) == 0 &&
+           named.st_dev == own.st_dev && named.st_ino == own.st_ino;
+}
+
 void file_save_named(std::string_view name) {
     MainBufferState& state = current_state();
-    if (!name.empty()) {
-        save_file(name);
-    } else if (!state.output_name.empty()) {
-        save_file(state.output_name);
-    } else {
-        return show_error("No output file");
-    }
-    if (!editor.aborted) mark_buffer_saved();
+    if (name.empty() && state.output_name.empty()) return show_error("No output file");
+    const std::string target(name.empty() ? std::string_view(state.output_name) : name);
+    const bool own = is_own_file(target);
+    struct stat existing {};
+    const bool other_exists = !own && ::lstat(target.c_str(), &existing) == 0;
+    if (ask_journalled(other_exists, "File exists. Overwrite? <Y/N>: ") == Asked::no) return;
+    save_file(target);
+    // A copy elsewhere leaves the buffer's own file as it was: the changes stay unsaved.
+    if (!editor.aborted && own) mark_buffer_saved();
 }
 
 void file_get_command() {

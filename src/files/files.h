@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "command/command.h"
+#include "core/editor_state.h"
+
 namespace vorn {
 
 struct TextBuffer;
@@ -45,6 +48,7 @@ enum class JournalRecord : char {
     save_failed = 'X',  // a save failed: its message
     interrupted = 'I',  // ^C or a signal stopped the running command text; payload: its point
     key_waiting = 'W',  // "TI" found a key waiting; payload: its point
+    asked = 'Q',  // a save asked this question (the payload); the key after it answers it
     editor = 'P',  // the process id of the editor that writes on, from here on
 };
 
@@ -120,14 +124,16 @@ std::uint8_t read_raw_key();
 // What opening a file that does not exist yet says.
 inline constexpr std::string_view new_file_message = "New file";
 
-enum class OpenedFile : std::int8_t { loaded, new_file, unopened, declined };
+enum class OpenedFile : std::int8_t { loaded, new_file, unopened, declined, folder };
 
 // Starts the current buffer's journal for name (replacing the journal it had) and loads
 // the file; the buffer remembers the file's line ends (CR LF or LF) for saving. A name
 // that no file has yet, in a folder that exists, is a new file: "New file", an empty
 // buffer. Any other file that cannot be read: "Could not open input file". When another
 // editor has the file, asks whether to open it read-only (the buffer then has no journal
-// and refuses every save); declined, with nothing loaded, when the answer is no.
+// and refuses every save); declined, with nothing loaded, when the answer is no. A folder
+// is refused ("Could not open input file: Is a directory"): the caller ties the buffer to
+// no file.
 OpenedFile open_file(std::string_view name);
 // Inserts the file's text into the current buffer after the cursor; the cursor does not
 // move and marks after it stay on their characters. A file that cannot be opened gives
@@ -139,6 +145,17 @@ void save_file(std::string_view name);
 // Writes the whole text of buffer to name (without a backup) in the current buffer's line
 // ends and, on success, restarts the current buffer's journal.
 void write_file(TextBuffer& buffer, std::string_view name);
+
+// The version of the file at path now (size -1 when there is none).
+FileVersion version_on_disk(const std::string& path);
+// The current buffer's file as it is on disk now is the one it holds: what a save to it
+// compares with.
+void remember_disk_version(const std::string& path);
+
+// A question a save or a file command asks, journalled: a replay asks it exactly where the
+// live session did, its answer being the key after the record there, and nowhere else.
+enum class Asked : std::int8_t { no_question, yes, no };
+Asked ask_journalled(bool needed, YesNoQuestion question);
 
 // For tests: consulted before each write of a file being saved (or its backup) with the
 // bytes already written to that file; false fails the write as a full disk does.

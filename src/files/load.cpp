@@ -160,7 +160,14 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         const bool new_file = fd < 0 && names_new_file(path, open_error);
-        show_message(new_file ? missing_message : unopened_message);
+        if (new_file) {
+            show_message(missing_message);
+        } else if (fd < 0 && open_error == ENOENT) {
+            show_message(std::string(unopened_message) + ": its folder does not exist");
+        } else {
+            const int error = fd < 0 ? open_error : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+            show_message(std::string(unopened_message) + file_io::reason(error));
+        }
         return {new_file ? OpenedFile::new_file : OpenedFile::unopened, false};
     }
 
@@ -188,7 +195,8 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
 void set_load_read_hook(LoadReadHook hook) { read_hook = hook; }
 
 void load_file(std::string_view name) {
-    load_text(name, unopened_message);
+    const std::string missing = std::string(unopened_message) + file_io::reason(ENOENT);
+    load_text(name, missing);
     journal_restart_due();
 }
 
@@ -207,6 +215,13 @@ OpenedFile open_file(std::string_view name) {
     remove_abandoned_temporaries(file_io::folder_of(std::string(name)));
     MainBufferState& state = editor.buffers[editor.current_buffer];
     state.read_only = false;
+    // A folder is no file to edit: the buffer is tied to none.
+    struct stat st {};
+    if (::stat(std::string(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        show_message(std::string(unopened_message) + file_io::reason(EISDIR));
+        return OpenedFile::folder;
+    }
+    remember_disk_version(std::string(name));
     // The session's one journal is the first file's: the keys of every buffer go to it.
     // A later file has no journal of its own, but another editor may have it as its first.
     JournalOpening journal;

@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -257,6 +258,15 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A backup found in place is replaced only when it is the user's or the file's owner's
+// (who the backups made get), and others may write it only where they may write the file:
+// anything else another user may have put there, or may change.
+bool may_replace_backup(const struct stat& backup, const struct stat& file) {
+    const bool owned = backup.st_uid == ::geteuid() || backup.st_uid == file.st_uid;
+    const bool more_open = (backup.st_mode & ~file.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return owned && !more_open && (S_ISREG(backup.st_mode) || S_ISLNK(backup.st_mode));
+}
+
 // The previous version of target (described by old) under backup. A second name for the
 // same file is enough when the file itself is going to be replaced by a rename; a file
 // that will be rewritten in place needs a real copy.
@@ -266,8 +276,13 @@ bool make_backup(const std::string& target, const struct stat& old, const std::s
     // the copy below takes that name over; with one, the name being saved is the backup
     // name itself (reached through a link), and deleting it would delete the file.
     struct stat existing {};
-    const bool backup_is_target = ::lstat(backup.c_str(), &existing) == 0 && same_file(existing, old);
+    const bool backup_exists = ::lstat(backup.c_str(), &existing) == 0;
+    const bool backup_is_target = backup_exists && same_file(existing, old);
     if (backup_is_target && !in_place) return true;
+    if (backup_exists && !backup_is_target && !may_replace_backup(existing, old)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EPERM;
+        return false;
+    }
     if (!in_place) {
         ::unlink(backup.c_str());
         if (::link(target.c_str(), backup.c_str()) == 0) {
@@ -321,11 +336,20 @@ ReplayedSave replayed_save(const std::string& target) {
     return on_disk && hash_text(*on_disk) == *saved ? ReplayedSave::done : ReplayedSave::not_journalled;
 }
 
+// The buffer's own file was replaced or changed by another program since it was loaded or
+// saved, and the user chose not to overwrite it.
+bool changed_on_disk_and_kept(const std::string& target) {
+    const MainBufferState& state = editor.buffers[editor.current_buffer];
+    const bool changed = !state.disk_path.empty() && file_io::full_path(target) == state.disk_path &&
+                         version_on_disk(target) != state.disk_version;
+    return ask_journalled(changed, "File changed on disk. Overwrite? <Y/N>: ") == Asked::no;
+}
+
 // Writes text to name, after making the backup when backup is set. Reports every failure.
 bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crlf) {
     show_message("Saving...");
     const std::optional<std::string> resolved = resolve_links(std::string(name));
-    if (!resolved) return fail("Could not create output file");
+    if (!resolved) return fail("Could not create output file" + file_io::reason(ELOOP));
     const std::string& target = *resolved;
     switch (replayed_save(target)) {
         case ReplayedSave::failed:
@@ -338,12 +362,15 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
-        return fail("Could not create output file");
+    if (exists && S_ISDIR(old.st_mode)) return fail("Could not create output file" + file_io::reason(EISDIR));
+    if (exists && !S_ISREG(old.st_mode)) return fail("Could not create output file: not a plain file");
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail("Could not create output file" + file_io::reason(errno));
+    if (changed_on_disk_and_kept(target)) return fail("Not saved: the file changed on disk");
 
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(target), temporary);
-    if (fd < 0) return fail("Could not create output file");
+    if (fd < 0) return fail("Could not create output file" + file_io::reason(errno));
     // The temporary file stays open, and so held by this session, until it has its name.
     const auto drop_temporary = [&] {
         ::unlink(temporary.c_str());
@@ -355,28 +382,35 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     take_attributes(fd, exists ? &old : nullptr);
     written = ::fsync(fd) == 0 && written;
     if (!written) {
+        const int error = errno;
         drop_temporary();
-        return fail("Error writing file");
+        return fail("Error writing file" + file_io::reason(error));
+    }
+    const bool in_place = exists && old.st_nlink > 1;
+    if (backup && exists && !make_backup(target, old, backup_name(name), in_place)) {
+        const int error = errno;
+        if (ask_journalled(true, "Could not create backup file. Save without a backup? <Y/N>: ") != Asked::yes) {
+            drop_temporary();
+            return fail("Could not create backup file" + file_io::reason(error));
+        }
     }
     // Before the file is replaced: a crash from here on finds the new text on disk, and
     // the replay that this record guides does not write it a second time.
     write_journal_record(JournalRecord::saved, hash_text(hash));
 
-    const bool in_place = exists && old.st_nlink > 1;
-    if (backup && exists && !make_backup(target, old, backup_name(name), in_place)) {
-        drop_temporary();
-        return fail("Could not create backup file");
-    }
     if (in_place) {
         drop_temporary();
-        if (!rewrite_in_place(target, text, crlf)) return fail("Error writing file");
+        if (!rewrite_in_place(target, text, crlf)) return fail("Error writing file" + file_io::reason(errno));
     } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         drop_temporary();
-        return fail("Error writing file");
+        return fail("Error writing file" + file_io::reason(error));
     } else if (::close(fd) != 0) {
-        return fail("Error writing file");
+        return fail("Error writing file" + file_io::reason(errno));
     }
     sync_folder(file_io::folder_of(target));
+    // The buffer's own file now holds this very text.
+    if (file_io::full_path(target) == editor.buffers[editor.current_buffer].disk_path) remember_disk_version(target);
     show_message(saved_message(lines));
     return true;
 }
@@ -432,6 +466,30 @@ std::string hash_text(std::uint64_t hash) {
 }
 
 void set_save_write_hook(SaveWriteHook hook) { write_hook = hook; }
+
+FileVersion version_on_disk(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+void remember_disk_version(const std::string& path) {
+    MainBufferState& state = editor.buffers[editor.current_buffer];
+    state.disk_path = file_io::full_path(path);
+    state.disk_version = version_on_disk(path);
+}
+
+Asked ask_journalled(bool needed, YesNoQuestion question) {
+    if (journal_replaying()) {
+        if (!take_journal_record(JournalRecord::asked)) return Asked::no_question;
+    } else {
+        if (!needed) return Asked::no_question;
+        write_journal_record(JournalRecord::asked, question.text);
+    }
+    return ask_yes_no(question) ? Asked::yes : Asked::no;
+}
 
 void save_file(std::string_view name) {
     if (name.empty()) return;

@@ -87,7 +87,7 @@ TEST_F(FileCommands, InsertingAtTheEndAndInsertingNothing) {
 
     state().modified = false;
     file_get_named("absent.txt");
-    EXPECT_EQ(message_line(), "Could not open input file");
+    EXPECT_EQ(message_line(), "Could not open input file: No such file or directory");
     EXPECT_EQ(buffer_text(text()), "head\ntail\n");
     EXPECT_TRUE(state().modified);
     EXPECT_FALSE(editor.aborted);
@@ -154,7 +154,7 @@ TEST_F(FileCommands, EditingAnotherFileKeepsChangesThatCouldNotBeSaved) {
         read_raw_key();
         answer("Y");
         file_edit_named("next.txt");
-        EXPECT_EQ(message_line(), has_output_name ? "Error writing file" : "No output file");
+        EXPECT_EQ(message_line(), has_output_name ? "Error writing file: No space left on device" : "No output file");
         EXPECT_EQ(buffer_text(text()), "unsaved work\n");
         EXPECT_TRUE(state().modified);
         EXPECT_EQ(state().input_name, "work.txt");
@@ -171,9 +171,9 @@ TEST_F(FileCommands, SavingUsesTheNameGivenElseTheOutputName) {
     EXPECT_EQ(read_file("elsewhere.txt"), "text\n");
     EXPECT_FALSE(file_exists("main.txt"));
     EXPECT_EQ(state().output_name, "main.txt");
-    EXPECT_FALSE(state().modified);
+    // The buffer's own file was not written: its changes are still unsaved.
+    EXPECT_TRUE(state().modified);
 
-    state().modified = true;
     file_save_named("");
     EXPECT_EQ(read_file("main.txt"), "text\n");
     EXPECT_FALSE(state().modified);
@@ -223,6 +223,7 @@ TEST_F(FileCommands, TakeTheirFileNameFromTheCommandText) {
     run(":FS|out.txt|");
     EXPECT_EQ(read_file("out.txt"), "inserted\n");
 
+    answer("n");  // the save elsewhere left the changes unsaved
     run(":FE/in.txt/");
     EXPECT_EQ(state().input_name, "in.txt");
     EXPECT_TRUE(file_exists("in.txt.JOU"));

@@ -121,10 +121,19 @@ TEST_F(RoundTrip, LoadingInsertsAfterTheCursorAndMovesTheMarksBehindIt) {
 TEST_F(RoundTrip, WhatCannotBeOpenedIsReportedAndChangesNothing) {
     std::filesystem::create_directory("folder");
     set_text("text");
-    for (const char* name : {"missing.txt", "folder", "no/such/path"}) {
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    constexpr Case cases[] = {
+        {"missing.txt", "Could not open input file: No such file or directory"},
+        {"folder", "Could not open input file: Is a directory"},
+        {"no/such/path", "Could not open input file: its folder does not exist"},
+    };
+    for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
         load_file(name);
-        EXPECT_EQ(message_line(), "Could not open input file");
+        EXPECT_EQ(message_line(), message);
         EXPECT_EQ(buffer_text(text()), "text");
         EXPECT_FALSE(editor.aborted);
     }

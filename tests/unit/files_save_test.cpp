@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,14 +137,50 @@ TEST_F(Save, ABackupNameThatIsAnotherNameOfTheFileDoesNotLoseEither) {
     EXPECT_EQ(read_file("memo.txt.BAK"), "new memo\n");
 }
 
-TEST_F(Save, ABackupThatCannotBeMadeStopsTheSave) {
-    write_file_bytes("x.txt", "old\n");
-    std::filesystem::create_directory("x.txt.BAK");
-    set_text("new\n");
-    save_file("x.txt");
-    expect_failed("Could not create backup file");
-    EXPECT_EQ(read_file("x.txt"), "old\n");
-    EXPECT_TRUE(std::filesystem::is_directory("x.txt.BAK"));
+TEST_F(Save, ABackupThatCannotBeMadeOrMayNotBeReplacedAsksFirst) {
+    // A folder in the way; another user's file; one that others may write, of a file that
+    // they may not.
+    struct Case {
+        const char* why;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {": Is a directory", [] { std::filesystem::create_directory("x.txt.BAK"); }},
+        // Only a privileged run can give a file to another user; otherwise this is the
+        // case below once more.
+        {": Operation not permitted",
+         [] {
+             write_file_bytes("x.txt.BAK", "planted\n");
+             if (::geteuid() == 0) ASSERT_EQ(::chown("x.txt.BAK", 65534, 65534), 0);
+             else ::chmod("x.txt.BAK", 0666);
+         }},
+        {": Operation not permitted",
+         [] {
+             write_file_bytes("x.txt.BAK", "planted\n");
+             ::chmod("x.txt.BAK", 0666);
+         }},
+    };
+    const std::string question = "Could not create backup file. Save without a backup? <Y/N>: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all("x.txt.BAK");
+        write_file_bytes("x.txt", "old\n");
+        ::chmod("x.txt", 0644);
+        c.plant();
+        const std::string planted = std::filesystem::is_directory("x.txt.BAK") ? "" : read_file("x.txt.BAK");
+        set_text("new\n");
+        answer("N");
+        save_file("x.txt");
+        expect_failed(std::string("Could not create backup file") + c.why);
+        EXPECT_EQ(read_file("x.txt"), "old\n");
+
+        editor.aborted = false;
+        answer("Y");
+        save_file("x.txt");
+        EXPECT_FALSE(editor.aborted);
+        EXPECT_EQ(read_file("x.txt"), "new\n");
+        if (!planted.empty()) EXPECT_EQ(read_file("x.txt.BAK"), planted);
+    }
 }
 
 TEST_F(Save, KeepsPermissionBitsOwnerAndGroup) {
@@ -174,12 +211,21 @@ TEST_F(Save, WhatIsNoFileIsNotReplaced) {
     std::filesystem::create_directory("folder");
     ASSERT_EQ(::symlink("loop2", "loop1"), 0);
     ASSERT_EQ(::symlink("loop1", "loop2"), 0);
-    for (const char* name : {"folder", "loop1", "missing/folder/x.txt"}) {
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    constexpr Case cases[] = {
+        {"folder", "Could not create output file: Is a directory"},
+        {"loop1", "Could not create output file: Too many levels of symbolic links"},
+        {"missing/folder/x.txt", "Could not create output file: No such file or directory"},
+    };
+    for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
         editor = {};
         set_text("text\n");
         save_file(name);
-        expect_failed("Could not create output file");
+        expect_failed(message);
     }
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
 }
@@ -204,7 +250,7 @@ TEST_F(Save, AFileTheUserMayNotWriteIsNotReplaced) {
             if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 2;
             set_text("replacement\n");
             save_file(name);
-            return editor.aborted && editor.running && message_line() == "Could not create output file" ? 0 : 1;
+            return editor.aborted && editor.running && message_line() == "Could not create output file: Permission denied" ? 0 : 1;
         });
         EXPECT_EQ(status, 0);
     }
@@ -252,7 +298,7 @@ TEST_F(FailedSave, AFileSizeLimitPartWayKeepsTheFileTheBackupAndTheJournal) {
         insert_text(text(), std::string(300000, 'n'));
         editor.running = false;
         file_save_named("doc.txt");
-        return editor.aborted && editor.running && message_line() == "Error writing file" &&
+        return editor.aborted && editor.running && message_line() == "Error writing file: File too large" &&
                        editor.buffers[0].journal_stream >= 0
                    ? 0
                    : 1;
@@ -273,7 +319,7 @@ TEST_F(FailedSave, AFullDiskPartWayKeepsTheFileTheBackupAndTheJournal) {
         disk_room = room;
         set_save_write_hook(disk_of_limited_room);
         file_save_named("doc.txt");
-        expect_failed("Error writing file");
+        expect_failed("Error writing file: No space left on device");
         expect_all_kept();
         editor.aborted = false;
         editor.running = false;
@@ -285,7 +331,7 @@ TEST_F(FailedSave, AFullDiskKeepsEveryNameOfAFileWithTwo) {
     disk_room = 1000;
     set_save_write_hook(disk_of_limited_room);
     save_file("doc.txt");
-    expect_failed("Error writing file");
+    expect_failed("Error writing file: No space left on device");
     expect_all_kept();
     EXPECT_TRUE(same_file("doc.txt", "other.txt"));
 }
@@ -303,7 +349,7 @@ TEST_F(FailedSave, ARewriteInPlaceThatFailsLeavesTheOldVersionInTheBackup) {
     files_started = 0;
     set_save_write_hook(third_file_fails);
     save_file("doc.txt");
-    expect_failed("Error writing file");
+    expect_failed("Error writing file: No space left on device");
     EXPECT_EQ(read_file("doc.txt.BAK"), "the saved version\n");
     EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
     EXPECT_TRUE(same_file("doc.txt", "other.txt"));
@@ -332,6 +378,56 @@ TEST_F(FailedSave, AfterASaveToAnotherFileTheJournalKeepsItsKeys) {
     EXPECT_FALSE(editor.aborted);
     EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
     EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+class SaveQuestions : public files_test::FilesTest {};
+
+TEST_F(SaveQuestions, AFileChangedOnDiskSinceItWasLoadedIsOverwrittenOnlyOnYes) {
+    write_file_bytes("doc.txt", "as loaded\n");
+    state().input_name = state().output_name = "doc.txt";
+    open_file("doc.txt");
+    set_text("edited\n");
+    write_file_bytes("doc.txt", "changed by another program\n");
+    answer("N");
+    file_save_named("");
+    EXPECT_TRUE(editor.aborted);
+    EXPECT_EQ(files_test::message_line(), "Not saved: the file changed on disk");
+    EXPECT_EQ(files_test::read_file("doc.txt"), "changed by another program\n");
+
+    editor.aborted = false;
+    answer("Y");
+    file_save_named("");
+    EXPECT_FALSE(editor.aborted);
+    EXPECT_EQ(files_test::read_file("doc.txt"), "edited\n");
+    // What it saved is the version it knows now: no question the next time.
+    file_save_named("");
+    EXPECT_FALSE(editor.aborted);
+}
+
+TEST_F(SaveQuestions, SavingToAnotherExistingFileAsksAndKeepsTheChangesUnsaved) {
+    write_file_bytes("doc.txt", "own\n");
+    write_file_bytes("other.txt", "someone else's\n");
+    state().input_name = state().output_name = "doc.txt";
+    open_file("doc.txt");
+    set_text("edited\n");
+    state().modified = true;
+    answer("N");
+    file_save_named("other.txt");
+    EXPECT_EQ(files_test::read_file("other.txt"), "someone else's\n");
+    answer("Y");
+    file_save_named("other.txt");
+    EXPECT_EQ(files_test::read_file("other.txt"), "edited\n");
+    EXPECT_TRUE(state().modified);
+    // Its own file under another spelling asks nothing and is saved.
+    file_save_named("./doc.txt");
+    EXPECT_EQ(files_test::read_file("doc.txt"), "edited\n");
+    EXPECT_FALSE(state().modified);
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(MenuActions, RunTheFileCommandsWithTheirNamesAskedFor) {
     EXPECT_EQ(shown(), "ab|inserted\n\n");
     ASSERT_TRUE(run_with_keys("fisout.txt\rfo"));
     EXPECT_EQ(files_test::read_file("out.txt"), "abinserted\n\n");
-    ASSERT_TRUE(run_with_keys("fiedout.txt\rfo"));
+    // A save under another name left the changes unsaved: editing another file asks.
+    ASSERT_TRUE(run_with_keys("fiedout.txt\rnfo"));
     EXPECT_EQ(shown(), "|abinserted\n\n");
     EXPECT_EQ(state().input_name, "out.txt");
     // The file's own arguments are read from its lines, not asked for.
