@@ -66,8 +66,13 @@ void go_to_start_line() {
 // Each line of the start-up command file (at most 79 characters a piece) runs as command
 // text. The abort flag is not cleared between lines: the first error ends the file.
 void run_startup_command_file() {
+    // Never one from the current folder unless named: opening a file in a folder someone
+    // else filled must not run their commands.
     const char* named = std::getenv("VORNCOMMAND");
-    std::FILE* file = named ? open_regular_file(named) : open_fixed_name("Vorncom.Txt");
+    const std::string config = user_config_folder();
+    std::FILE* file = named                ? open_regular_file(named)
+                      : !config.empty()    ? open_fixed_name(config + "vorncom.txt")
+                                           : nullptr;
     if (!file) return;
     std::string line;
     while (!editor.aborted && editor.running && read_command_line_piece(file, line)) {

@@ -209,8 +209,13 @@ bool read_command_line_piece(std::FILE* file, std::string& line);
 // installed program (<prefix>/bin/vorn), else the share/ folder of the source tree.
 std::string editor_home_directory();
 
-// The key definition file: VORNKEYS if set, else "vornkeys.txt" in the editor's home
-// directory, else "Vornkeys.Txt" in the current directory.
+// The user's configuration folder, with its closing "/": $XDG_CONFIG_HOME/vorn/, else
+// ~/.config/vorn/; "" when neither can be told.
+std::string user_config_folder();
+
+// The key definition file: VORNKEYS if set, else "vornkeys.txt" in the user's
+// configuration folder, else the one in the editor's home directory, else "Vornkeys.Txt"
+// in the current directory.
 std::string key_definition_file_name();
 
 // Start-up: reads the key definition file into the empty PAD and key tables. A file that

@@ -81,8 +81,20 @@ std::string editor_home_directory() {
     return VORN_INSTALLED_HOME;
 }
 
+std::string user_config_folder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return std::string(config) + "/vorn/";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/vorn/";
+    return "";
+}
+
 std::string key_definition_file_name() {
     if (const char* named = std::getenv("VORNKEYS")) return named;
+    const std::string config = user_config_folder();
+    if (!config.empty()) {
+        if (std::optional<std::string> own = find_fixed_name(config + "vornkeys.txt")) return *own;
+    }
     if (std::optional<std::string> home = find_fixed_name(editor_home_directory() + "/vornkeys.txt")) {
         return *home;
     }

@@ -128,3 +128,27 @@ TEST_F(OwnFiles, ASecondSessionOnAFileIsToldAndMayOnlyReadIt) {
 
 }  // namespace
 }  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// A command file that writes a file shows whether it ran.
+TEST_F(OwnFiles, TheStartUpCommandFileComesFromTheConfigurationFolderNotTheCurrentOne) {
+    work.write("notes.txt", "text\n");
+    work.write("Vorncom.Txt", ":FS\"pwned.txt\"\n");
+    {
+        const auto session = start("notes.txt");
+        EXPECT_FALSE(work.exists("pwned.txt"));
+        session->send(key_bytes("<C-q>"));
+        ASSERT_TRUE(session->wait_exit());
+    }
+    // HOME is the working directory in these sessions.
+    std::filesystem::create_directories(work.path() / ".config/vorn");
+    work.write(".config/vorn/vorncom.txt", ":FS\"ran.txt\"\n");
+    const auto session = start("notes.txt");
+    EXPECT_EQ(work.read("ran.txt"), "text\n");
+    EXPECT_FALSE(work.exists("pwned.txt"));
+}
+
+}  // namespace
+}  // namespace vorn::testing

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -67,6 +68,26 @@ TEST_F(FixedNames, MatchRegardlessOfCaseWhenTheExactNameIsMissing) {
     EXPECT_STREQ(text, "L5 ");
     std::fclose(file);
     EXPECT_EQ(open_fixed_name("Vorncom.Txt"), nullptr);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(FixedNames, TheUsersOwnKeyFileComesBeforeTheBundledOne) {
+    const char* named = std::getenv("VORNKEYS");
+    const std::string kept = named != nullptr ? named : "";
+    ::unsetenv("VORNKEYS");
+    const std::string config = std::filesystem::current_path().string() + "/config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_NE(key_definition_file_name(), config + "/vorn/vornkeys.txt");
+    std::filesystem::create_directories("config/vorn");
+    files_test::write_file_bytes("config/vorn/vornkeys.txt", "");
+    EXPECT_EQ(key_definition_file_name(), config + "/vorn/vornkeys.txt");
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (named != nullptr) ::setenv("VORNKEYS", kept.c_str(), 1);
 }
 
 }  // namespace
