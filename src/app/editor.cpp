@@ -83,15 +83,19 @@ void run_startup_command_file() {
     std::fclose(file);
 }
 
-// On the terminal the message stands at the top left, after the bell, on a line of its
-// own. Where input or output is not a terminal (a pipe, a file, a script) it is the plain
-// text and a newline, without escape sequences. The terminal's modes come back first, so
-// the newline ends the line as it does for every other program.
+// Once the editor has switched the terminal over, the message goes to the shell's own
+// screen after switching back, where the shell's cursor stood, so that it is still there
+// after the end; before, it stands at the top left. Either way after the bell, on a line
+// of its own. Where input or output is not a terminal (a pipe, a file, a script) it is the
+// plain text and a newline, without escape sequences. The terminal's modes come back
+// first, so the newline ends the line as it does for every other program.
 void write_fatal_message(std::string_view text) {
     flush_output();
+    const bool switched_over = editor.terminal_modes_set;
+    if (switched_over) terminal_end();
     platform::restore_terminal_modes();
     if (platform::standard_streams_are_terminals()) {
-        address_cursor(1, 1);
+        if (!switched_over) address_cursor(1, 1);
         out_char(static_cast<char>(bell));
     }
     out_string("Fatal Vorn error: ");

@@ -29,6 +29,10 @@ KeyCode decode_key() {
         // longer stops what the key starts.
         editor.aborted = false;
         const KeyCode key = decode_key_bytes();
+        // Pasted text goes into the text where the main loop reads its key; anywhere else
+        // (a prompt, a menu) the markers are dropped and the text comes as typed keys.
+        if (key == paste_start_key && editor.paste_as_text) return key;
+        if (key == paste_start_key || key == paste_end_key) continue;
         if (key != undefined_key) return key;
         // The whole sequence is dropped and the next key awaited.
         show_error("Undefined escape sequence");
@@ -53,8 +57,7 @@ std::int16_t read_key() {
     // the text operations.
     if (!key_waiting()) update_status();
     follow_selection();
-    if (editor.cursor_row != editor.terminal_row || editor.cursor_col != editor.terminal_col)
-        place_cursor(editor.cursor_row, editor.cursor_col);
+    place_cursor(editor.cursor_row, editor.cursor_col);
     std::int16_t value = 0;
     for (;;) {
         const KeyCode key = decode_key();

@@ -183,6 +183,9 @@ struct EditorState {
     bool function_key = false;            // the last key read was a function key
     bool prefixed = false;                // the prefix key came before the last key read
     bool message_pending = false;         // row 24 holds text to blank after the next key
+    bool paste_as_text = false;           // a bracketed paste read now goes into the text as it is
+    bool reading_paste = false;           // the pasted text is being read, up to its end marker
+    std::int16_t paste_end_due = 0;       // bytes of an end marker still to come: a replay ended in a paste
     bool prompt_arguments = false;        // arguments are asked for on the message line
     std::int16_t start_line = 1;          // line to start on, from the command line
     bool ending_fatally = false;          // fatal_error is emptying the buffers: no second round
@@ -204,6 +207,7 @@ struct EditorState {
     std::int16_t region_bottom = 0;
     std::int8_t terminal_rendition = 0;   // rendition the terminal prints escape-channel text in
     bool terminal_utf8 = false;           // cells 160..255 go out as UTF-8 (set by terminal_start)
+    bool terminal_modes_set = false;      // terminal_start has switched the terminal over, terminal_end not back
     ScreenImage screen{};                 // what the terminal shows
     EscapeBuffer escapes{};               // the escape channel, not yet written
     CellRun run{};                        // the cell channel, not yet written

@@ -6,6 +6,7 @@
 #include "core/editor_state.h"
 #include "dispatch/dispatch.h"
 #include "editing/editing.h"
+#include "terminal/keyboard.h"
 
 namespace vorn {
 namespace {
@@ -33,7 +34,16 @@ void run_key(std::int16_t key) {
 
 void handle_key() {
     editor.aborted = false;
+    editor.paste_as_text = true;
     std::int16_t k = read_key();
+    editor.paste_as_text = false;
+    if (k == paste_start_key) {
+        // The pasted text as it is, whatever key came before: one step of the history.
+        begin_key_step(false);
+        insert_pasted_text();
+        mark_buffer_modified();
+        return;
+    }
     editor.repeat_count = 1;
     bool counted = false;
     while (!editor.function_key && editor.prefixed && is_digit(k)) {

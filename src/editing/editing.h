@@ -30,6 +30,11 @@ void open_line_command();
 // "TAB": to indent_column when left of it, else to the next ruler tab stop (132 at most).
 void tab_command();
 
+// After the start marker of a bracketed paste: reads the pasted text up to the end marker
+// and inserts it at the cursor as it is (CR LF and CR become line ends), the cursor after
+// it. Does not set the modified flag: its caller does.
+void insert_pasted_text();
+
 // --- After a change ------------------------------------------------------------------------
 
 // The window after text holding `lines` line breaks went in at the cursor, the cursor

@@ -73,6 +73,7 @@
 #include "files/files.h"
 #include "files/recovery.h"
 #include "platform/platform.h"
+#include "terminal/keyboard.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
@@ -701,6 +702,15 @@ std::uint8_t read_raw_key() {
             return *byte;
         }
         finish_replay(state);
+        // A session lost in the middle of a paste: the paste ends where its journal did,
+        // with an end marker that goes to the journal like the keys.
+        if (editor.reading_paste) editor.paste_end_due = static_cast<std::int16_t>(paste_end_marker.size());
+    }
+    if (editor.paste_end_due > 0) {
+        const auto byte = static_cast<std::uint8_t>(paste_end_marker[paste_end_marker.size() -
+                                                                     static_cast<std::size_t>(editor.paste_end_due--)]);
+        record(current_state(), byte);
+        return byte;
     }
     if (!editor.keys_read_ahead.empty()) {
         const auto byte = static_cast<std::uint8_t>(editor.keys_read_ahead.front());

@@ -1,9 +1,11 @@
 // The cell channel: every character of text, status, prompt and menu lines reaches the
 // terminal here, as part of the one pending run of adjacent cells of a row, and the screen
-// image records it at once. Also the flush, which writes the run and then the escape buffer.
+// image records it at once. Also the flush, which writes the run and then the escape
+// buffer, in one write.
 #include "terminal/terminal.h"
 
-#include <array>
+#include <algorithm>
+#include <string>
 
 #include "core/text_mode.h"
 #include "core/editor_state.h"
@@ -13,39 +15,27 @@
 namespace vorn {
 namespace {
 
-// ESC 7, CUP, SGR, glyphs with an SGR at each change of rendition, ESC 8, worst case.
-constexpr std::size_t run_bytes_capacity =
-    2 + 10 + cell_run_capacity * (std::tuple_size_v<wire::RenditionBytes> +
-                                  (1 + cell_mark_limit) * std::tuple_size_v<wire::GlyphBytes>) + 2;
-
 // The terminal has no service that puts cells on the screen without moving the cursor, so
-// the run goes on the escape stream wrapped in save cursor (ESC 7, which also saves the
-// rendition) and restore cursor (ESC 8): afterwards the terminal's cursor and rendition are
-// what they were, and terminal_row, terminal_col and terminal_rendition stay true.
-void screen_write(const CellRun& run) {
-    std::array<char, run_bytes_capacity> bytes;
-    std::size_t fill = 0;
-    const auto add = [&](std::string_view part) {
-        for (const char c : part) bytes[fill++] = c;
-    };
-    wire::NumberBytes number;
-    add("\x1b" "7\x1b[");
-    add(wire::decimal(run.row, number));
-    add(";");
-    add(wire::decimal(run.column, number));
-    add("H");
+// the run goes on the escape stream: the shortest motion from where the terminal's cursor
+// stands to the run's first cell, a rendition sequence wherever the rendition changes from
+// the one the terminal has, and the glyphs. Afterwards terminal_row, terminal_col and
+// terminal_rendition describe the terminal: the cursor just after the run.
+void append_run(std::string& out, const CellRun& run) {
+    wire::cursor_motion(out, run.row, run.column);
     for (std::int16_t i = 0; i < run.count; ++i) {
         const auto cell = static_cast<std::size_t>(i);
-        if (i == 0 || run.renditions[cell] != run.renditions[cell - 1]) {
+        if (run.renditions[cell] != editor.terminal_rendition) {
             wire::RenditionBytes sequence;
-            add(wire::rendition_sequence(run.renditions[cell], sequence));
+            out += wire::rendition_sequence(run.renditions[cell], sequence);
+            editor.terminal_rendition = run.renditions[cell];
         }
         wire::GlyphBytes glyph;
-        add(wire::cell_glyph(run.characters[cell], editor.terminal_utf8, glyph));
-        for (const char32_t mark : run.marks[cell]) add(wire::mark_glyph(mark, editor.terminal_utf8, glyph));
+        out += wire::cell_glyph(run.characters[cell], editor.terminal_utf8, glyph);
+        for (const char32_t mark : run.marks[cell]) out += wire::mark_glyph(mark, editor.terminal_utf8, glyph);
     }
-    add("\x1b" "8");
-    platform::write_terminal({bytes.data(), fill});
+    // A run that ends on the last column leaves the cursor there or, where the terminal
+    // would wrap, waiting to: one past the width says so, and the next move addresses.
+    editor.terminal_col = static_cast<std::int16_t>(run.column + run.count);
 }
 
 void start_run() {
@@ -64,17 +54,21 @@ void set_cursor(std::int16_t row, std::int64_t col) {
 
 void set_rendition(std::int8_t rendition) { editor.rendition = rendition; }
 
+void commit_cell_run() {
+    if (editor.run.count == 0) return;
+    const CellRun run = editor.run;
+    editor.run = {};
+    std::string bytes;
+    append_run(bytes, run);
+    out_string(bytes);
+}
+
 void flush_output() {
-    CellRun& run = editor.run;
-    if (run.count > 0) {
-        screen_write(run);
-        run = {};
-    }
+    commit_cell_run();
     EscapeBuffer& escapes = editor.escapes;
-    if (escapes.fill > 0) {
-        platform::write_terminal({escapes.bytes.data(), static_cast<std::size_t>(escapes.fill)});
-        escapes.fill = 0;
-    }
+    if (escapes.fill == 0) return;
+    platform::write_terminal({escapes.bytes.data(), static_cast<std::size_t>(escapes.fill)});
+    escapes.fill = 0;
 }
 
 namespace {
@@ -95,10 +89,6 @@ void write_cell(char32_t ch, const CellMarks& marks) {
         ++editor.cursor_col;
         return;
     }
-    // Escapes gathered so far were made before this cell: they must reach the terminal
-    // first, and a flush writes the run before the escapes.
-    if (editor.escapes.fill > 0) flush_output();
-
     const std::int16_t row = editor.cursor_row;
     const auto column = static_cast<std::int16_t>(editor.cursor_col);
     const auto r = static_cast<std::size_t>(row);
@@ -108,8 +98,13 @@ void write_cell(char32_t ch, const CellMarks& marks) {
     CellMarks& shown_marks = editor.screen.marks[r][cell];
     CellRun& run = editor.run;
 
+<<<<<<< HEAD
     if (shown == ch && shown_rendition == editor.rendition && shown_marks == marks) {
         if (run.count > 0) flush_output();  // the run cannot jump over the cell
+=======
+    if (shown == ch && shown_rendition == editor.rendition) {
+        commit_cell_run();  // the run cannot jump over the cell
+>>>>>>> 5c7b675 (Alternate screen and bracketed paste on at start, off at every end, the fatal message on the shell's screen; pasted text goes in as it is; cell runs without ESC 7/8: the cursor tracked, the shortest motion, SGR only on change, one write per flush)
         ++editor.cursor_col;
         return;
     }
@@ -118,7 +113,7 @@ void write_cell(char32_t ch, const CellMarks& marks) {
         start_run();
     } else if (run.next_column != column || run.next_row != row ||
                run.count == cell_run_capacity) {
-        flush_output();
+        commit_cell_run();
         start_run();
     }
     const auto slot = static_cast<std::size_t>(run.count++);

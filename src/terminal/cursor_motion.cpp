@@ -4,6 +4,7 @@
 #include "terminal/terminal.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/editor_state.h"
 #include "terminal/wire.h"
@@ -18,33 +19,47 @@ constexpr std::int16_t carriage_return_limit = 4;
 // ...and a line feed with a carriage return when it is below this.
 constexpr std::int16_t line_feed_limit = 6;
 
+void append_number(std::string& out, std::int64_t n) {
+    wire::NumberBytes bytes;
+    out += wire::decimal(n, bytes);
+}
+
 // CSI n C.
-void cursor_right(std::int16_t col) {
-    out_string("\x1b[");
-    out_number(col - editor.terminal_col);
-    out_char('C');
+void cursor_right(std::string& out, std::int16_t col) {
+    out += "\x1b[";
+    append_number(out, col - editor.terminal_col);
+    out += 'C';
     editor.terminal_col = col;
 }
 
 // CSI n D.
-void cursor_left(std::int16_t col) {
-    out_string("\x1b[");
-    out_number(editor.terminal_col - col);
-    out_char('D');
+void cursor_left(std::string& out, std::int16_t col) {
+    out += "\x1b[";
+    append_number(out, editor.terminal_col - col);
+    out += 'D';
     editor.terminal_col = col;
 }
 
+// CSI row ; col H.
+void cursor_to(std::string& out, std::int16_t row, std::int16_t col) {
+    out += "\x1b[";
+    append_number(out, row);
+    out += ';';
+    append_number(out, col);
+    out += 'H';
+}
+
 // Re-prints one cell that the image says the terminal shows; the cursor moves right.
-void echo_char(char32_t ch) {
+void echo_char(std::string& out, char32_t ch) {
     wire::GlyphBytes glyph;
-    out_string(wire::cell_glyph(ch, editor.terminal_utf8, glyph));
+    out += wire::cell_glyph(ch, editor.terminal_utf8, glyph);
     ++editor.terminal_col;
 }
 
 // Moves right to col on the terminal's row by printing the cells already there. The
 // terminal prints them in terminal_rendition, so the first cell in another rendition ends
 // the printing and a relative move covers the rest.
-void resend_up_to(std::int16_t col) {
+void resend_up_to(std::string& out, std::int16_t col) {
     const auto row = static_cast<std::size_t>(editor.terminal_row);
     while (editor.terminal_col != col) {
         const auto cell = static_cast<std::size_t>(editor.terminal_col - 1);
@@ -54,16 +69,16 @@ void resend_up_to(std::int16_t col) {
                             (cell + 1 >= editor.screen.characters[row].size() ||
                              editor.screen.characters[row][cell + 1] != wide_right_half);
         if (editor.screen.renditions[row][cell] != editor.terminal_rendition || !single) {
-            cursor_right(col);
+            cursor_right(out, col);
             return;
         }
-        echo_char(ch);
+        echo_char(out, ch);
     }
 }
 
 }  // namespace
 
-void place_cursor(std::int16_t row, std::int64_t col_wanted) {
+void wire::cursor_motion(std::string& out, std::int16_t row, std::int64_t col_wanted) {
     // No terminal has a column 0 or one past its width.
     const auto col =
         static_cast<std::int16_t>(std::clamp<std::int64_t>(col_wanted, 1, editor.screen_width));
@@ -74,33 +89,41 @@ void place_cursor(std::int16_t row, std::int64_t col_wanted) {
             // already there
         } else if (col > from) {
             if (col - from < short_move) {
-                resend_up_to(col);
+                resend_up_to(out, col);
             } else {
-                cursor_right(col);
+                cursor_right(out, col);
             }
         } else if (from > editor.screen_width) {
-            address_cursor(row, col);
+            cursor_to(out, row, col);
         } else if (from - col < short_move) {
-            for (std::int16_t i = col; i < from; ++i) out_char('\b');
+            for (std::int16_t i = col; i < from; ++i) out += '\b';
         } else if (col < carriage_return_limit) {
-            out_char('\r');
+            out += '\r';
             editor.terminal_col = 1;
-            resend_up_to(col);
+            resend_up_to(out, col);
         } else {
-            cursor_left(col);
+            cursor_left(out, col);
         }
     } else if (row == editor.terminal_row + 1 && col < line_feed_limit &&
                editor.terminal_row != editor.region_bottom) {
         // A line feed on the bottom row of the scroll region would scroll it.
-        out_string("\n\r");
+        out += "\n\r";
         editor.terminal_row = row;
         editor.terminal_col = 1;
-        resend_up_to(col);
+        resend_up_to(out, col);
     } else {
-        address_cursor(row, col);
+        cursor_to(out, row, col);
     }
     editor.terminal_row = row;
     editor.terminal_col = col;
+}
+
+void place_cursor(std::int16_t row, std::int64_t col) {
+    // The motion starts where the pending cells leave the cursor.
+    commit_cell_run();
+    std::string motion;
+    wire::cursor_motion(motion, row, col);
+    out_string(motion);
 }
 
 }  // namespace vorn

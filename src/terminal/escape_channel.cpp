@@ -8,6 +8,8 @@
 //   CSI 0 ... m          rendition (SGR)
 //   CSI ? 7 l, CSI ? 7 h auto-wrap off, on (DECAWM)
 //   CSI ? 3 l, CSI ? 3 h 80, 132 columns (DECCOLM)
+//   CSI ? 1049 h, l      alternate screen on, off (xterm; in screen_modes.cpp)
+//   CSI ? 2004 h, l      bracketed paste on, off (xterm; in screen_modes.cpp)
 //   ESC =, ESC >         application, numeric keypad (DECKPAM, DECKPNM)
 // and, on the cell channel (cell_channel.cpp), ESC 7 and ESC 8 (DECSC, DECRC) around
 // each cell run.
@@ -31,6 +33,9 @@ void send_pair(std::int16_t a, std::int16_t b, char final) {
 }  // namespace
 
 void out_char(char ch) {
+    // The pending cells were made before this byte, and the motions after them start
+    // where the cells leave the cursor: they go into the buffer first.
+    commit_cell_run();
     EscapeBuffer& escapes = editor.escapes;
     if (escapes.fill >= escape_buffer_limit) flush_output();
     escapes.bytes[static_cast<std::size_t>(escapes.fill++)] = ch;
@@ -68,7 +73,14 @@ void send_rendition(std::int8_t bits) {
     editor.terminal_rendition = bits;
 }
 
-void erase_screen() { out_string("\x1b[2J"); }
+void blank_in_normal_rendition() {
+    if (editor.terminal_rendition != 0) send_rendition(0);
+}
+
+void erase_screen() {
+    blank_in_normal_rendition();
+    out_string("\x1b[2J");
+}
 
 void select_numeric_keypad() { out_string("\x1b>"); }
 

@@ -135,6 +135,8 @@ KeyCode decode_sequence() {
     }
     for (const KeySequence& row : key_sequences)
         if (row.bytes == sequence) return function_key(row.number);
+    if (sequence == paste_start_sequence) return paste_start_key;
+    if (sequence == paste_end_sequence) return paste_end_key;
     return undefined_key;
 }
 
@@ -156,6 +158,8 @@ void set_keyboard_questions(const KeyboardQuestions& questions) {
 bool interruption_point() { return keyboard_questions.interruption_point(); }
 bool key_waiting() { return keyboard_questions.key_waiting(); }
 bool key_waiting_at_point() { return keyboard_questions.key_waiting_at_point(); }
+
+std::uint8_t read_key_byte() { return key_byte_source(); }
 
 KeyCode decode_key_bytes() {
     const std::uint8_t c = key_byte_source();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vorn {
 
@@ -18,12 +19,21 @@ constexpr bool is_function_key(KeyCode key) { return key >= function_key_base; }
 
 // What decode_key_bytes returns for a sequence the keyboard does not define.
 inline constexpr KeyCode undefined_key = -1;
+// The markers a terminal in bracketed paste mode puts around pasted text, without their
+// ESC, and what decode_key_bytes returns for them.
+inline constexpr std::string_view paste_start_sequence = "[200~";
+inline constexpr std::string_view paste_end_sequence = "[201~";
+inline constexpr std::string_view paste_end_marker = "\x1b[201~";
+inline constexpr KeyCode paste_start_key = -2;
+inline constexpr KeyCode paste_end_key = -3;
 
 // Where the raw key bytes come from: the keyboard itself until start-up connects the
 // journal, which records them and replays them after a crash. nullptr puts the keyboard
 // back. Returns the previous source.
 using KeyByteSource = std::uint8_t (*)();
 KeyByteSource set_key_byte_source(KeyByteSource source);
+// The next raw key byte from that source: the pasted text between the markers is read so.
+std::uint8_t read_key_byte();
 
 // What a running command asks of the keyboard without waiting: whether to stop here (a
 // check point of the interpreter and long scans; ^C interrupts), whether a key is waiting,

@@ -8,17 +8,25 @@ namespace vorn {
 
 void terminal_start() {
     editor.terminal_utf8 = platform::terminal_is_utf8();
-    out_string("\x1b[?7l");  // no automatic wrap at the right margin
-    select_80_columns();
-    out_string("\x1b=");     // the keypad sends application sequences
-    send_rendition(0);       // characters re-printed by place_cursor come out normal
+    // The shell's screen stays as it is while the editor draws on the alternate one. The
+    // column mode is left alone: a request for 80 columns would resize a terminal that
+    // obeys it.
+    out_string("\x1b[?1049h");
+    out_string("\x1b[?7l");     // no automatic wrap at the right margin
+    out_string("\x1b=");        // the keypad sends application sequences
+    out_string("\x1b[?2004h");  // pasted text comes between markers
+    send_rendition(0);          // characters re-printed by place_cursor come out normal
+    editor.terminal_modes_set = true;
 }
 
 void terminal_end() {
     send_rendition(0);
     select_80_columns();
     select_numeric_keypad();
-    out_string("\x1b[?7h");  // the shell after us expects wrapping lines again
+    out_string("\x1b[?7h");     // the shell after us expects wrapping lines again
+    out_string("\x1b[?2004l");
+    out_string("\x1b[?1049l");  // the shell's screen back
+    editor.terminal_modes_set = false;
     flush_output();
 }
 
@@ -34,12 +42,12 @@ ScreenImage blank_screen_image(std::int16_t height, std::int16_t width) {
 }
 
 void init_screen() {
+    // The screen is erased: the pending cells would only be erased again.
+    editor.run = {};
     editor.screen = blank_screen_image(editor.screen_height, editor.screen_width);
     erase_screen();
     address_cursor(1, 1);
     set_scroll_region(1, editor.screen_height);
-    // The screen has just been erased: the pending cells would only be erased again.
-    editor.run = {};
 }
 
 }  // namespace vorn

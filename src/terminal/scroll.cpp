@@ -46,6 +46,7 @@ void scroll_window(std::int16_t n, std::int16_t top_offset, std::int16_t bottom_
     const auto top = static_cast<std::int16_t>(editor.cursor_line_row + top_offset);
     const auto bottom = static_cast<std::int16_t>(editor.cursor_line_row + bottom_offset);
     set_scroll_region(top, bottom);
+    blank_in_normal_rendition();
     if (n > 0) {
         address_cursor(bottom, 1);
         for (std::int16_t i = 0; i < n; ++i) out_string("\x1b" "D");  // IND

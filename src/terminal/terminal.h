@@ -72,6 +72,10 @@ void clear_to_eol();
 void scroll_window(std::int16_t n, std::int16_t top_offset, std::int16_t bottom_offset);
 // Writes the pending cell run, then the escape buffer.
 void flush_output();
+// Turns the pending cell run into escape-channel bytes (the motion to its first cell,
+// renditions where they change, the glyphs), so that what is sent after it starts from
+// where it leaves the terminal's cursor.
+void commit_cell_run();
 // Brings the terminal's cursor to (row, col), col limited to screen_width, with as few
 // characters as the motion rules allow.
 void place_cursor(std::int16_t row, std::int64_t col);
@@ -103,7 +107,10 @@ void address_cursor(std::int16_t row, std::int16_t col);
 void set_scroll_region(std::int16_t top, std::int16_t bottom);
 // CSI 0 [;1] [;5] [;4] [;7] m; terminal_rendition = bits.
 void send_rendition(std::int8_t bits);
-// CSI 2 J.
+// Terminals blank the cells that erasing and scrolling make in the rendition they have:
+// the normal rendition first, sent only when the terminal has another.
+void blank_in_normal_rendition();
+// CSI 2 J, in the normal rendition.
 void erase_screen();
 // ESC >: the keypad sends its digits again.
 void select_numeric_keypad();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/text_mode.h"
@@ -69,5 +70,12 @@ inline std::string_view rendition_sequence(std::int8_t bits, RenditionBytes& byt
     add("m");
     return {bytes.data(), fill};
 }
+
+// Appends the fewest bytes that bring the terminal's cursor from (terminal_row,
+// terminal_col) to (row, col), col limited to the screen's width, and makes terminal_row
+// and terminal_col say so: re-printed cells or backspaces for a few columns, a carriage
+// return or line feed with re-printed cells near the left edge, a relative move, or full
+// addressing.
+void cursor_motion(std::string& out, std::int16_t row, std::int64_t col);
 
 }  // namespace vorn::wire

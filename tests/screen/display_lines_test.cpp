@@ -94,23 +94,23 @@ TEST_F(DisplayStatus, UpdateRedrawsOnlyTheFieldsThatChanged) {
     struct Step {
         const char* what;
         void (*change)();
-        std::string_view run_start;  // the one cell run sent begins here
         std::string_view cells;
     };
     const Step steps[] = {
-        {"reverse", [] { editor.direction = -1; }, "\x1b[1;45H", "Reverse"},
-        {"line 99", [] { editor.line_number = 99; }, "\x1b[1;60H", "99 "},
-        {"modified", [] { editor.buffers[0].modified = true; }, "\x1b[1;1H", "*"},
-        {"line 1000", [] { editor.line_number = 1000; }, "\x1b[1;60H", "1000"},
+        {"reverse", [] { editor.direction = -1; }, "Reverse"},
+        {"line 99", [] { editor.line_number = 99; }, "99 "},
+        {"modified", [] { editor.buffers[0].modified = true; }, "*"},
+        {"line 1000", [] { editor.line_number = 1000; }, "1000"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
         update_status();
         const std::string bytes = show();
-        EXPECT_EQ(count_of(bytes, "\x1b" "7"), 1u) << "one run";
-        EXPECT_EQ(bytes.find(step.run_start), 2u);
-        EXPECT_NE(bytes.find(step.cells), std::string::npos);
+        // One run: a move to its first cell (at most CSI row ; col H), the rendition where
+        // the terminal has another, the cells.
+        EXPECT_TRUE(bytes.ends_with(step.cells)) << bytes;
+        EXPECT_LE(bytes.size(), 7 + 6 + step.cells.size()) << bytes;
     }
     EXPECT_EQ(terminal.row_text(1), row_of(80, {{1, "*File:"},
                                                  {45, "Reverse"},
@@ -177,6 +177,8 @@ TEST_F(DisplayRuler, LettersOutsideTheScreenAreNotShown) {
     show();
     EXPECT_EQ(terminal.row_text(2), std::string(80, ' '));
 
+    send_rendition(0);  // libvterm fills the new columns in the rendition it has
+    show();
     editor.screen_width = wide_screen_width;
     terminal.resize(default_screen_height, wide_screen_width);
     editor.tab_stops[132] = true;
@@ -222,7 +224,7 @@ TEST_F(DisplayMessageLine, ErrorRingsAndShowsInBoldUntilTheNextFlush) {
     terminal.feed(before);
     const std::string after = show();
     EXPECT_EQ(count_of(before + after, "\a"), 1u);
-    EXPECT_NE(before.find('\a'), std::string::npos) << "the bell goes before the message";
+    EXPECT_LT(after.find('\a'), after.find("Bad news")) << "the bell goes before the message";
     EXPECT_NE(after.find("Bad news"), std::string::npos);
     EXPECT_EQ(text(24), "Bad news");
     // The rest of the earlier message is cleared in bold too.

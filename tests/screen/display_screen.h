@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,9 @@ protected:
             }
         }
         EXPECT_EQ(terminal.cursor_row(), editor.terminal_row);
-        EXPECT_EQ(terminal.cursor_column(), editor.terminal_col);
+        // A run up to the last column leaves terminal_col one past it: the terminal keeps
+        // its cursor on the last column.
+        EXPECT_EQ(terminal.cursor_column(), std::min<int>(editor.terminal_col, editor.screen_width));
     }
 
     // The row as a person reads it, without its trailing blanks.

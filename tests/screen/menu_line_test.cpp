@@ -127,6 +127,8 @@ TEST_F(MenuLine, PutsTheSeparatorBackAfterTheMenus) {
 }
 
 TEST_F(MenuLine, FillsTheWideScreen) {
+    send_rendition(0);  // libvterm fills the new columns in the rendition it has
+    show();
     terminal.resize(default_screen_height, wide_screen_width);
     editor.screen_width = wide_screen_width;
     ASSERT_FALSE(menu(""));

@@ -48,7 +48,7 @@ protected:
 TEST_F(TypingScreen, AtTheLineEndOnlyTheNewCellIsSent) {
     start("above\nhello|\nbelow");
     type("x");
-    EXPECT_EQ(settle(), "\x1b" "7\x1b[12;6H\x1b[0mx\x1b" "8");
+    EXPECT_EQ(settle(), "x") << "the cursor stands on the cell already and moves on with it";
     EXPECT_EQ(text(12), "hellox");
     expect_same_as_full_redisplay();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "fake_platform.h"
@@ -42,7 +43,9 @@ void expect_matches(const VtermScreen& screen, const ScreenImage& image) {
     EXPECT_EQ(count, 0) << "cells differ:" << mismatches.str()
                         << (count > 8 ? "\n  ..." : "");
     EXPECT_EQ(screen.cursor_row(), editor.terminal_row) << "terminal cursor row";
-    EXPECT_EQ(screen.cursor_column(), editor.terminal_col) << "terminal cursor column";
+    // A run up to the last column leaves terminal_col one past it: the terminal keeps its
+    // cursor on the last column.
+    EXPECT_EQ(screen.cursor_column(), std::min<int>(editor.terminal_col, editor.screen_width)) << "terminal cursor column";
 }
 
 }  // namespace vorn::testing

@@ -22,6 +22,9 @@ VtermScreen::VtermScreen(int rows, int columns)
     if (vterm_ == nullptr) throw std::runtime_error("libvterm: no terminal");
     vterm_set_utf8(vterm_, 1);
     vterm_output_set_callback(vterm_, discard_output, nullptr);
+    // The alternate screen as xterm has it, so that a test sees the shell's screen again
+    // after the program has switched back.
+    vterm_screen_enable_altscreen(vterm_obtain_screen(vterm_), 1);
     vterm_screen_reset(vterm_obtain_screen(vterm_), 1);
 }
 

@@ -179,6 +179,7 @@ TEST_F(DeleteWindow, RsTakesTheCellAwayWhereverItStands) {
     insert_text(com_buffer, ":RS");
     run_commands(1);
     EXPECT_TRUE(editor.aborted);
+    place_cursor(editor.cursor_line_row, editor.cursor_col);  // as the key reader does
     show();
     expect_window_shows_the_text();
 }

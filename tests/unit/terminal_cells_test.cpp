@@ -56,19 +56,21 @@ TEST_F(CellRuns, ANewRowOrAGapEndsTheRun) {
     put_string("ab");
     set_cursor(6, 3);
     put_char('c');
-    EXPECT_EQ(fake_platform::take_output(), cell_run(5, 1, normal, "ab"))
-        << "the run is written when the next cell does not extend it";
+    EXPECT_EQ(fake_platform::take_output(), "") << "runs wait for the flush";
     set_cursor(6, 5);
     put_char('d');
-    EXPECT_EQ(fake_platform::take_output(), cell_run(6, 3, normal, "c"));
-    EXPECT_EQ(flushed(), cell_run(6, 5, normal, "d"));
+    // Each run starts with the shortest move from where the one before left the cursor:
+    // a line feed with the two blanks before column 3 re-printed, then one blank.
+    EXPECT_EQ(flushed(), cell_run(5, 1, normal, "ab") + "\n\r  c" + " d");
 }
 
 TEST_F(CellRuns, AnUnchangedCellSplitsTheRun) {
     draw(5, 1, "abcde");
     set_cursor(5, 1);
     put_string("xbcdz");
-    EXPECT_EQ(flushed(), cell_run(5, 1, normal, "x") + cell_run(5, 5, normal, "z"));
+    // Back to column 1 with a carriage return; the unchanged b, c and d re-printed to reach
+    // column 5, which takes fewer bytes than a move.
+    EXPECT_EQ(flushed(), "\rx" "bcd" "z");
 }
 
 TEST_F(CellRuns, EscapesGoOutAfterTheRunMadeBeforeThem) {
@@ -77,8 +79,8 @@ TEST_F(CellRuns, EscapesGoOutAfterTheRunMadeBeforeThem) {
     out_char('\a');
     EXPECT_EQ(fake_platform::take_output(), "");
     put_char('b');  // the next cell: the run and the bell go first, b starts a new run
-    EXPECT_EQ(fake_platform::take_output(), cell_run(5, 1, normal, "a") + "\a");
-    EXPECT_EQ(flushed(), cell_run(5, 2, normal, "b"));
+    EXPECT_EQ(fake_platform::take_output(), "");
+    EXPECT_EQ(flushed(), cell_run(5, 1, normal, "a") + "\a" + "b");
 }
 
 TEST_F(CellRuns, ARunCarriesEachCellsRendition) {
@@ -104,7 +106,7 @@ TEST_F(CellRuns, TheSameCharacterInAnotherRenditionIsSentAgain) {
     set_rendition(rendition_underline);
     set_cursor(2, 1);
     put_char('a');
-    EXPECT_EQ(flushed(), cell_run(2, 1, "\x1b[0;4m", "a"));
+    EXPECT_EQ(flushed(), "\b\x1b[0;4ma") << "one column back, the rendition, the cell";
     EXPECT_EQ(editor.screen.renditions[2][0], rendition_underline);
 }
 
@@ -156,7 +158,7 @@ TEST_F(CellRuns, ClearToEndOfLineBlanksUpToTheLastUsedColumn) {
     draw(6, 1, "hello");
     set_cursor(6, 3);
     clear_to_eol();
-    EXPECT_EQ(flushed(), cell_run(6, 3, normal, "   "));
+    EXPECT_EQ(flushed(), "\b\b\b   ") << "three columns back from where hello left the cursor";
     EXPECT_EQ(editor.cursor_col, 3);
     EXPECT_EQ(editor.screen.last_column[6], 2);
     EXPECT_EQ(row_text(6, 1, 6), "he    ");
@@ -172,7 +174,7 @@ TEST_F(CellRuns, ClearToEndOfLineUsesTheCurrentRendition) {
     set_rendition(rendition_bold);
     set_cursor(24, 4);
     clear_to_eol();
-    EXPECT_EQ(flushed(), cell_run(24, 4, "\x1b[0;1m", "      "));
+    EXPECT_EQ(flushed(), "\x1b[6D\x1b[0;1m      ");
     EXPECT_EQ(editor.screen.renditions[24][8], rendition_bold);
     EXPECT_EQ(editor.screen.last_column[24], 3);
 }
@@ -210,7 +212,8 @@ TEST_F(CellRuns, EightBitCellsGoOutAsLatin1OrUtf8AndControlsNever) {
             editor.terminal_utf8 = utf8;
             set_cursor(1, 1);
             put_char(c.ch);
-            EXPECT_EQ(flushed(), cell_run(1, 1, normal, utf8 ? c.utf8 : c.eight_bit));
+            // The cursor stands on column 1 of row 1 already.
+            EXPECT_EQ(flushed(), std::string(utf8 ? c.utf8 : c.eight_bit));
             EXPECT_EQ(editor.screen.characters[1][0], c.ch) << "the image keeps the byte";
         }
     }

@@ -55,6 +55,8 @@ TEST_F(PlaceCursor, TakesTheCheapestMoveTheRulesAllow) {
         draw(13, 1, letters);
         if (c.reverse_col != 0) draw(c.to_row, c.reverse_col, letters.substr(c.reverse_col - 1, 1),
                                      rendition_reverse);
+        send_rendition(0);  // the terminal in the normal rendition, as the cases assume
+        flushed();
         editor.terminal_row = c.from_row;
         editor.terminal_col = c.from_col;
         editor.region_top = 1;

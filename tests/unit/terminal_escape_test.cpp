@@ -25,9 +25,9 @@ TEST_F(EscapeChannel, AFullBufferWritesThePendingRunFirst) {
     put_char('a');
     out_string(std::string(escape_buffer_limit, 'x'));
     out_char('y');
-    EXPECT_EQ(fake_platform::take_output(),
-              cell_run(2, 1, normal, "a") + std::string(escape_buffer_limit, 'x'));
-    EXPECT_EQ(flushed(), "y");
+    const std::string run = "\n\ra";  // a line feed reaches row 2 from the home position
+    EXPECT_EQ(fake_platform::take_output(), run + std::string(escape_buffer_limit - run.size(), 'x'));
+    EXPECT_EQ(flushed(), std::string(run.size(), 'x') + "y");
 }
 
 TEST_F(EscapeChannel, LongBurstsGoOutInPiecesOf1023) {
@@ -78,12 +78,14 @@ TEST_F(EscapeChannel, StartAndEndSetAndResetTheModes) {
     fake_platform::set_terminal_utf8(true);
     terminal_start();
     EXPECT_EQ(fake_platform::take_output(), "") << "start-up modes wait for the first flush";
-    EXPECT_EQ(flushed(), "\x1b[?7l\x1b[?3l\x1b=\x1b[0m");
+    // The alternate screen and bracketed paste on; no column mode request, which would
+    // resize a terminal that obeys it.
+    EXPECT_EQ(flushed(), "\x1b[?1049h\x1b[?7l\x1b=\x1b[?2004h\x1b[0m");
     EXPECT_TRUE(editor.terminal_utf8);
     EXPECT_EQ(editor.terminal_rendition, 0);
 
     terminal_end();
-    EXPECT_EQ(fake_platform::take_output(), "\x1b[0m\x1b[?3l\x1b>\x1b[?7h");
+    EXPECT_EQ(fake_platform::take_output(), "\x1b[0m\x1b[?3l\x1b>\x1b[?7h\x1b[?2004l\x1b[?1049l");
 }
 
 TEST_F(EscapeChannel, TheColumnModes) {

@@ -110,7 +110,7 @@ TEST_F(ScrollWindow, AfterAScrollCellsAreComparedWithTheMovedRows) {
     EXPECT_EQ(fake_platform::take_output(), "") << "row 3 shows row 4's text already";
     set_cursor(22, 1);
     put_string("new");
-    EXPECT_EQ(flushed(), cell_run(22, 1, normal, "new"));
+    EXPECT_EQ(flushed(), "new") << "the scroll left the cursor at the start of row 22";
 }
 
 }  // namespace

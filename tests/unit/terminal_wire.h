@@ -36,13 +36,15 @@ protected:
     }
 };
 
-// One cell run as it goes on the wire: save cursor, address, rendition, the glyphs,
-// restore cursor. sgr is the rendition sequence, e.g. "\x1b[0m".
+// One cell run as it goes on the wire when the terminal's cursor must be addressed to its
+// first cell: the address, the rendition sequence where the terminal has another
+// rendition, the glyphs. sgr is that sequence, e.g. "\x1b[0;1m", or normal.
 inline std::string cell_run(int row, int col, std::string_view sgr, std::string_view glyphs) {
-    return "\x1b" "7\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" +
-           std::string(sgr) + std::string(glyphs) + "\x1b" "8";
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H" + std::string(sgr) +
+           std::string(glyphs);
 }
 
-inline constexpr std::string_view normal = "\x1b[0m";
+// The terminal starts in the normal rendition: a run in it needs no rendition sequence.
+inline constexpr std::string_view normal = "";
 
 }  // namespace vorn::testing
