@@ -709,7 +709,7 @@ std::uint8_t read_raw_key() {
     if (editor.paste_end_due > 0) {
         const auto byte = static_cast<std::uint8_t>(paste_end_marker[paste_end_marker.size() -
                                                                      static_cast<std::size_t>(editor.paste_end_due--)]);
-        record(current_state(), byte);
+        record(state, byte);
         return byte;
     }
     if (!editor.keys_read_ahead.empty()) {

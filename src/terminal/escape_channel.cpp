@@ -74,6 +74,7 @@ void send_rendition(std::int8_t bits) {
 }
 
 void blank_in_normal_rendition() {
+    commit_cell_run();  // the pending cells set the rendition the terminal will have
     if (editor.terminal_rendition != 0) send_rendition(0);
 }
 

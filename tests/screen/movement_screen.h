@@ -35,10 +35,18 @@ protected:
     // terminal's cursor stands on the cursor row at the cursor's column.
     void expect_same_as_full_redisplay() {
         const ScreenImage shown = editor.screen;
+        // The redraw's bytes never reach the terminal: what the editor knows of the
+        // terminal's cursor and rendition stays as it was.
+        const std::int16_t row = editor.terminal_row;
+        const std::int16_t column = editor.terminal_col;
+        const std::int8_t rendition = editor.terminal_rendition;
         editor.screen = {};
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
         editor.run = {};
         editor.escapes = {};
+        editor.terminal_row = row;
+        editor.terminal_col = column;
+        editor.terminal_rendition = rendition;
         for (int row = first_window_row; row <= last_window_row; ++row) {
             EXPECT_EQ(shown.characters[row], editor.screen.characters[row]) << "row " << row;
             EXPECT_EQ(shown.renditions[row], editor.screen.renditions[row]) << "row " << row;
