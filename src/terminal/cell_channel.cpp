@@ -98,13 +98,8 @@ void write_cell(char32_t ch, const CellMarks& marks) {
     CellMarks& shown_marks = editor.screen.marks[r][cell];
     CellRun& run = editor.run;
 
-<<<<<<< HEAD
     if (shown == ch && shown_rendition == editor.rendition && shown_marks == marks) {
-        if (run.count > 0) flush_output();  // the run cannot jump over the cell
-=======
-    if (shown == ch && shown_rendition == editor.rendition) {
         commit_cell_run();  // the run cannot jump over the cell
->>>>>>> 5c7b675 (Alternate screen and bracketed paste on at start, off at every end, the fatal message on the shell's screen; pasted text goes in as it is; cell runs without ESC 7/8: the cursor tracked, the shortest motion, SGR only on change, one write per flush)
         ++editor.cursor_col;
         return;
     }
