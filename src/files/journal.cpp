@@ -720,18 +720,22 @@ std::uint8_t read_raw_key() {
         return byte;
     }
     for (;;) {
-        const std::optional<std::uint8_t> byte = platform::read_keyboard_byte();
+        // One wait and one read take every byte waiting; the first is the key, the rest
+        // wait in the read-ahead.
+        std::array<std::uint8_t, 4096> bytes;
+        const std::size_t got = platform::read_keyboard_bytes(bytes.data(), bytes.size());
         // A hang-up or terminate signal ends the run as a fatal error does: the journals
         // stay for recovery.
         if (platform::termination_requested()) fatal_error("Terminated by signal");
         if (platform::take_resize_notice()) follow_terminal_size();
-        if (!byte) {
+        if (got == 0) {
             flush_output();
             continue;
         }
+        editor.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data() + 1), got - 1);
         record_screen_size(state);
-        record(state, *byte);
-        return *byte;
+        record(state, bytes[0]);
+        return bytes[0];
     }
 }
 

@@ -3,6 +3,7 @@
 // links the POSIX implementation; the unit tests link a fake with the same functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,9 @@ bool terminal_is_utf8();
 // becomes set, or a resize notice arrives, while it waits: its caller checks both.
 // keyboard_byte_waiting is true after a termination as well, since a read would not wait.
 std::optional<std::uint8_t> read_keyboard_byte();
+// The same wait, then every byte waiting, up to room, in one read; 0 where
+// read_keyboard_byte gives nothing.
+std::size_t read_keyboard_bytes(std::uint8_t* into, std::size_t room);
 bool keyboard_byte_waiting();
 // Waits for a resize notice or a termination, leaving the keyboard's bytes where they are.
 void wait_for_signal();

@@ -102,17 +102,22 @@ bool terminal_is_utf8() {
     return utf8;
 }
 
-std::optional<std::uint8_t> read_keyboard_byte() {
+std::size_t read_keyboard_bytes(std::uint8_t* into, std::size_t room) {
     while (!signal_noted()) {
         if (!wait_for_keyboard(true)) continue;
-        unsigned char byte = 0;
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-        if (got == 1) return byte;
+        const ssize_t got = ::read(STDIN_FILENO, into, room);
+        if (got > 0) return static_cast<std::size_t>(got);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         // End of input or a read error: the terminal has hung up, as SIGHUP would say.
         termination_flag = 1;
     }
-    return std::nullopt;
+    return 0;
+}
+
+std::optional<std::uint8_t> read_keyboard_byte() {
+    std::uint8_t byte = 0;
+    if (read_keyboard_bytes(&byte, 1) == 0) return std::nullopt;
+    return byte;
 }
 
 void wait_for_signal() {

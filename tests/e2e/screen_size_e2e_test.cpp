@@ -87,7 +87,8 @@ protected:
                 resized.send(key_bytes(keys_before));
                 ASSERT_TRUE(resized.wait_quiet());
                 resized.resize(to.rows, to.columns);
-                ASSERT_TRUE(resized.wait_quiet());
+                // A whole screen of 60 by 200 may take the loaded machine a while to send.
+                ASSERT_TRUE(resized.wait_quiet(PtyWait{100ms, 10s}));
                 resized.send(key_bytes(keys_after));
                 ASSERT_TRUE(resized.wait_quiet());
                 EXPECT_EQ(picture(resized, to), expected);

@@ -86,6 +86,15 @@ std::optional<std::uint8_t> read_keyboard_byte() {
     return byte;
 }
 
+// The fake keyboard has one byte waiting at a time, so that tests see each key taken.
+std::size_t read_keyboard_bytes(std::uint8_t* into, std::size_t room) {
+    if (room == 0) return 0;
+    const std::optional<std::uint8_t> byte = read_keyboard_byte();
+    if (!byte) return 0;
+    *into = *byte;
+    return 1;
+}
+
 void wait_for_signal() {
     if (termination || resize_noticed) return;
     // A wait that nothing would end is a fault of the test.
