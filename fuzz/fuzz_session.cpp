@@ -20,7 +20,12 @@ namespace {
 constexpr std::int64_t check_point_limit = 20000;
 std::int64_t check_points = 0;
 
-bool bounded_check_point() { return ++check_points > check_point_limit; }
+// Stops the command text as an interruption does: through the abort flag.
+bool bounded_check_point() {
+    if (++check_points <= check_point_limit) return false;
+    editor.aborted = true;
+    return true;
+}
 
 void enter_private_folder() {
     static const bool entered = [] {

@@ -40,11 +40,13 @@ void perform_movement() {
 // Runs the body that starts at `body` count times, or until the abort flag for count 0.
 // Each run ends at the ")" that closes the body, so COM is left just after it.
 void repeat_body(std::int64_t body, std::int16_t count) {
+    // An empty body, or one cut off by the end of the text, performs no element: every run
+    // of the body is a check point of its own, so ^C stops nested repetitions of nothing too.
     if (count == 0) {
-        while (!editor.aborted) run_commands(body);
+        while (!editor.aborted && !interruption_point()) run_commands(body);
         return;
     }
-    for (std::int16_t run = 0; run < count && !editor.aborted; ++run) run_commands(body);
+    for (std::int16_t run = 0; run < count && !editor.aborted && !interruption_point(); ++run) run_commands(body);
 }
 
 enum class ElementEnd : std::int8_t { next, leave_level };

@@ -178,6 +178,16 @@ TEST_F(Commands, ControlCInterruptsACommandWithoutEndAndKeepsTheKeysAroundIt) {
     EXPECT_EQ(read_raw_key(), 'z');
 }
 
+TEST_F(Commands, ControlCInterruptsARepetitionWithoutABody) {
+    for (const char* endless : {"0(", "0()"}) {
+        SCOPED_TRACE(endless);
+        fresh_editor();
+        fake_platform::type("\x03");
+        run(endless);
+        EXPECT_EQ(message_line(), "Interrupted");
+    }
+}
+
 TEST_F(Commands, ControlCInterruptsALongSearch) {
     set_text(std::string(3'000'000, 'a') + "b\n");
     fake_platform::type("\x03");
