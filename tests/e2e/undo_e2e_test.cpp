@@ -22,6 +22,12 @@ protected:
         for (int row = cursor_row; row < cursor_row + count; ++row) rows += session->row(row) + "\n";
         return rows;
     }
+    // The rows from the cursor row down as expected, waited for a little (a loaded machine
+    // may show the redraw of a large change after the editor seemed quiet).
+    void expect_rows_from_cursor(const std::string& expected) {
+        for (int wait = 0; wait < 20 && rows_from_cursor(4) != expected; ++wait) session->wait_quiet();
+        EXPECT_EQ(rows_from_cursor(4), expected);
+    }
     void leave_unchanged() {
         session->send(key_bytes("<C-q>"));
         ASSERT_TRUE(session->wait_exit());
@@ -49,13 +55,13 @@ TEST_F(UndoSession, OneKeyThatChangesMuchIsUndoneAndRedoneInOneStep) {
         const std::string before = rows_from_cursor(4);
         const int column = session->cursor_column();
         type(c.keys);
-        EXPECT_EQ(rows_from_cursor(4), c.changed);
+        expect_rows_from_cursor(c.changed);
         type("<C-z>");
-        EXPECT_EQ(rows_from_cursor(4), before);
+        expect_rows_from_cursor(before);
         EXPECT_EQ(session->cursor_column(), column);
         EXPECT_FALSE(shows_modified());
         type("<C-y>");
-        EXPECT_EQ(rows_from_cursor(4), c.changed);
+        expect_rows_from_cursor(c.changed);
         EXPECT_TRUE(shows_modified());
         type("<C-z><C-z>");
         EXPECT_EQ(session->row(24), "Nothing to undo");
