@@ -95,6 +95,19 @@ TEST_F(UndoSession, TypingReturnAndLineDeleteAreThreeSteps) {
     EXPECT_EQ(session->row(cursor_row + 1), "second line");
 }
 
+TEST_F(UndoSession, ABracketedPasteIsOneStep) {
+    start_on("text\n");
+    type("ab");
+    session->send("\x1b[200~pasted\nlines\x1b[201~");
+    session->wait_quiet();
+    EXPECT_EQ(session->row(cursor_row - 1), "abpasted");
+    EXPECT_EQ(session->row(cursor_row), "linestext");
+    type("<C-z>");
+    EXPECT_EQ(session->row(cursor_row), "abtext");
+    type("<C-z>");
+    EXPECT_EQ(session->row(cursor_row), "text");
+}
+
 TEST_F(UndoSession, UndoingBackToTheSavedTextClearsTheModifiedFlag) {
     start_on("text\n");
     type("a<C-s>");
