@@ -9,7 +9,8 @@ namespace vorn {
 int run_editor(std::span<const char* const> arguments);
 
 // Connects the hooks through which the lower folders reach the upper ones: the fatal end's
-// work and the journal as the keyboard's byte source. Start-up calls it first.
+// work, the journal as the keyboard's byte source, "Working..." and the edit history of the
+// store's changes. Start-up calls it first.
 void connect_program_hooks();
 
 }  // namespace vorn

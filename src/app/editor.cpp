@@ -13,6 +13,7 @@
 #include "core/regular_file.h"
 #include "dispatch/dispatch.h"
 #include "display/display.h"
+#include "editing/editing.h"
 #include "files/files.h"
 #include "movement/movement.h"
 #include "platform/platform.h"
@@ -160,6 +161,9 @@ void restore_screen() {
 void connect_program_hooks() {
     set_fatal_end_hook(end_fatally);
     set_key_byte_source(read_raw_key);
+    // The store pulls blocks and changes text without knowing the screen or the history.
+    set_working_hook(show_working);
+    set_change_hooks(edit_history_hooks());
     set_keyboard_questions({journal_interruption_point, journal_key_waiting, journal_key_waiting_at_point});
 }
 

@@ -12,13 +12,6 @@
 #include "terminal/terminal.h"
 
 namespace vorn {
-namespace {
-
-// The store pulls blocks without knowing the screen; "Working..." reaches it through the
-// hook, connected as soon as the display is part of the program.
-const bool working_hook_connected = (set_working_hook(show_working), true);
-
-}  // namespace
 
 void show_separator() {
     const DrawingPlace saved;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "buffer/buffer.h"
 #include "core/editor_state.h"
 
 namespace vorn {
@@ -91,6 +92,8 @@ void begin_key_step(bool typing);
 // The current buffer's text is as its file now (just saved): clears the modified flag, and
 // undoing or redoing back to this text clears it again.
 void mark_buffer_saved();
+// The store's change hooks that keep each main buffer's history; start-up connects them.
+ChangeHooks edit_history_hooks();
 // The current buffer holds a text just loaded: its history starts afresh.
 void start_history_afresh();
 // "UNDO": takes back the last repeat_count steps of the current buffer, text, cursor and

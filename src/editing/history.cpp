@@ -153,8 +153,6 @@ void forget_history(TextBuffer& b) {
     if (const std::optional<std::size_t> i = main_index(b)) reset_history(*i);
 }
 
-const bool change_hooks_connected =
-    (set_change_hooks({record_removing, record_inserting, forget_history}), true);
 
 void close_step(std::size_t i) {
     EditHistory& h = editor.histories[i];
@@ -255,5 +253,7 @@ void undo_step_command() {
 void redo_step_command() {
     if (!move_through_history(true)) show_error("Nothing to redo");
 }
+
+ChangeHooks edit_history_hooks() { return {record_removing, record_inserting, forget_history}; }
 
 }  // namespace vorn

@@ -15,7 +15,7 @@ void CommandTest::SetUp() {
 
 void CommandTest::fresh_editor() {
     vorn::testing::reset_editor();
-    empty_all_buffers();
+    set_working_hook(nullptr);  // as the store's tests have it: no "Working..." on row 24
     open_all_buffers();
     editor.current_text = &main_buffers[0];
     set_key_source(read_key);
