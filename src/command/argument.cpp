@@ -5,6 +5,7 @@
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "terminal/keyboard.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
@@ -34,10 +35,11 @@ bool argument_from_command_text() {
     }
 }
 
-void type_argument_char(std::uint8_t ch) {
-    if (editor.argument_text.size() == argument_capacity) return ring_bell();  // it holds no more
-    editor.argument_text.push_back(static_cast<char>(ch));
-    echo_input_char(ch);
+void type_argument_char(std::string_view bytes) {
+    // The argument holds no more.
+    if (editor.argument_text.size() + bytes.size() > argument_capacity) return ring_bell();
+    editor.argument_text += bytes;
+    echo_input_text(bytes);
 }
 
 bool argument_typed(std::string_view prompt) {
@@ -57,13 +59,14 @@ bool argument_typed(std::string_view prompt) {
             return false;
         } else if (key == del_key) {
             if (!editor.argument_text.empty()) {
-                unecho_input_char(static_cast<std::uint8_t>(editor.argument_text.back()));
-                editor.argument_text.pop_back();
+                const Character last = last_character(editor.argument_text);
+                unecho_input_char(last);
+                editor.argument_text.resize(editor.argument_text.size() - static_cast<std::size_t>(last.length));
             }
         } else if (key == quote_key) {
-            if (const std::optional<std::uint8_t> quoted = read_quoted_key()) type_argument_char(*quoted);
+            if (const std::optional<std::uint8_t> quoted = read_quoted_key()) type_argument_char(std::string(1, static_cast<char>(*quoted)));
         } else {
-            type_argument_char(static_cast<std::uint8_t>(key));
+            type_argument_char(key_text(key));
         }
     }
 }

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "command/command.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 
 namespace vorn {
@@ -36,9 +38,13 @@ MessageInput begin_message_input();
 void begin_typing(MessageInput& input);
 // Shows a typed or inserted character: control characters by their names ("<HT>"),
 // characters without a glyph in their display form, the others as themselves.
-void echo_input_char(std::uint8_t ch);
+void echo_input_char(const Character& c);
+// The same for the one character of a typed key's bytes.
+void echo_input_text(std::string_view bytes);
+// The bytes a character key types: its code, or a typed UTF-8 character's sequence.
+std::string key_text(std::int16_t key);
 // Blanks the columns that echo_input_char used for ch, the last thing shown.
-void unecho_input_char(std::uint8_t ch);
+void unecho_input_char(const Character& c);
 // Gives the caller back its cursor and rendition.
 void restore_place(const MessageInput& input);
 // The input ended well: the caller's place back, the prompt and answer left visible until

@@ -5,6 +5,7 @@
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "terminal/keyboard.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
@@ -15,11 +16,9 @@ namespace {
 constexpr std::string_view tab_name = "<HT>";
 constexpr std::string_view cancel_hint = "Esc Esc or ^C cancels";
 
-std::int16_t echo_width(std::uint8_t ch) {
-    if (draws_as_itself(ch)) return 1;
-    if (ch == '\t') return static_cast<std::int16_t>(tab_name.size());
-    DisplayFormText form;
-    return display_form(ch, form);
+std::int64_t echo_width(const Character& c) {
+    if (c.code == '\t') return static_cast<std::int64_t>(tab_name.size());
+    return character_width(c, editor.cursor_col);
 }
 
 }  // namespace
@@ -39,19 +38,26 @@ void begin_typing(MessageInput& input) {
     show_leave_hint(cancel_hint);
 }
 
-void echo_input_char(std::uint8_t ch) {
-    if (draws_as_itself(ch)) return put_char(ch);
-    if (ch == '\t') return put_string(tab_name);
-    DisplayFormText form;
-    const std::int16_t width = display_form(ch, form);
-    put_string(std::string_view(form.data(), static_cast<std::size_t>(width)));
+void echo_input_char(const Character& c) {
+    if (c.code == '\t') return put_string(tab_name);
+    put_text_character(c);
 }
 
-void unecho_input_char(std::uint8_t ch) {
-    const std::int16_t width = echo_width(ch);
+void echo_input_text(std::string_view bytes) {
+    echo_input_char(decode_character(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                     editor.text_mode));
+}
+
+std::string key_text(std::int16_t key) {
+    if (key == typed_character_key) return editor.typed_character;
+    return std::string(1, static_cast<char>(key));
+}
+
+void unecho_input_char(const Character& c) {
+    const std::int64_t width = echo_width(c);
     const std::int64_t column = editor.cursor_col - width;
     set_cursor(message_row(), column);
-    for (std::int16_t i = 0; i < width; ++i) put_char(' ');
+    for (std::int64_t i = 0; i < width; ++i) put_char(' ');
     set_cursor(message_row(), column);
 }
 

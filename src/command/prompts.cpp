@@ -6,11 +6,13 @@
 #include <string>
 
 #include "buffer/buffer.h"
+#include "buffer/characters.h"
 #include "command/command.h"
 #include "command/command_internal.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "display/display.h"
+#include "terminal/keyboard.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
@@ -81,9 +83,9 @@ bool answer_key_prompts() {
     return true;
 }
 
-void type_answer_char(std::uint8_t ch) {
-    insert_char(com_buffer, ch);
-    echo_input_char(ch);
+void type_answer_char(std::string_view bytes) {
+    insert_text(com_buffer, bytes);
+    echo_input_text(bytes);
 }
 
 // Keys typed at a text prompt go into COM at its position until Return or function key 16
@@ -101,9 +103,9 @@ bool type_answer(const MessageInput& input) {
             return true;
         } else if (key == del_key) {
             if (com_buffer.position != start) {
-                const std::uint8_t ch = prev_char(com_buffer);
-                delete_next_char(com_buffer);
-                unecho_input_char(ch);
+                const Character c = prev_character(com_buffer);
+                delete_chars(com_buffer, c.length);
+                unecho_input_char(c);
             }
         } else if (is_cancel_key(key, false)) {
             cancel_message_input(input);
@@ -112,9 +114,10 @@ bool type_answer(const MessageInput& input) {
             const KeyReference entry = key_reference_of(key);
             type_key_definition(entry.table, entry.number);
         } else if (key == quote_key) {
-            if (const std::optional<std::uint8_t> quoted = read_quoted_key()) type_answer_char(*quoted);
+            if (const std::optional<std::uint8_t> quoted = read_quoted_key())
+                type_answer_char(std::string(1, static_cast<char>(*quoted)));
         } else {
-            type_answer_char(static_cast<std::uint8_t>(key));
+            type_answer_char(key_text(key));
         }
     }
 }
@@ -141,10 +144,12 @@ void type_key_definition(KeyTable table, std::int16_t index) {
     const StoredText entry = key_entry(table, index);
     if (entry.position == 0) return;
     seek(pad_buffer, entry.position);
-    for (std::int64_t i = 0; i < entry.length; ++i) {
-        const std::uint8_t ch = next_char(pad_buffer);
-        insert_char(com_buffer, ch);
-        echo_input_char(ch);
+    const std::int64_t end = entry.position + entry.length;
+    while (pad_buffer.position < end) {
+        const Character c = next_character(pad_buffer);
+        CharacterBytes bytes;
+        insert_text(com_buffer, character_bytes(c, editor.text_mode, bytes));
+        echo_input_char(c);
     }
 }
 

@@ -46,6 +46,14 @@ void start_new_text(StoredText& slot) {
 }  // namespace
 
 StoredText& key_entry(KeyTable table, std::int16_t index) {
+    // A key that no table holds (a character typed in UTF-8) has an empty entry of its
+    // own, made empty again at every look-up, so it reads as unprogrammed.
+    const bool function_table = table == KeyTable::f || table == KeyTable::gf;
+    if (index < 0 || index >= (function_table ? function_key_entries : character_key_entries)) {
+        static StoredText no_entry;
+        no_entry = {};
+        return no_entry;
+    }
     switch (table) {
         case KeyTable::a: return editor.keys_a[index];
         case KeyTable::f: return editor.keys_f[index];

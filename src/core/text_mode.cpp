@@ -71,6 +71,22 @@ Character decode_character(const std::uint8_t* bytes, std::size_t available, Tex
     return {code, form.length, true};
 }
 
+Character last_character(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t size = text.size();
+    // The earliest start within a sequence's reach whose character ends the text.
+    for (std::size_t back = std::min<std::size_t>(size, longest_character); back > 1; --back) {
+        const Character c = decode_character(bytes + size - back, back, editor.text_mode);
+        if (c.well_formed && static_cast<std::size_t>(c.length) == back) return c;
+    }
+    return decode_character(bytes + size - 1, 1, editor.text_mode);
+}
+
+std::int16_t utf8_sequence_length(std::uint8_t lead) {
+    const std::int16_t length = lead_form(lead).length;
+    return length == 0 ? 1 : length;
+}
+
 std::string_view encode_character(char32_t code, TextMode mode, CharacterBytes& bytes) {
     const auto put = [&](std::size_t i, char32_t value) { bytes[i] = static_cast<char>(value); };
     if (mode == TextMode::latin1 || code < 0x80) {

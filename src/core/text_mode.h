@@ -29,6 +29,12 @@ struct Character {
 // else is the one byte, not well formed.
 Character decode_character(const std::uint8_t* bytes, std::size_t available, TextMode mode);
 
+// The last character of text (not empty), as a backward scan of the text store finds it.
+Character last_character(std::string_view text);
+
+// The bytes of the UTF-8 sequence that lead starts; 1 for a byte that starts none.
+std::int16_t utf8_sequence_length(std::uint8_t lead);
+
 // The bytes of code in mode (UTF-8, or the one Latin-1 byte of a code below 256).
 using CharacterBytes = std::array<char, longest_character>;
 std::string_view encode_character(char32_t code, TextMode mode, CharacterBytes& bytes);

@@ -33,8 +33,7 @@ void insert_text_argument() {
     insert_text(text, editor.argument_text);
     adjust_marks(n);
     reset_range();
-    editor.entity_count = static_cast<std::int16_t>(n);
-    character_entity();
+    byte_span_entity(n);
     show_insertion(editor.range_end_line - editor.line_number);
     apply_movement();
     mark_buffer_modified();

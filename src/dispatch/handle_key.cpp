@@ -1,5 +1,7 @@
 // The one step of the main loop (handle_key). A printable key inserts itself; every other
 // key has no meaning of its own and runs the definition its key table entry holds.
+#include <string>
+
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "command/command_internal.h"
@@ -51,10 +53,14 @@ void handle_key() {
         counted = true;
     }
     if (counted) editor.repeat_count = editor.count_argument;
-    const bool typed = !editor.function_key && !editor.prefixed && is_printable(k);
+    // A character typed in UTF-8 types itself even after the prefix key: no byte of it
+    // names a key definition.
+    const bool typed_character = !editor.function_key && k == typed_character_key;
+    const bool typed = typed_character || (!editor.function_key && !editor.prefixed && is_printable(k));
     begin_key_step(typed);
     if (typed) {
-        for (int i = 0; i < editor.repeat_count; ++i) self_insert(static_cast<std::uint8_t>(k));
+        const std::string bytes = typed_character ? editor.typed_character : std::string(1, static_cast<char>(k));
+        for (int i = 0; i < editor.repeat_count; ++i) type_character(bytes);
         mark_buffer_modified();
         return;
     }

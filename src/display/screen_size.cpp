@@ -54,7 +54,7 @@ bool leave_hint_shown(const ScreenImage& old) {
     // A hint wider than the old screen stood there cut at its right end.
     for (std::size_t i = 0; i < editor.leave_hint_cells; ++i) {
         const auto cell = static_cast<std::size_t>(first - 1) + i;
-        if (old.characters[row][cell] != editor.leave_hint[i]) return false;
+        if (old.characters[row][cell] != static_cast<unsigned char>(editor.leave_hint[i])) return false;
     }
     return true;
 }

@@ -80,8 +80,7 @@ void change_case_command() {
         return change_case_of_range();
     }
     if (after_search_movement()) {
-        editor.entity_count = static_cast<std::int16_t>(editor.text_registers[search_register].length);
-        character_entity();
+        byte_span_entity(editor.text_registers[search_register].length);
         if (editor.aborted) return;
         return change_case_of_range();
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <cstdio>
 
 #include "buffer/buffer.h"
@@ -19,6 +20,9 @@ struct StoredText;
 // to a new line at wrap_column when ch is not a blank and the cursor is at or right of
 // right_margin, and shows it. Does not set the modified flag: its callers do.
 void self_insert(std::uint8_t ch);
+// The same for the bytes of one typed character (in UTF-8 text, its whole sequence, or
+// stray bytes that make none, each kept).
+void type_character(std::string_view bytes);
 
 // Fills white space up to goal: while cursor_col < goal, inserts a tab when the next
 // eight-column grid stop (9, 17, 25, ...) is at or before goal, else a space.

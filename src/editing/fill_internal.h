@@ -21,8 +21,8 @@ inline std::int64_t& kept_mark(int n) {
 
 // The cursor crosses the characters up to p, forward or back, with the window kept right.
 inline void move_cursor_to(std::int64_t p) {
-    if (p >= editor.position) return move_by_characters(p - editor.position, +1);
-    move_by_characters(editor.position - p, -1);
+    if (p >= editor.position) return move_by_bytes(p - editor.position, +1);
+    move_by_bytes(editor.position - p, -1);
 }
 
 }  // namespace vorn

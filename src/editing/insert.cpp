@@ -5,6 +5,7 @@
 #include "buffer/buffer.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "editing/editing.h"
 #include "editing/insert_internal.h"
@@ -41,20 +42,16 @@ void wrap_word() {
     editor.range_start = p;
     apply_movement();
     if (editor.cursor_col > editor.left_margin) break_line_at_cursor();
-    move_by_characters(carried, +1);
+    move_by_bytes(carried, +1);
 }
 
-void show_inserted(std::uint8_t ch) {
-    DisplayFormText form{};
-    const bool itself = draws_as_itself(ch);
+void show_inserted(const Character& c) {
+    // A combining mark changes the cell before the cursor: the row is drawn again.
+    if (is_combining_mark(c)) return redisplay(0, 0);
     // Typing at the end of a line writes only the new cell; anything visible further right
     // on the row has moved and is redrawn with the row below.
-    if (editor.screen.last_column[editor.cursor_row] < editor.cursor_col) {
-        if (itself) return put_char(ch);
-        const std::int16_t width = display_form(ch, form);
-        return put_string(std::string_view(form.data(), static_cast<std::size_t>(width)));
-    }
-    editor.cursor_col += itself ? 1 : display_form(ch, form);
+    if (editor.screen.last_column[editor.cursor_row] < editor.cursor_col) return put_text_character(c);
+    editor.cursor_col += character_width(c, editor.cursor_col);
     redisplay(0, 1);
 }
 
@@ -71,18 +68,26 @@ void break_line_at_cursor() {
     insert_newline_at_cursor();
     scroll_window(-1, 1, editor.window_bottom_offset);
     redisplay(0, 1);
-    move_by_characters(1, +1);
+    move_by_bytes(1, +1);  // over the newline
     fill_to_column(editor.wrap_column);
 }
 
 void self_insert(std::uint8_t ch) {
+    const char byte = static_cast<char>(ch);
+    type_character(std::string_view(&byte, 1));
+}
+
+void type_character(std::string_view bytes) {
+    const Character c = decode_character(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                         bytes.size(), editor.text_mode);
     seek(text(), editor.position);
-    if (editor.cursor_col >= editor.right_margin && ch != ' ' && ch != '\t') wrap_word();
+    if (editor.cursor_col >= editor.right_margin && c.code != ' ' && c.code != '\t') wrap_word();
     seek(text(), editor.position);
-    adjust_marks(1);
-    insert_char(text(), ch);
-    ++editor.position;
-    show_inserted(ch);
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    adjust_marks(length);
+    insert_text(text(), bytes);
+    editor.position += length;
+    show_inserted(c);
 }
 
 void fill_to_column(std::int16_t goal) {

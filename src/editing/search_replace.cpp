@@ -14,8 +14,7 @@ void replace_found_command() {
     if (editor.previous_command_kind != CommandKind::movement || editor.entity_index != EntityKind::search)
         return show_error("Last command not search");
     reset_range();
-    editor.entity_count = static_cast<std::int16_t>(editor.text_registers[search_register].length);
-    character_entity();
+    byte_span_entity(editor.text_registers[search_register].length);
     if (editor.aborted) return;
     delete_range_to_register(other_register);
     insert_register(select_register);

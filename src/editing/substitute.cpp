@@ -21,8 +21,7 @@ bool substitute_next() {
     if (editor.aborted) return false;
     apply_movement();
     reset_range();
-    editor.entity_count = static_cast<std::int16_t>(editor.text_registers[search_register].length);
-    character_entity();
+    byte_span_entity(editor.text_registers[search_register].length);
     if (editor.aborted) return false;
     delete_range_to_register(other_register);
     insert_register(replacement_register);

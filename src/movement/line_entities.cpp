@@ -91,10 +91,16 @@ std::int64_t walk_to_goal(std::int64_t from, std::int64_t& column) {
     column = 1;
     seek(text(), p);
     while (column < editor.goal_column && p < buffer_end()) {
-        const std::uint8_t c = next_char(text());
-        if (c == newline) break;
-        column += scan::display_width(c, column);
-        ++p;
+        const Character c = next_character(text());
+        if (c.code == newline) break;
+        column += character_width(c, column);
+        p += c.length;
+    }
+    // The marks drawn over the character before stay with it.
+    while (p < buffer_end()) {
+        const Character c = next_character(text());
+        if (!is_combining_mark(c)) break;
+        p += c.length;
     }
     return p;
 }

@@ -80,9 +80,13 @@ void apply_movement();
 void move_to_range_end();
 void move_to_range_start();
 
-// Character entity and movement in one: the cursor crosses count characters forward
-// (+1) or back (-1), with the window kept right. Reports the buffer end as C does.
-void move_by_characters(std::int64_t count, std::int16_t direction);
+// The range of the length bytes after (entity_direction +1) or before the cursor, of the
+// kind of C: what commands use for a text of a known length, such as the search string.
+// Reports the buffer end as C does.
+void byte_span_entity(std::int64_t length);
+// That entity and the movement in one: the cursor crosses length bytes forward (+1) or
+// back (-1), with the window kept right.
+void move_by_bytes(std::int64_t length, std::int16_t direction);
 
 
 // --- Search (src/movement/search*.cpp) -----------------------------------------------------

@@ -1,6 +1,7 @@
 // The entities that reach a given position: characters ("C"), the two ends of the buffer
 // ("BB", "EB") and a mark ("M"). Each widens one end of the range registers and keeps
 // that end's line number by counting the newlines it crosses.
+#include "buffer/characters.h"
 #include "display/display.h"
 #include "movement/movement.h"
 #include "movement/scan.h"
@@ -40,14 +41,26 @@ void characters(std::int64_t count, bool ahead) {
 
 void character_entity() {
     editor.entity_index = EntityKind::character;
-    characters(editor.entity_count, scan::forward());
+    const std::int64_t count = editor.entity_count;
+    if (count <= 0 || !utf8_text()) return characters(count, scan::forward());
+    // Whole characters: their bytes are what the range spans.
+    TextBuffer& b = scan::text();
+    seek(b, editor.position);
+    const std::int16_t direction = scan::forward() ? +1 : -1;
+    const std::int64_t stepped = step_characters(b, count, direction);
+    const std::int64_t length = direction * (b.position - editor.position);
+    characters(stepped == count ? length : -1, scan::forward());
 }
 
-void move_by_characters(std::int64_t count, std::int16_t direction) {
+void byte_span_entity(std::int64_t length) {
+    editor.entity_index = EntityKind::character;
+    characters(length, scan::forward());
+}
+
+void move_by_bytes(std::int64_t length, std::int16_t direction) {
     editor.entity_direction = direction;
     range_at_cursor();
-    editor.entity_index = EntityKind::character;
-    characters(count, direction == +1);
+    byte_span_entity(length);
     apply_movement();
 }
 

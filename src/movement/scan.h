@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "buffer/buffer.h"
+#include "buffer/characters.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
 
@@ -23,19 +24,29 @@ inline std::uint8_t char_at(std::int64_t p) {
     return next_char(text());
 }
 
+// The whole character at p (1 <= p <= length), and the one that ends at p (p > 1).
+inline Character character_at(std::int64_t p) {
+    seek(text(), p);
+    return next_character(text());
+}
+inline Character character_before(std::int64_t p) {
+    seek(text(), p);
+    return prev_character(text());
+}
+
 // Space and tab: the blanks between words.
-constexpr bool is_blank(std::uint8_t c) { return c == ' ' || c == '\t'; }
+constexpr bool is_blank(const Character& c) { return c.code == ' ' || c.code == '\t'; }
 // Space, tab and form feed: the blanks of sentences, paragraphs and blank lines.
-constexpr bool is_white(std::uint8_t c) { return is_blank(c) || c == form_feed; }
-constexpr bool is_word_char(std::uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || (c >= 192 && c <= 254);
+constexpr bool is_white(const Character& c) { return is_blank(c) || c.code == form_feed; }
+// Letters and digits of any script, and the underscore.
+inline bool is_word_char(const Character& c) {
+    const char32_t k = c.code;
+    if (k < 0x80) return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z') || (k >= '0' && k <= '9') || k == '_';
+    return is_letter_or_digit(c);
 }
 
 // Newlines among the characters from up to to - 1 (from <= to).
 std::int64_t count_newlines(std::int64_t from, std::int64_t to);
 
-// The display width of c drawn at column: what the window gives it.
-std::int64_t display_width(std::uint8_t c, std::int64_t column);
 
 }  // namespace vorn::scan

@@ -20,6 +20,7 @@
 #include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "terminal/keyboard.h"
 #include "movement/movement.h"
@@ -116,9 +117,34 @@ void end_of_search(std::string_view reached) {
 
 enum class Comparison : std::int8_t { equal, different, cut_off };
 
+Character first_character(std::string_view text_bytes) {
+    return decode_character(reinterpret_cast<const std::uint8_t*>(text_bytes.data()), text_bytes.size(),
+                            editor.text_mode);
+}
+
+// Two characters that search takes for the same: equal in their upper-case forms (a stray
+// byte matches only itself).
+bool same_folded(const Character& a, const Character& b) {
+    return a.well_formed == b.well_formed && upper_case(a).code == upper_case(b).code;
+}
+
+// In UTF-8 text, the whole search string against the text from the candidate on, one
+// character at a time.
+Comparison compare_characters(std::string_view searched, std::int64_t candidate) {
+    seek(text(), candidate);
+    while (!searched.empty()) {
+        if (text().position > text().length) return Comparison::cut_off;
+        const Character wanted = first_character(searched);
+        searched.remove_prefix(static_cast<std::size_t>(wanted.length));
+        if (!same_folded(next_character(text()), wanted)) return Comparison::different;
+    }
+    return Comparison::equal;
+}
+
 // The rest of the search string against the text after the candidate, both folded. Never
 // reads past the buffer's end: an occurrence that would run beyond it is cut off.
 Comparison compare_after(std::string_view searched, std::int64_t candidate) {
+    if (utf8_text()) return compare_characters(searched, candidate);
     seek(text(), candidate + 1);
     for (std::size_t i = 1; i < searched.size(); ++i) {
         if (text().position > text().length) return Comparison::cut_off;
@@ -173,13 +199,24 @@ void search_backward(std::string_view searched, Candidate c) {
     }
 }
 
+// The first bytes of the search string's first character in its two cases: what the
+// scan for a candidate looks for.
+Candidate candidate_of(std::string_view searched) {
+    const auto first = static_cast<std::uint8_t>(searched.front());
+    if (!utf8_text()) return {first, other_case(first)};
+    const Character c = first_character(searched);
+    const Character upper = upper_case(c);
+    const Character other = upper == c ? lower_case(c) : upper;
+    CharacterBytes bytes;
+    return {first, static_cast<std::uint8_t>(character_bytes(other, TextMode::utf8, bytes).front())};
+}
+
 }  // namespace
 
 void search_step() {
     const std::string searched = stored_text(editor.text_registers[search_register]);
     if (searched.empty()) return;
-    const auto first = static_cast<std::uint8_t>(searched.front());
-    const Candidate c{first, other_case(first)};
+    const Candidate c = candidate_of(searched);
     if (scan::forward()) return search_forward(searched, c);
     search_backward(searched, c);
 }

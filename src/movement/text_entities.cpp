@@ -10,14 +10,15 @@ namespace vorn {
 namespace {
 
 using scan::buffer_end;
-using scan::char_at;
+using scan::character_at;
+using scan::character_before;
 using scan::form_feed;
 using scan::is_blank;
 using scan::is_white;
 using scan::is_word_char;
 
-constexpr bool is_terminator(std::uint8_t c) { return c == newline || c == '.' || c == ';'; }
-constexpr bool is_white_or_newline(std::uint8_t c) { return is_white(c) || c == newline; }
+constexpr bool is_terminator(const Character& c) { return c.code == newline || c.code == '.' || c.code == ';'; }
+constexpr bool is_white_or_newline(const Character& c) { return is_white(c) || c.code == newline; }
 
 // The forward end of a step: a position and its line number, moved one character at a time.
 struct Ahead {
@@ -25,10 +26,11 @@ struct Ahead {
     std::int64_t line = editor.range_end_line;
 
     bool at_end() const { return p >= buffer_end(); }
-    std::uint8_t peek() const { return char_at(p); }
+    Character peek() const { return character_at(p); }
     void pass() {
-        if (peek() == newline) ++line;
-        ++p;
+        const Character c = peek();
+        if (c.code == newline) ++line;
+        p += c.length;
     }
     // Passes the characters that satisfy the test; stops before the first other one or
     // at the end of the buffer.
@@ -48,10 +50,11 @@ struct Behind {
     std::int64_t line = editor.range_start_line;
 
     bool at_start() const { return p <= 1; }
-    std::uint8_t before() const { return char_at(p - 1); }
+    Character before() const { return character_before(p); }
     void back() {
-        if (before() == newline) --line;
-        --p;
+        const Character c = before();
+        if (c.code == newline) --line;
+        p -= c.length;
     }
     template <typename Test>
     void back_while(Test test) {
@@ -66,7 +69,7 @@ struct Behind {
 void word_forward() {
     Ahead a;
     if (a.at_end()) return show_error("End of buffer reached");
-    const std::uint8_t first = a.peek();
+    const Character first = a.peek();
     a.pass();
     // A word passes its letters and the blanks after it; any other character (punctuation,
     // a newline) is a word of its own and takes only the blanks after it.
@@ -82,7 +85,7 @@ void word_reverse() {
     // The first non-blank met: a word is passed whole; any other character (punctuation,
     // a newline) alone.
     if (!b.at_start()) {
-        const std::uint8_t c = b.before();
+        const Character c = b.before();
         b.back();
         if (is_word_char(c)) b.back_while(is_word_char);
     }
@@ -93,7 +96,7 @@ void sentence_forward() {
     Ahead a;
     if (a.at_end()) return show_error("End of buffer reached");
     while (!a.at_end()) {
-        const std::uint8_t c = a.peek();
+        const Character c = a.peek();
         a.pass();
         if (is_terminator(c)) break;
     }
@@ -122,8 +125,8 @@ void sentence_reverse() {
     if (b.at_start() || !back_to_text(b)) return show_error("Beginning of buffer reached");
     // The sentence's own "." or ";" belongs to it: the search for the terminator before
     // the sentence starts below its last character. No newline is crossed from here on.
-    --b.p;
-    b.back_while([](std::uint8_t c) { return !is_terminator(c); });
+    b.back();
+    b.back_while([](const Character& c) { return !is_terminator(c); });
     start_before_text(b);
 }
 
@@ -132,12 +135,12 @@ void paragraph_forward() {
     Ahead a;
     if (a.at_end()) return show_error("End of buffer reached");
     for (;;) {
-        a.pass_while([](std::uint8_t c) { return c != newline; });
+        a.pass_while([](const Character& c) { return c.code != newline; });
         if (a.at_end()) break;
         a.pass();  // the newline: the next line begins
         a.pass_while(is_white);
         if (a.at_end()) break;
-        if (a.peek() == newline) {
+        if (a.peek().code == newline) {
             // A blank line: pass it and all that follow, up to the next line with text.
             a.pass_while(is_white_or_newline);
             break;
@@ -151,13 +154,13 @@ void paragraph_reverse() {
     if (b.at_start() || !back_to_text(b)) return show_error("Beginning of buffer reached");
     // Line by line back through the lines with text, up to a blank line or the start.
     for (;;) {
-        b.back_while([](std::uint8_t c) { return c != newline; });
+        b.back_while([](const Character& c) { return c.code != newline; });
         if (b.at_start()) break;
         // b stands at a line start after a newline; the line before it is blank when only
         // blanks lie between it and the newline (or the buffer start) before that.
         Behind above{b.p - 1, b.line - 1};
         above.back_while(is_white);
-        if (above.at_start() || above.before() == newline) break;
+        if (above.at_start() || above.before().code == newline) break;
         b = above;
     }
     start_before_text(b);

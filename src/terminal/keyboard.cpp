@@ -8,9 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/editor_state.h"
+#include "core/text_mode.h"
 #include "platform/platform.h"
 
 namespace vorn {
@@ -26,6 +29,15 @@ bool never_stop() { return false; }
 bool keyboard_has_byte() { return platform::keyboard_byte_waiting(); }
 
 KeyboardQuestions keyboard_questions{never_stop, keyboard_has_byte, keyboard_has_byte};
+
+// The byte a typed character could not take, else the next byte from the source.
+std::uint8_t next_key_byte() {
+    if (const std::optional<std::uint8_t> ahead = editor.key_byte_ahead) {
+        editor.key_byte_ahead.reset();
+        return *ahead;
+    }
+    return key_byte_source();
+}
 
 // A key sequence as the bytes that follow its ESC, and the function key number it sends.
 struct KeySequence {
@@ -104,7 +116,7 @@ void keep(std::string& sequence, std::uint8_t c) {
 // for typed characters. The console's ESC [ [ letter ends at its letter.
 void read_control_sequence(std::string& sequence) {
     for (;;) {
-        const std::uint8_t c = key_byte_source();
+        const std::uint8_t c = next_key_byte();
         keep(sequence, c);
         if (sequence == "[[") continue;
         if (ends_control_sequence(c)) return;
@@ -116,14 +128,14 @@ void read_control_sequence(std::string& sequence) {
 void read_keypad_sequence(std::string& sequence) {
     std::uint8_t c = 0;
     do {
-        c = key_byte_source();
+        c = next_key_byte();
         keep(sequence, c);
     } while (is_parameter_byte(c));
 }
 
 // The key of the sequence that followed ESC; undefined_key when the keyboard defines none.
 KeyCode decode_sequence() {
-    const std::uint8_t introducer = key_byte_source();
+    const std::uint8_t introducer = next_key_byte();
     if (introducer == escape) return escape;
     std::string sequence(1, static_cast<char>(introducer));
     if (introducer == '[') {
@@ -138,6 +150,22 @@ KeyCode decode_sequence() {
     if (sequence == paste_start_sequence) return paste_start_key;
     if (sequence == paste_end_sequence) return paste_end_key;
     return undefined_key;
+}
+
+// A typed character's bytes after its lead byte. A byte that cannot continue the
+// sequence is kept for the next key, so that nothing typed after a stray byte is lost.
+KeyCode read_typed_character(std::uint8_t lead) {
+    editor.typed_character.assign(1, static_cast<char>(lead));
+    const auto expected = static_cast<std::size_t>(utf8_sequence_length(lead));
+    while (editor.typed_character.size() < expected) {
+        const std::uint8_t c = next_key_byte();
+        if ((c & 0xC0) != 0x80) {
+            editor.key_byte_ahead = c;
+            break;
+        }
+        editor.typed_character += static_cast<char>(c);
+    }
+    return typed_character_key;
 }
 
 }  // namespace
@@ -162,7 +190,8 @@ bool key_waiting_at_point() { return keyboard_questions.key_waiting_at_point(); 
 std::uint8_t read_key_byte() { return key_byte_source(); }
 
 KeyCode decode_key_bytes() {
-    const std::uint8_t c = key_byte_source();
+    const std::uint8_t c = next_key_byte();
+    if (c >= 0x80 && editor.text_mode == TextMode::utf8) return read_typed_character(c);
     if (c != escape) return c;
     return decode_sequence();
 }

@@ -15,7 +15,14 @@ inline constexpr std::int16_t function_key_count = 49;  // function keys 0 to 48
 inline constexpr std::int16_t prefix_key_number = 44;   // the first keypad function key
 
 constexpr KeyCode function_key(std::int16_t n) { return static_cast<KeyCode>(function_key_base + n); }
-constexpr bool is_function_key(KeyCode key) { return key >= function_key_base; }
+constexpr bool is_function_key(KeyCode key) {
+    return key >= function_key_base && key < function_key_base + function_key_count;
+}
+
+// In UTF-8 text every byte from 128 on comes as part of this one key: a character typed
+// as its UTF-8 sequence, or a byte that starts none (kept as it is). Its bytes are in
+// editor.typed_character; it types them and is never looked up as a key definition.
+inline constexpr KeyCode typed_character_key = function_key_base + function_key_count;
 
 // What decode_key_bytes returns for a sequence the keyboard does not define.
 inline constexpr KeyCode undefined_key = -1;
