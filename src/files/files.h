@@ -50,6 +50,7 @@ enum class JournalRecord : char {
     key_waiting = 'W',  // "TI" found a key waiting; payload: its point
     asked = 'Q',  // a save asked this question (the payload); the key after it answers it
     editor = 'P',  // the process id of the editor that writes on, from here on
+    text_mode = 'T',  // after the header: "UTF-8" or "Latin-1", what a character of the text is
 };
 
 // Appends a record to the current buffer's journal, in one write. Nothing when the buffer

@@ -37,8 +37,10 @@
 // where ^C or a termination signal stopped it, "W" where "TI" found a key waiting. A
 // replay, doing the same work for the same keys, stops at the same points.
 //
-// After the header and the screen size, an editor record gives the process id of the
-// editor writing the journal, so that a second editor can say who has the file.
+// After the header come the text mode ("T": "UTF-8" or "Latin-1", so that a replay reads
+// the text as the lost session did under any locale) and the screen size; then an editor
+// record gives the process id of the editor writing the journal, so that a second editor
+// can say who has the file.
 //
 // Every entry reaches the operating system before the next key is waited for, so a
 // process that is killed loses nothing typed before it died. A journal is locked while
@@ -68,6 +70,7 @@
 #include "core/characters.h"
 #include "core/core.h"
 #include "core/editor_state.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "files/file_io.h"
 #include "files/files.h"
@@ -235,6 +238,17 @@ void replay_at_screen_size(std::string_view payload) {
     if (rows != editor.screen_height || columns != editor.screen_width) resize_screen(rows, columns);
 }
 
+constexpr std::string_view utf8_payload = "UTF-8";
+constexpr std::string_view latin1_payload = "Latin-1";
+
+// A replay reads the text as the lost session did, whatever the locale is now.
+void replay_in_text_mode(std::string_view payload) {
+    const TextMode mode = payload == utf8_payload ? TextMode::utf8 : TextMode::latin1;
+    if (mode == editor.text_mode) return;
+    set_text_mode(mode);
+    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+}
+
 struct RecordReplay {
     JournalRecord kind;
     void (*replay)(std::string_view payload);
@@ -245,6 +259,7 @@ struct RecordReplay {
 constexpr RecordReplay record_replays[] = {
     {JournalRecord::screen_size, replay_at_screen_size},
     {JournalRecord::snapshot, restore_snapshot},
+    {JournalRecord::text_mode, replay_in_text_mode},
 };
 
 void replay_record(const JournalEntry& record) {
@@ -348,6 +363,8 @@ void record_screen_size(MainBufferState& state) {
 // The first records of a journal, written in one go.
 std::string journal_start(MainBufferState& state) {
     return encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.journal_file)) +
+           encoded_record(static_cast<char>(JournalRecord::text_mode),
+                          editor.text_mode == TextMode::utf8 ? utf8_payload : latin1_payload) +
            screen_size_record(state) +
            encoded_record(static_cast<char>(JournalRecord::editor), std::to_string(::getpid()));
 }
@@ -439,7 +456,11 @@ std::string snapshot_problem_ahead(MainBufferState& state) {
     const off_t entries_at = ::lseek(state.journal_stream, 0, SEEK_CUR) - (state.replay_ahead_fill - state.replay_ahead_next);
     std::size_t torn = 0;
     std::optional<JournalEntry> entry;
-    while ((entry = read_replayed_entry(state, torn)) && entry->kind == static_cast<char>(JournalRecord::screen_size)) {
+    const auto before_snapshot = [](const JournalEntry& e) {
+        return e.kind == static_cast<char>(JournalRecord::screen_size) ||
+               e.kind == static_cast<char>(JournalRecord::text_mode);
+    };
+    while ((entry = read_replayed_entry(state, torn)) && before_snapshot(*entry)) {
     }
     const std::string problem =
         entry && entry->kind == static_cast<char>(JournalRecord::snapshot) ? snapshot_problem(entry->payload) : "";

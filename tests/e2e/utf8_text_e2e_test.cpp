@@ -126,5 +126,28 @@ TEST_F(Utf8Text, StrayBytesAreShownAndSavedUnchanged) {
     EXPECT_EQ(work.read("notes.txt"), text);
 }
 
+// The journal says the text was UTF-8, so a replay under the C locale deletes, moves and
+// types whole characters as the lost session did.
+TEST_F(Utf8Text, ASessionRecoveredUnderTheCLocaleGivesTheSameFile) {
+    const std::string text = "caf\xC3\xA9 \xE6\x97\xA5\n";
+    work.write("notes.txt", text);
+    start({"notes.txt"});
+    type("<End><BS><BS>" + all_samples() + "<C-n><C-p><Left><Del>!<Home><Right><Right><Right>\xC3\xBC");
+    const std::string typed = "caf\xC3\xBC\xC3\xA9" + all_samples().substr(0, 12) + "!\n";
+    session->kill();
+    EXPECT_EQ(work.read("notes.txt"), text);
+    PtyOptions options;
+    options.program = VORN_BINARY;
+    options.arguments = {"notes.txt"};
+    options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt", "LANG=C"};
+    options.working_directory = work.path().string();
+    options.utf8 = false;
+    session.emplace(options);
+    ASSERT_TRUE(session->wait_quiet());
+    EXPECT_TRUE(session->was_shown("Recovering"));
+    type("<C-s>");
+    EXPECT_EQ(work.read("notes.txt"), typed);
+}
+
 }  // namespace
 }  // namespace vorn::testing

@@ -6,15 +6,14 @@
 
 namespace vorn::testing {
 
-std::string journal_header(const std::string& file) {
+std::string journal_header(const std::string& file, std::string_view text_mode) {
     namespace fs = std::filesystem;
     const std::string path = fs::weakly_canonical(fs::absolute(file)).string();
     struct stat st {};
     // The size record of the 24 by 80 screen that the tests' terminals have follows.
-    constexpr std::string_view size = "\nS24 80\n";
-    if (::stat(file.c_str(), &st) != 0) return "\nF- - " + path + "\n" + std::string(size);
-    return "\nF" + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + path + '\n' +
-           std::string(size);
+    const std::string after = "\nT" + std::string(text_mode) + "\n\nS24 80\n";
+    if (::stat(file.c_str(), &st) != 0) return "\nF- - " + path + "\n" + after;
+    return "\nF" + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + path + '\n' + after;
 }
 
 std::string stored_keys(std::string_view typed) {
