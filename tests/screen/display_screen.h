@@ -50,9 +50,12 @@ protected:
     void expect_terminal_matches_image() const {
         for (int row = 1; row <= default_screen_height; ++row) {
             for (int column = 1; column <= terminal.columns(); ++column) {
-                const std::uint8_t ch = editor.screen.characters[row][column - 1];
+                const char32_t ch = editor.screen.characters[row][column - 1];
                 const std::int8_t rendition = editor.screen.renditions[row][column - 1];
-                ASSERT_EQ(terminal.character(row, column), static_cast<char32_t>(ch))
+                // The terminal reads the right half of a wide character as a blank.
+                ASSERT_EQ(terminal.character(row, column), ch == wide_right_half ? U' ' : ch)
+                    << "row " << row << " column " << column;
+                ASSERT_EQ(terminal.mark(row, column), editor.screen.marks[row][column - 1][0])
                     << "row " << row << " column " << column;
                 ASSERT_EQ(terminal.rendition(row, column), rendition)
                     << "row " << row << " column " << column;

@@ -15,7 +15,8 @@ void show_output(VtermScreen& screen) {
     screen.feed(fake_platform::take_output());
 }
 
-char32_t shown_character(std::uint8_t ch) {
+char32_t shown_character(char32_t ch) {
+    if (ch == wide_right_half) return U' ';  // the terminal reads the right half as blank
     if ((ch >= 32 && ch < 127) || ch >= 160) return ch;
     return U'?';
 }
@@ -31,7 +32,8 @@ void expect_matches(const VtermScreen& screen, const ScreenImage& image) {
             const int expected_rendition = image.renditions[r][c];
             const char32_t shown = screen.character(row, col);
             const int shown_rendition = screen.rendition(row, col);
-            if (shown == expected && shown_rendition == expected_rendition) continue;
+            const bool marks_agree = screen.mark(row, col) == image.marks[r][c][0];
+            if (shown == expected && shown_rendition == expected_rendition && marks_agree) continue;
             if (++count > 8) continue;
             mismatches << "\n  (" << row << ", " << col << "): terminal U+" << std::hex
                        << static_cast<std::uint32_t>(shown) << " rendition " << std::dec

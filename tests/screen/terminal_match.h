@@ -14,7 +14,7 @@ void show_output(VtermScreen& screen);
 
 // The character a terminal shows for a screen image cell holding ch: ASCII as itself,
 // 160..255 as their Latin-1 characters, control codes as "?".
-char32_t shown_character(std::uint8_t ch);
+char32_t shown_character(char32_t ch);
 
 // Every cell of rows 1..24 and columns 1..screen_width, character and rendition, agrees
 // with the image, and the terminal's cursor stands at (terminal_row, terminal_col).

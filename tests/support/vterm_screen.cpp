@@ -55,6 +55,14 @@ char32_t VtermScreen::character(int row, int column) const {
     return static_cast<char32_t>(cell.chars[0]);
 }
 
+char32_t VtermScreen::mark(int row, int column) const {
+    const VTermScreenCell cell = cell_at(vterm_, row, column);
+    if (cell.chars[0] == 0 || cell.chars[0] == static_cast<std::uint32_t>(-1)) return 0;
+    return static_cast<char32_t>(cell.chars[1]);
+}
+
+int VtermScreen::width(int row, int column) const { return cell_at(vterm_, row, column).width; }
+
 int VtermScreen::rendition(int row, int column) const {
     const VTermScreenCellAttrs attrs = cell_at(vterm_, row, column).attrs;
     return (attrs.bold ? 1 : 0) | (attrs.blink ? 2 : 0) | (attrs.underline ? 4 : 0) |

@@ -24,6 +24,10 @@ public:
     std::string row_text(int row) const;
     // The cell's character; U+0020 for a blank cell.
     char32_t character(int row, int column) const;
+    // The first combining mark drawn over the cell's character; 0 for none.
+    char32_t mark(int row, int column) const;
+    // Cells the character there takes: 2 for a wide character's left half.
+    int width(int row, int column) const;
     // Rendition bits of the cell: 1 bold, 2 blink, 4 underline, 8 reverse.
     int rendition(int row, int column) const;
     int cursor_row() const;
