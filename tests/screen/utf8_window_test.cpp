@@ -64,6 +64,9 @@ TEST_F(Utf8Window, AWideCharacterIsNeverCutAtTheRightEdge) {
     // 79 letters put 日 on columns 80 and 81: it does not fit and the edge stays blank.
     load(std::string(79, 'x') + "\xE6\x97\xA5" "z\n" + std::string(78, 'y') + "\xE6\x97\xA5\n");
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    // Where a terminal leaves its cursor after a wide character in the last column varies:
+    // the editor addresses it afresh.
+    place_cursor(editor.cursor_line_row, 1);
     show();
     const int row = editor.cursor_line_row;
     EXPECT_EQ(terminal.character(row, 80), U' ');
