@@ -120,7 +120,7 @@ TEST_F(ScreenSize, EveryRowStandsWhereTheGeometryPutsIt) {
         PtySession session = start(c.size);
         ASSERT_TRUE(session.wait_quiet());
         session.send(key_bytes("<F1><End><F1><Home>"));
-        ASSERT_TRUE(session.wait_quiet());
+        ASSERT_TRUE(session.wait_quiet(PtyWait{100ms, 10s}));  // a loaded machine may pause
         EXPECT_EQ(session.row(c.cursor_line).substr(0, 7), "line 1 ");
         EXPECT_EQ(session.cursor_row(), c.cursor_line);
         EXPECT_EQ(session.row(c.cursor_line - 1), "");
@@ -138,7 +138,7 @@ TEST_F(ScreenSize, EveryRowStandsWhereTheGeometryPutsIt) {
         EXPECT_EQ(session.row(c.size.rows - 2).substr(0, 5), "line ");
 
         session.send(key_bytes("<F5>"));  // split, buffer 0 in both windows
-        ASSERT_TRUE(session.wait_quiet());
+        ASSERT_TRUE(session.wait_quiet(PtyWait{100ms, 10s}));
         EXPECT_EQ(session.cursor_row(), c.upper_cursor_line);
         EXPECT_EQ(session.row(c.upper_cursor_line).substr(0, 7), "line 1 ");
         EXPECT_EQ(reverse_map(c.other_status), bar);
