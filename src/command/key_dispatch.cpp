@@ -114,9 +114,10 @@ std::int16_t read_count(std::int16_t first_digit) {
             saved.restore();
             return read_key();
         }
-        // The digits stay on row 24 until the key after this one has been read.
+        // The count belongs to the key that ended it: its digits go as that key is taken.
+        set_cursor(message_row(), 1);
+        clear_to_eol();
         saved.restore();
-        editor.message_pending = true;
         return k;
     }
 }

@@ -54,6 +54,7 @@ struct BufferView {
     std::int16_t left = 0;               // left_margin
     std::int16_t right = 0;              // right_margin
     std::array<bool, ruler_columns + 1> tabs{};  // tab stops by column 1..132; [0] unused
+    bool word_wrap = true;               // word_wrap
 };
 
 // One entry of a journal as its replay reads it: a key byte (kind 0, the byte its
@@ -234,6 +235,7 @@ struct EditorState {
 
     // command
     bool definition_complete = false;     // key dispatch: the definition last appended to COM ended with "."
+    std::int64_t keys_handled = 0;        // key dispatch: keys handled so far, this one included
     std::array<StoredText, character_key_entries> keys_a{};   // character keys
     std::array<StoredText, function_key_entries> keys_f{};    // function keys
     std::array<StoredText, character_key_entries> keys_ga{};  // character keys after the prefix
@@ -261,6 +263,14 @@ struct EditorState {
     std::int16_t right_margin = 80;       // "R": typing at or past it wraps
     std::int16_t indent_column = 1;       // "I": goal of a tab left of it
     std::array<bool, ruler_columns + 1> tab_stops = initial_tab_stops();  // by column 1..132; [0] unused
+    bool word_wrap = true;                // typing at the right margin wraps ("WW" switches it)
+    std::int64_t typed_line_key = -1;     // the key that typed into typed_line last
+    std::int16_t typed_line_buffer = -1;  // the buffer of that line
+    std::int64_t typed_line = 0;          // its line number after the character
+    bool typed_line_was_long = false;     // it reached past the right margin before the typing
+    std::int64_t line_cut_key = -1;       // the key whose "LCUT" filled the lines' register last
+    std::int16_t line_cut_buffer = -1;    // the buffer it cut in
+    std::int64_t line_cut_place = 0;      // where the cursor stood after it
     CaseMode case_mode = CaseMode::toggle;  // the case change of the last CC, CU or CD
     std::array<EditHistory, main_buffer_count> histories{};  // undo and redo, per main buffer
     std::int16_t step_buffer = -1;        // buffer whose place step_place holds; -1: none

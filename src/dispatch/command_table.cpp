@@ -78,6 +78,8 @@ constexpr auto command_table = std::to_array<CommandEntry>({
     {"Z", zap_command},
     {"UNDO", undo_step_command},
     {"REDO", redo_step_command},
+    {"LCUT", line_cut_command},
+    {"WW", word_wrap_command},
 });
 
 constexpr bool is_command_name(std::string_view name) {

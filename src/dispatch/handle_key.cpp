@@ -36,6 +36,7 @@ void run_key(std::int16_t key) {
 
 void handle_key() {
     editor.aborted = false;
+    ++editor.keys_handled;
     editor.paste_as_text = true;
     std::int16_t k = read_key();
     editor.paste_as_text = false;

@@ -12,7 +12,8 @@ namespace {
 
 BufferView current_view() {
     return {editor.cursor_col,  editor.position,    editor.line_number, editor.indent_column,
-            editor.wrap_column, editor.left_margin, editor.right_margin, editor.tab_stops};
+            editor.wrap_column, editor.left_margin, editor.right_margin, editor.tab_stops,
+            editor.word_wrap};
 }
 
 void restore_view(const BufferView& view) {
@@ -24,6 +25,7 @@ void restore_view(const BufferView& view) {
     editor.left_margin = view.left;
     editor.right_margin = view.right;
     editor.tab_stops = view.tabs;
+    editor.word_wrap = view.word_wrap;
 }
 
 // The lines of the buffer left move, as they are, from around the cursor line to around

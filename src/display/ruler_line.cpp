@@ -1,6 +1,7 @@
 // The ruler line on row 2, in reverse video: "T" at every tab stop, then the letters of
 // the indent column, the wrap column, the left and the right margin, each written over
-// what is there, so where they meet R wins over L over W over I over T.
+// what is there, so where they meet R wins over L over W over I over T. With word wrap
+// off, "[no wrap]" stands at its right end.
 #include <algorithm>
 #include <string>
 
@@ -9,6 +10,11 @@
 #include "terminal/terminal.h"
 
 namespace vorn {
+namespace {
+
+constexpr std::string_view no_wrap_mark = "[no wrap]";
+
+}  // namespace
 
 void show_ruler() {
     const std::int16_t width = editor.screen_width;
@@ -24,6 +30,9 @@ void show_ruler() {
     mark(editor.wrap_column, 'W');
     mark(editor.left_margin, 'L');
     mark(editor.right_margin, 'R');
+    // Word wrap switched off is said at the right end, over what stands there.
+    if (!editor.word_wrap && width >= static_cast<std::int16_t>(no_wrap_mark.size()))
+        text.replace(static_cast<std::size_t>(width) - no_wrap_mark.size(), no_wrap_mark.size(), no_wrap_mark);
 
     const DrawingPlace saved;
     set_cursor(ruler_row, 1);

@@ -124,10 +124,10 @@ void copy_command() {
     copy_range_to_register(r);
 }
 
-void delete_append_command() {
-    read_entity_argument();
-    if (editor.aborted) return;
-    StoredText& slot = editor.text_registers[static_cast<std::size_t>(register_for_entity())];
+namespace {
+
+// The range's text is deleted and added to the end of the register's text.
+void append_range_to_register(StoredText& slot) {
     const std::int64_t n = editor.range_end - editor.range_start;
     const std::int64_t lines = editor.range_end_line - editor.range_start_line;
     // From the range's end the cursor first goes to its start: the text is then always
@@ -142,7 +142,42 @@ void delete_append_command() {
     delete_chars(text(), n);
     show_forward_deletion(lines);
     seek(text(), editor.position);
+}
+
+}  // namespace
+
+void delete_append_command() {
+    read_entity_argument();
+    if (editor.aborted) return;
+    append_range_to_register(editor.text_registers[static_cast<std::size_t>(register_for_entity())]);
     mark_buffer_modified();
+}
+
+void line_cut_command() {
+    // The run goes on while nothing came between: the key just before this one cut lines
+    // at this very place.
+    const bool run_goes_on = editor.line_cut_key == editor.keys_handled - 1 &&
+                             editor.line_cut_buffer == editor.current_buffer &&
+                             editor.line_cut_place == editor.position;
+    const std::int16_t count = editor.repeat_count;
+    reset_range();
+    editor.entity_direction = -1;
+    this_line_entity();
+    if (editor.aborted) return;
+    apply_movement();
+    reset_range();
+    editor.entity_count = count;
+    line_entity();
+    if (editor.aborted) return;
+    if (run_goes_on) {
+        append_range_to_register(editor.text_registers[line_register]);
+    } else {
+        delete_range_to_register(line_register);
+    }
+    mark_buffer_modified();
+    editor.line_cut_key = editor.keys_handled;
+    editor.line_cut_buffer = editor.current_buffer;
+    editor.line_cut_place = editor.position;
 }
 
 }  // namespace vorn

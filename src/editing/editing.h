@@ -74,6 +74,12 @@ int register_for_entity_kind(EntityKind kind);
 void delete_command();              // "D"
 void copy_command();                // "GE"
 void delete_append_command();       // "EAP"
+// "LCUT": deletes whole lines, as many as the count, from the start of the cursor's line
+// into the lines' register. Keys that cut lines one after the other at one place collect
+// them: the register then holds the whole run.
+void line_cut_command();
+// "WW": word wrap off, or on again; the ruler line says which.
+void word_wrap_command();
 void undelete_characters();         // "UC"
 void undelete_lines();              // "UL"
 void undelete_other();              // "UU"

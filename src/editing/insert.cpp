@@ -45,6 +45,19 @@ void wrap_word() {
     move_by_bytes(carried, +1);
 }
 
+// Whether the cursor's line reached past the right margin already, before the key being
+// typed: such a line came from a file or a paste, not from typing up to the margin, and
+// typing in it never breaks it. Only the cursor's column and the two characters after it
+// are needed, so a line of any length costs the same.
+bool line_past_margin() {
+    seek(text(), editor.position);
+    std::int64_t following = 0;
+    while (following < 2 && text().position <= text().length && next_char(text()) != newline) ++following;
+    seek(text(), editor.position);
+    const std::int64_t last_column = editor.cursor_col + following - 1;
+    return last_column > editor.right_margin;
+}
+
 void show_inserted(const Character& c) {
     // A combining mark changes the cell before the cursor: the row is drawn again.
     if (is_combining_mark(c)) return redisplay(0, 0);
@@ -72,6 +85,28 @@ void break_line_at_cursor() {
     fill_to_column(editor.wrap_column);
 }
 
+namespace {
+
+// Whether the line typed into is one that reached past the margin before the typing on it
+// began. A run of typing (characters of this key or the key before, on the same line) keeps
+// what its first character found, so a line that the run itself pushes past the margin
+// still wraps as designed.
+bool typing_into_long_line() {
+    const bool run_goes_on = editor.typed_line_key >= editor.keys_handled - 1 &&
+                             editor.typed_line_buffer == editor.current_buffer &&
+                             editor.typed_line == editor.line_number;
+    if (!run_goes_on) editor.typed_line_was_long = line_past_margin();
+    return editor.typed_line_was_long;
+}
+
+void remember_typed_line() {
+    editor.typed_line_key = editor.keys_handled;
+    editor.typed_line_buffer = editor.current_buffer;
+    editor.typed_line = editor.line_number;
+}
+
+}  // namespace
+
 void self_insert(std::uint8_t ch) {
     const char byte = static_cast<char>(ch);
     type_character(std::string_view(&byte, 1));
@@ -81,13 +116,17 @@ void type_character(std::string_view bytes) {
     const Character c = decode_character(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                          bytes.size(), editor.text_mode);
     seek(text(), editor.position);
-    if (editor.cursor_col >= editor.right_margin && c.code != ' ' && c.code != '\t') wrap_word();
+    const bool long_line = typing_into_long_line();
+    if (editor.word_wrap && editor.cursor_col >= editor.right_margin && c.code != ' ' && c.code != '\t' &&
+        !long_line)
+        wrap_word();
     seek(text(), editor.position);
     const auto length = static_cast<std::int64_t>(bytes.size());
     adjust_marks(length);
     insert_text(text(), bytes);
     editor.position += length;
     show_inserted(c);
+    remember_typed_line();
 }
 
 void fill_to_column(std::int16_t goal) {
@@ -127,6 +166,11 @@ void open_line_command() {
 void tab_command() {
     for (int i = 0; i < editor.repeat_count; ++i) fill_to_column(next_tab_goal());
     mark_buffer_modified();
+}
+
+void word_wrap_command() {
+    editor.word_wrap = !editor.word_wrap;
+    show_ruler();
 }
 
 }  // namespace vorn

@@ -1,5 +1,6 @@
 // The ruler file format: entries of a letter and a decimal number, L, W, R and I for the
-// four columns and T for a tab stop. Both readers and the one writer live here, so that a
+// four columns, T for a tab stop and Y0 for word wrap off (written only then; a file
+// without it has word wrap on). Both readers and the one writer live here, so that a
 // file the ruler editor writes reads back the same at start-up and in the ruler editor.
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,7 @@ void clear_ruler_for_reading() {
     editor.left_margin = 1;
     editor.wrap_column = 1;
     editor.right_margin = ruler_columns;
+    editor.word_wrap = true;
 }
 
 // One entry; false for a letter that names nothing.
@@ -32,6 +34,7 @@ bool apply_entry(char letter, long value) {
     case 'W': editor.wrap_column = ruler_column(value); return true;
     case 'R': editor.right_margin = ruler_column(value); return true;
     case 'I': editor.indent_column = ruler_column(value); return true;
+    case 'Y': editor.word_wrap = value != 0; return true;
     case 'T':
         if (value >= 1 && value <= ruler_columns) editor.tab_stops[static_cast<std::size_t>(value)] = true;
         return true;
@@ -74,6 +77,7 @@ bool read_ruler_entries(std::FILE* file, RulerEntryForm form) {
 bool write_ruler_entries(std::FILE* file) {
     bool written = std::fprintf(file, "L%d W%d R%d I%d ", editor.left_margin, editor.wrap_column,
                                 editor.right_margin, editor.indent_column) > 0;
+    if (!editor.word_wrap && written) written = std::fprintf(file, "Y0 ") > 0;
     for (int column = 1; column <= ruler_columns && written; ++column)
         if (editor.tab_stops[static_cast<std::size_t>(column)]) written = std::fprintf(file, "T%d ", column) > 0;
     return written;

@@ -26,6 +26,7 @@ constexpr auto entity_table = std::to_array<EntityEntry>({
     {"PAR", paragraph_entity},
     {"SEN", sentence_entity},
     {"SR", select_range_entity},
+    {"TL", this_line_entity},
     {"V", vertical_entity},
     {"W", word_entity},
 });
@@ -35,7 +36,7 @@ constexpr bool is_entity_name(std::string_view name) {
            std::ranges::all_of(name, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-static_assert(entity_table.size() == 14);
+static_assert(entity_table.size() == 15);
 static_assert(std::ranges::all_of(entity_table, is_entity_name, &EntityEntry::name));
 static_assert(no_name_begins_another(entity_table, &EntityEntry::name));
 

@@ -1,5 +1,5 @@
-// The line entities: line starts ("L"), line ends ("EL") and vertical movement with a
-// goal column ("V"). All of them find lines with the newline searches of the text store,
+// The line entities: line starts ("L"), line ends ("EL"), the cursor's own line ("TL") and
+// vertical movement with a goal column ("V"). All of them find lines with the newline searches of the text store,
 // so a long line costs one block scan, not a loop over its characters.
 #include "display/display.h"
 #include "movement/movement.h"
@@ -117,6 +117,29 @@ void end_of_line_entity() {
     editor.entity_index = EntityKind::line;
     if (scan::forward()) return line_ends_forward(editor.entity_count);
     line_ends_reverse(editor.entity_count);
+}
+
+// The cursor's own line ("TL"): forward to its end, backward to its start, never further;
+// a count of n reaches n - 1 lines beyond it. From the end or the start of a line it stays
+// there, so a key bound to it can be pressed again and again.
+void this_line_entity() {
+    editor.entity_index = EntityKind::line;
+    const std::int16_t count = editor.entity_count;
+    if (count <= 0) return;
+    seek(text(), editor.position);
+    if (scan::forward()) {
+        for (int i = 1; i < count; ++i) {
+            if (!newline_ahead()) return show_error("End of buffer reached");
+            ++editor.range_end_line;
+        }
+        editor.range_end = newline_ahead() ? text().position - 1 : buffer_end();
+        return;
+    }
+    for (int i = 1; i < count; ++i) {
+        if (!newline_behind()) return show_error("Beginning of buffer reached");
+        --editor.range_start_line;
+    }
+    editor.range_start = newline_behind() ? text().position + 1 : 1;
 }
 
 void vertical_entity() {

@@ -131,7 +131,7 @@ TEST_F(UndoSession, ARecoveredSessionCanBeUndone) {
     start({"notes.txt"});
     EXPECT_EQ(session->row(24), "Recovery completed");
     EXPECT_EQ(session->row(cursor_row - 1), "one");
-    EXPECT_EQ(session->row(cursor_row), "twobeta");
+    EXPECT_EQ(session->row(cursor_row), "beta");  // ^K took the whole line
     type("<C-z>");  // the line delete
     EXPECT_EQ(session->row(cursor_row), "twoalpha");
     type("<C-z><C-z><C-z>");  // "two", Return, "one"

@@ -21,6 +21,7 @@ constexpr auto command_names = std::to_array<std::string_view>({
     "NL",  "NS",  "PR",  "OL",   "PL",   "PR",   "PS",  "REP", "RF", "RL", "RS",  "SEL",
     "SK",  "SUB", "TAB", "TF",   "TI",   "UC",   "UL",  "UM", "UPAG", "UPAR", "USEN",
     "USR", "UU",  "UW",  "Q",    "WC",   "WD",   "WI",  "X",  "Z",  "UNDO", "REDO",
+    "LCUT", "WW",
 });
 
 TEST(CommandTable, HoldsItsRowsInOrder) {
@@ -68,7 +69,7 @@ TEST_F(CommandRows, NeverIgnoreACommandSilently) {
         const std::string name(row.name);
         if (name == "X" || name == "Q" || name == "A" || name == "B" || name == "M" ||
             name == "TI" || name == "CH" || name == "TAB" || name == "LS" || name == "LD" ||
-            name == "LI" || name == "RL") {
+            name == "LI" || name == "RL" || name == "WW") {
             continue;  // these change only state or read keys, tested with their commands
         }
         // With no search string given yet there is nothing to substitute, and, as for a

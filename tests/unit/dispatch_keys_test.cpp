@@ -47,16 +47,16 @@ TEST_F(Dispatch, PrintableKeysAndCounts) {
     const std::string p(prefix);
     const CountCase cases[] = {
         {"a printable key inserts itself", "ab", "ab", ""},
-        {"a count of 12", p + "12x", "xxxxxxxxxxxx", "12"},
-        {"the prefix key twice is the prefix key", p + p + "3y", "yyy", "3"},
-        {"a count of 0 inserts nothing", p + "0z", "", "0"},
-        {"DEL takes back a digit", p + "12\x7f" "3q", "qqqqqqqqqqqqq", "13"},
-        {"DEL at column 1 does nothing", p + "1\x7f\x7f" "2r", "rr", "2"},
+        {"a count of 12", p + "12x", "xxxxxxxxxxxx", ""},
+        {"the prefix key twice is the prefix key", p + p + "3y", "yyy", ""},
+        {"a count of 0 inserts nothing", p + "0z", "", ""},
+        {"DEL takes back a digit", p + "12\x7f" "3q", "qqqqqqqqqqqqq", ""},
+        {"DEL at column 1 does nothing", p + "1\x7f\x7f" "2r", "rr", ""},
         {"^U abandons the count", p + "12\x15s", "s", ""},
-        {"^U and a fresh count", p + "9\x15" + p + "2t", "tt", "2"},
-        {"a prefixed digit during the count is a digit", p + "1" + p + "1u", "uuuuuuuuuuu", "11"},
+        {"^U and a fresh count", p + "9\x15" + p + "2t", "tt", ""},
+        {"a prefixed digit during the count is a digit", p + "1" + p + "1u", "uuuuuuuuuuu", ""},
         {"high codes insert themselves", "\xe9\xa1\xff", "\xe9\xa1\xff", ""},
-        {"a count past 32767 stops growing", p + "999999" + "\x7f\x7f\x7f" "v", "vvvvvvvvv", "9"},
+        {"a count past 32767 stops growing", p + "999999" + "\x7f\x7f\x7f" "v", "vvvvvvvvv", ""},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(std::string(c.name));
@@ -69,18 +69,6 @@ TEST_F(Dispatch, PrintableKeysAndCounts) {
         EXPECT_FALSE(editor.aborted);
         TearDown();
     }
-}
-
-TEST_F(Dispatch, CountDigitsStayUntilTheNextKey) {
-    define(editor.keys_f[30], "@C.");
-    fake_platform::type(std::string(prefix) + "12x");
-    handle_key();
-    EXPECT_EQ(message_line(), "12");
-    EXPECT_EQ(editor.screen.renditions[24][0], 1);  // the count is shown in bold
-    fake_platform::type(right_arrow);
-    handle_key();
-    EXPECT_EQ(message_line(), "");
-    EXPECT_EQ(editor.position, 14);
 }
 
 struct KeyCase {
@@ -104,7 +92,7 @@ TEST_F(Dispatch, DefinitionsFromTheFourTables) {
     define(editor.keys_ga['5'], "@C.");
     const KeyCase cases[] = {
         {"a function key", std::string(right_arrow), 2, ""},
-        {"a count is written before the definition", p + "12" + std::string(right_arrow), 13, "12"},
+        {"a count is written before the definition", p + "12" + std::string(right_arrow), 13, ""},
         {"a count of 1 is not written", p + "1" + std::string(f16) + "w", 3, ""},
         {"prefix and a function key use GF", p + std::string(right_arrow), 3, ""},
         {"a control character uses A", "\x01", 4, ""},

@@ -82,7 +82,11 @@ const TypingCase typing_cases[] = {
     {"the word before column 80 goes to a new line at wrap_column", {1, 5, 80, 1},
      long_line, "z", std::string(73, 'x') + " \n    wordsz|"},
     {"a blank never wraps", {1, 5, 80, 1}, long_line, " \t ", long_line.substr(0, 79) + " \t |"},
-    {"a word carried with the text after it", {1, 3, 10, 1}, "abc defgh|XY", "i", "abc \n  defghi|XY"},
+    {"a word carried with the text after it", {1, 3, 10, 1}, "abc defg|X", "hi", "abc \n  defghi|X"},
+    // a line already longer than the right margin came from a file or a paste: kept whole
+    {"typing inside a line past the margin", {1, 3, 10, 1}, "abc defgh|XY", "i", "abc defghi|XY"},
+    {"typing at the end of a line past the margin", {1, 3, 10, 1}, "abc defghijk|", "lm", "abc defghijklm|"},
+    {"the run of typing that crossed the margin wraps", {1, 3, 10, 1}, "abc de|X", "fghi", "abc \n  defghi|X"},
     {"right after a blank no word is carried", {1, 3, 10, 1}, "abc defg |", "h", "abc defg \n  h|"},
     {"a tab before the word stays on the line", {1, 3, 10, 1}, "ab\td|", "e", "ab\t\n  de|"},
     {"typing on after a wrap", {1, 1, 10, 1}, "abc defgh|", "ijk lmnop", "abc \ndefghijk \nlmnop|"},
@@ -108,17 +112,17 @@ TEST_F(Typing, InsertsAndWraps) {
 }
 
 TEST_F(Typing, MarksStayOnTheirCharacters) {
-    start("abc defgh|XY", {1, 3, 10, 1});
+    start("abc def|XY", {1, 3, 10, 1});
     auto& marks = editor.buffers[0].marks;
-    marks[1] = 6;   // on "e" of the word that wraps
-    marks[2] = 10;  // at the cursor: stays before the typed character
-    marks[3] = 11;  // on "Y", after the cursor
-    marks[4] = 2;   // before the word
-    self_insert('i');
+    marks[1] = 6;  // on "e" of the word that wraps
+    marks[2] = 8;  // at the cursor: stays before the typed characters
+    marks[3] = 9;  // on "Y", after the cursor
+    marks[4] = 2;  // before the word
+    for (const char ch : std::string_view("ghi")) self_insert(static_cast<std::uint8_t>(ch));
     const std::string text = contents();  // "abc \n  defghi" + "XY"
     EXPECT_EQ(text, "abc \n  defghiXY");
     EXPECT_EQ(text[static_cast<std::size_t>(marks[1] - 1)], 'e');
-    EXPECT_EQ(text[static_cast<std::size_t>(marks[2] - 1)], 'i');
+    EXPECT_EQ(text[static_cast<std::size_t>(marks[2] - 1)], 'g');
     EXPECT_EQ(text[static_cast<std::size_t>(marks[3] - 1)], 'Y');
     EXPECT_EQ(marks[4], 2);
     EXPECT_EQ(marks[0], 0);

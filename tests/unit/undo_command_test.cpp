@@ -150,18 +150,18 @@ TEST_F(Undo, ReportsWhenTheLastCommandCannotBeUndone) {
 // Typing does not pass through the interpreter: "UM" then acts from where the typing left
 // the cursor, and lines the typing wrapped are counted where the cursor goes.
 TEST_F(Undo, AfterTypingGoesBackFromTheNewPlace) {
-    start("|one two three\n");
+    start("|one two thr\n");
     editor.right_margin = 12;
     run("2@W");
     for (const char ch : std::string_view("abcd")) self_insert(static_cast<std::uint8_t>(ch));
-    ASSERT_EQ(shown(), "one two \nabcd|three\n");
+    ASSERT_EQ(shown(), "one two \nabcd|thr\n");
     ASSERT_EQ(editor.line_number, 2);
     run(":UM");
-    EXPECT_EQ(shown(), "one t|wo \nabcdthree\n");
+    EXPECT_EQ(shown(), "one t|wo \nabcdthr\n");
     EXPECT_EQ(editor.last_move_lines, -1);
     expect_cursor_and_window_true();
     run(":UM");
-    EXPECT_EQ(shown(), "one two \nabcd|three\n");
+    EXPECT_EQ(shown(), "one two \nabcd|thr\n");
     expect_cursor_and_window_true();
 }
 
