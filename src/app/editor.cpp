@@ -58,7 +58,7 @@ std::optional<OpenedFile> load_main1_input() {
 void go_to_start_line() {
     if (editor.start_line == 1) return;
     reset_range();
-    editor.entity_count = static_cast<std::int16_t>(editor.start_line - 1);
+    editor.entity_count = editor.start_line - 1;
     editor.entity_direction = +1;
     line_entity();
     if (!editor.aborted) apply_movement();

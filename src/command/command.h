@@ -27,13 +27,13 @@ inline constexpr std::string_view syntax_error = "Command syntax error";
 // A name is looked up after each letter; this many letters without a match is unknown.
 inline constexpr std::size_t longest_name = 8;
 // Counts stop growing here rather than wrapping to a negative count.
-inline constexpr std::int32_t largest_count = 32767;
+inline constexpr std::int32_t largest_count = INT32_MAX;
 
 constexpr bool is_sign(std::uint8_t ch) { return ch == '+' || ch == '-'; }
 constexpr std::int16_t sign_direction(std::uint8_t ch) { return ch == '+' ? 1 : -1; }
 
-constexpr std::int16_t limited_count(std::int32_t count) {
-    return static_cast<std::int16_t>(count > largest_count ? largest_count : count);
+constexpr std::int32_t limited_count(std::int64_t count) {
+    return static_cast<std::int32_t>(count > largest_count ? largest_count : count);
 }
 
 // A name collected letter by letter, compared after each one.
@@ -74,7 +74,7 @@ constexpr bool no_name_begins_another(const std::array<Row, n>& rows, std::strin
 
 // command_char holds the first digit: reads the rest of the number from COM (16-bit) and
 // leaves the first non-digit in command_char. A number at the end of COM is a syntax error.
-std::int16_t read_number();
+std::int32_t read_number();
 
 // One string argument into editor.argument_text (at most 127 characters). From the
 // command text: the next character is the delimiter, the text runs to its next occurrence.
@@ -195,7 +195,7 @@ void ring_bell();
 
 // A key typed into a count on row 24 (its digits from column 1, the count in
 // editor.count_argument): a digit is appended, or refused with the bell when it would
-// carry the count past 32767; DEL takes back the last digit, and the count of no digit at
+// carry the count past 2147483647; DEL takes back the last digit, and the count of no digit at
 // all is empty_count. False, with nothing done, for any other key or a function key.
 bool take_count_key(std::int16_t key, std::int16_t empty_count);
 
@@ -205,7 +205,7 @@ bool take_count_key(std::int16_t key, std::int16_t empty_count);
 std::int16_t read_count(std::int16_t first_digit);
 
 // Inserts the decimal digits of n into COM at COM's position (counts of 2 and more).
-void write_count(std::int16_t n);
+void write_count(std::int32_t n);
 
 // Appends the definition of one key table entry to COM, or reports "Unprogrammed Key" for
 // an entry of length 0. Sets editor.definition_complete when it ends with ".".

@@ -18,8 +18,8 @@ bool command_text_ended() { return com_buffer.position > com_buffer.length; }
 
 std::uint8_t next_command_char() { return next_char(com_buffer); }
 
-std::int16_t read_number() {
-    std::int32_t value = editor.command_char - '0';
+std::int32_t read_number() {
+    std::int64_t value = editor.command_char - '0';
     for (;;) {
         if (command_text_ended()) {
             show_error(syntax_error);

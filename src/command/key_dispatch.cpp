@@ -77,13 +77,13 @@ bool take_count_key(std::int16_t key, std::int16_t empty_count) {
     if (editor.function_key) return false;
     if (is_digit(key)) {
         const bool first = editor.cursor_col == 1;
-        // The count is 16 bits: a digit that would carry it past 32767 is refused.
-        const int count = (first ? 0 : editor.count_argument * 10) + (key - '0');
+        // A digit that would carry the count past the largest is refused.
+        const std::int64_t count = (first ? 0 : std::int64_t{editor.count_argument} * 10) + (key - '0');
         if (count > largest_count) {
             ring_bell();
             return true;
         }
-        editor.count_argument = static_cast<std::int16_t>(count);
+        editor.count_argument = static_cast<std::int32_t>(count);
         put_char(static_cast<std::uint8_t>(key));
         return true;
     }
@@ -92,7 +92,7 @@ bool take_count_key(std::int16_t key, std::int16_t empty_count) {
     --editor.cursor_col;
     put_char(' ');
     --editor.cursor_col;
-    editor.count_argument = static_cast<std::int16_t>(editor.count_argument / 10);
+    editor.count_argument /= 10;
     if (editor.cursor_col == 1) editor.count_argument = empty_count;
     return true;
 }
@@ -103,7 +103,7 @@ std::int16_t read_count(std::int16_t first_digit) {
     set_rendition(bold_rendition);
     put_char(static_cast<std::uint8_t>(first_digit));
     clear_to_eol();
-    editor.count_argument = static_cast<std::int16_t>(first_digit - '0');
+    editor.count_argument = first_digit - '0';
     for (;;) {
         const std::int16_t k = read_key();
         if (take_count_key(k, 0)) continue;
@@ -122,8 +122,8 @@ std::int16_t read_count(std::int16_t first_digit) {
     }
 }
 
-void write_count(std::int16_t n) {
-    if (n >= 10) write_count(static_cast<std::int16_t>(n / 10));
+void write_count(std::int32_t n) {
+    if (n >= 10) write_count(n / 10);
     insert_char(com_buffer, static_cast<std::uint8_t>('0' + n % 10));
 }
 

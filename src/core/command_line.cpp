@@ -16,7 +16,7 @@ constexpr std::string_view usage_text =
     "Usage: vorn [-LINE] [FILE [OUTPUT]]\n"
     "       vorn --help | --version\n"
     "Edit FILE (a new file when there is none yet); saves go to OUTPUT when it is given.\n"
-    "  -LINE      start on line LINE (1 to 32767)\n"
+    "  -LINE      start on line LINE (1 to 2147483647)\n"
     "  --         what follows is a file name, also when it begins with \"-\"\n"
     "  --help     show this text and leave\n"
     "  --version  show the version and leave\n"
@@ -29,17 +29,17 @@ constexpr std::string_view usage_text =
     platform::exit_program(0);
 }
 
-// A start line is 1 to 32767: a value that would not fit the 16-bit start line is as
-// illegal as a non-digit, rather than a line number that wrapped round.
-std::int16_t parse_start_line(std::string_view digits) {
-    std::int32_t line = 0;
+// A start line is 1 to 2147483647: a value that would not fit is as illegal as a
+// non-digit, rather than a line number that wrapped round.
+std::int32_t parse_start_line(std::string_view digits) {
+    std::int64_t line = 0;
     for (const char c : digits) {
         if (c < '0' || c > '9') fatal_error("Illegal argument");
         line = line * 10 + (c - '0');
-        if (line > INT16_MAX) fatal_error("Illegal argument");
+        if (line > INT32_MAX) fatal_error("Illegal argument");
     }
     if (line == 0) fatal_error("Illegal argument");
-    return static_cast<std::int16_t>(line);
+    return static_cast<std::int32_t>(line);
 }
 
 void take_option(std::string_view option) {

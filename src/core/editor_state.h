@@ -172,13 +172,13 @@ struct EditorState {
     std::int64_t position = 1;            // the cursor stands before this character, 1..length+1
     std::int64_t line_number = 1;         // line of the cursor, from 1
     std::int16_t direction = +1;          // +1 forward, -1 reverse
-    std::int16_t repeat_count = 0;        // count of the command element being executed
+    std::int32_t repeat_count = 0;        // count of the command element being executed
     std::int16_t command_direction = 0;   // direction given by "+" or "-" to the element
-    std::int16_t entity_count = 0;        // count for entity evaluation
+    std::int32_t entity_count = 0;        // count for entity evaluation
     std::int16_t entity_direction = 0;    // direction for entity evaluation
     EntityKind entity_index = EntityKind::other;           // kind of the last entity evaluated
     EntityKind previous_entity_index = EntityKind::other;  // entity_index before the entity now evaluated
-    std::int16_t count_argument = 0;      // number typed after the prefix key
+    std::int32_t count_argument = 0;      // number typed after the prefix key
     bool aborted = false;                 // set by show_error; stops the running command text
     bool running = false;                 // the main loop goes on while set
     bool function_key = false;            // the last key read was a function key
@@ -188,7 +188,7 @@ struct EditorState {
     bool reading_paste = false;           // the pasted text is being read, up to its end marker
     std::int16_t paste_end_due = 0;       // bytes of an end marker still to come: a replay ended in a paste
     bool prompt_arguments = false;        // arguments are asked for on the message line
-    std::int16_t start_line = 1;          // line to start on, from the command line
+    std::int32_t start_line = 1;          // line to start on, from the command line
     bool ending_fatally = false;          // fatal_error is emptying the buffers: no second round
     std::array<MainBufferState, main_buffer_count> buffers{};
 

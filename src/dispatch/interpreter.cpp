@@ -39,14 +39,14 @@ void perform_movement() {
 
 // Runs the body that starts at `body` count times, or until the abort flag for count 0.
 // Each run ends at the ")" that closes the body, so COM is left just after it.
-void repeat_body(std::int64_t body, std::int16_t count) {
+void repeat_body(std::int64_t body, std::int32_t count) {
     // An empty body, or one cut off by the end of the text, performs no element: every run
     // of the body is a check point of its own, so ^C stops nested repetitions of nothing too.
     if (count == 0) {
         while (!editor.aborted && !interruption_point()) run_commands(body);
         return;
     }
-    for (std::int16_t run = 0; run < count && !editor.aborted && !interruption_point(); ++run) run_commands(body);
+    for (std::int32_t run = 0; run < count && !editor.aborted && !interruption_point(); ++run) run_commands(body);
 }
 
 enum class ElementEnd : std::int8_t { next, leave_level };
@@ -69,7 +69,7 @@ bool take_sign() {
 ElementEnd perform_signed_movement() {
     if (!take_sign()) return ElementEnd::leave_level;
     if (is_digit(editor.command_char)) {
-        editor.repeat_count = limited_count(std::int32_t{editor.repeat_count} * read_number());
+        editor.repeat_count = limited_count(std::int64_t{editor.repeat_count} * read_number());
     }
     if (editor.aborted) return ElementEnd::next;
     if (editor.command_char == '@') {

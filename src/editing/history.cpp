@@ -207,7 +207,7 @@ bool move_through_history(bool forward) {
     close_step(i);
     // A change later in the running key begins its step where the cursor will be then.
     editor.step_buffer = -1;
-    const std::int64_t wanted = std::max<std::int16_t>(editor.repeat_count, 1);
+    const std::int64_t wanted = std::max<std::int32_t>(editor.repeat_count, 1);
     std::int64_t moved = 0;
     editor.history_replaying = true;
     for (; moved < wanted; ++moved) {

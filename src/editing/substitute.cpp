@@ -35,7 +35,7 @@ void substitute_occurrences() {
     // Without a search string the search finds nothing and reports nothing; replacing the
     // empty text at the cursor would insert the replacement there instead.
     if (editor.text_registers[search_register].length == 0) return;
-    for (std::int16_t n = 0; n < editor.repeat_count; ++n) {
+    for (std::int32_t n = 0; n < editor.repeat_count; ++n) {
         if (!substitute_next()) return;
     }
     // Only a substitution that took place can be undone: "UM" takes the replacement's length

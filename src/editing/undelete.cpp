@@ -15,7 +15,7 @@ namespace {
 TextBuffer& text() { return *editor.current_text; }
 
 void undelete(int r) {
-    for (std::int16_t i = 0; i < editor.repeat_count; ++i) insert_register(r);
+    for (std::int32_t i = 0; i < editor.repeat_count; ++i) insert_register(r);
     mark_buffer_modified();
 }
 

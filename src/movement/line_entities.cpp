@@ -18,7 +18,7 @@ bool newline_ahead() { return find_forward(text(), newline, buffer_end()); }
 // just before it.
 bool newline_behind() { return find_backward(text(), newline, 1); }
 
-void line_starts_forward(std::int16_t count) {
+void line_starts_forward(std::int32_t count) {
     seek(text(), editor.range_end);
     for (int i = 1; i <= count; ++i) {
         if (editor.range_end == buffer_end()) return show_error("End of buffer reached");
@@ -34,7 +34,7 @@ void line_starts_forward(std::int16_t count) {
     }
 }
 
-void line_starts_reverse(std::int16_t count) {
+void line_starts_reverse(std::int32_t count) {
     if (editor.range_start == 1) return show_error("Beginning of buffer reached");
     // One step back first, so that from a line start the previous line is the goal.
     seek(text(), editor.range_start);
@@ -51,7 +51,7 @@ void line_starts_reverse(std::int16_t count) {
     }
 }
 
-void line_ends_forward(std::int16_t count) {
+void line_ends_forward(std::int32_t count) {
     // A count of 0 is an empty range at the cursor.
     if (count <= 0) return;
     if (editor.position == buffer_end()) return show_error("End of buffer reached");
@@ -73,7 +73,7 @@ void line_ends_forward(std::int16_t count) {
     --editor.range_end_line;
 }
 
-void line_ends_reverse(std::int16_t count) {
+void line_ends_reverse(std::int32_t count) {
     if (editor.position == 1) return show_error("Beginning of buffer reached");
     seek(text(), editor.position);
     for (int i = 1; i <= count; ++i) {
@@ -144,7 +144,7 @@ void this_line_entity() {
 
 void vertical_entity() {
     editor.entity_index = EntityKind::line;
-    const std::int16_t count = editor.entity_count;
+    const std::int32_t count = editor.entity_count;
     // A count of 0 is an empty range at the cursor and leaves the goal memory alone.
     if (count <= 0) return;
     // A run of vertical moves keeps the column it began at, also across shorter lines.

@@ -76,7 +76,7 @@ void end_of_buffer_entity() { extend_end_to(buffer_end()); }
 // The count names the mark (the select point is mark 0). The movement always goes toward
 // the mark, so the direction is taken from where the mark lies.
 void mark_entity() {
-    const std::int16_t number = editor.entity_count;
+    const std::int32_t number = editor.entity_count;
     if (number < 0 || number > 10) return show_error("Illegal mark number");
     std::int64_t mark = editor.buffers[editor.current_buffer].marks[number];
     if (mark == 0) return show_error("Mark not set");

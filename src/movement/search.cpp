@@ -222,7 +222,7 @@ void search_step() {
 }
 
 void next_occurrence_entity() {
-    for (std::int16_t step = 0; step < editor.entity_count && !editor.aborted; ++step) search_step();
+    for (std::int32_t step = 0; step < editor.entity_count && !editor.aborted; ++step) search_step();
 }
 
 bool read_string_into_register(std::string_view prompt, int r) {

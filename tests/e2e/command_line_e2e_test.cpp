@@ -49,7 +49,7 @@ const std::string usage =
     "Usage: vorn [-LINE] [FILE [OUTPUT]]\n"
     "       vorn --help | --version\n"
     "Edit FILE (a new file when there is none yet); saves go to OUTPUT when it is given.\n"
-    "  -LINE      start on line LINE (1 to 32767)\n"
+    "  -LINE      start on line LINE (1 to 2147483647)\n"
     "  --         what follows is a file name, also when it begins with \"-\"\n"
     "  --help     show this text and leave\n"
     "  --version  show the version and leave\n"

@@ -152,3 +152,37 @@ TEST_F(OwnFiles, TheStartUpCommandFileComesFromTheConfigurationFolderNotTheCurre
 
 }  // namespace
 }  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// Two million numbered lines, written in one go.
+std::string numbered_lines(int count) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 8);
+    for (int n = 1; n <= count; ++n) text.append(std::to_string(n)).push_back('\n');
+    return text;
+}
+
+TEST_F(OwnFiles, LinesFarBeyondSixteenBitsAreReachedByKeyAndByTheCommandLine) {
+    work.write("big.txt", numbered_lines(2'000'000));
+    PtyOptions options;
+    options.program = VORN_BINARY;
+    options.arguments = {"-1500000", "big.txt"};
+    options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt"};
+    options.working_directory = work.path().string();
+    PtySession started(options);
+    ASSERT_TRUE(started.wait_quiet());
+    EXPECT_EQ(started.row(12), "1500000");
+    EXPECT_NE(started.row(1).find("Line=1500000"), std::string::npos) << started.row(1);
+    started.send(key_bytes("<C-q>"));
+    ASSERT_TRUE(started.wait_exit());
+
+    const auto session = start("big.txt");
+    type(*session, "<F1>G1500000<Enter>");
+    EXPECT_EQ(session->row(12), "1500000");
+    EXPECT_NE(session->row(1).find("Line=1500000"), std::string::npos) << session->row(1);
+}
+
+}  // namespace
+}  // namespace vorn::testing

@@ -56,6 +56,19 @@ TEST_F(DisplayStatus, FieldsFollowTheEditorState) {
     EXPECT_TRUE(editor.status_modified);
 }
 
+TEST_F(DisplayStatus, LongLineNumbersStopShortOfTheBufferField) {
+    for (const std::int64_t line : {std::int64_t{9999999}, std::int64_t{999999999}}) {
+        SCOPED_TRACE(line);
+        editor.line_number = line;
+        show_status();
+        show();
+        EXPECT_EQ(terminal.row_text(1), row_of(80, {{2, "File:"},
+                                                     {45, "Forward"},
+                                                     {55, "Line=" + std::to_string(line)},
+                                                     {70, "Buffer=0"}}));
+    }
+}
+
 TEST_F(DisplayStatus, LongFileNameIsCutAtColumn43) {
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (const std::size_t length : {35u, 36u, 37u, 40u, 62u}) {

@@ -33,13 +33,13 @@ TEST_F(CommandLine, StartLineTakesDigitsAndLaterOneWins) {
     EXPECT_EQ(editor.start_line, 7);
     EXPECT_EQ(read({"-3", "-12"}), "");
     EXPECT_EQ(editor.start_line, 12);
-    EXPECT_EQ(read({"-32767"}), "");
-    EXPECT_EQ(editor.start_line, 32767);
+    EXPECT_EQ(read({"-2147483647"}), "");
+    EXPECT_EQ(editor.start_line, 2147483647);
 }
 
 TEST_F(CommandLine, BadStartLinesAreFatal) {
     const std::string illegal = "\x1b[1;1H\aFatal Vorn error: Illegal argument: Session aborted\n";
-    for (const char* argument : {"-", "-0", "-000", "-12a", "-x", "-32768", "-99999999999"}) {
+    for (const char* argument : {"-", "-0", "-000", "-12a", "-x", "-2147483648", "-99999999999"}) {
         SCOPED_TRACE(argument);
         editor = {};
         EXPECT_EQ(read({argument}), illegal);

@@ -56,7 +56,8 @@ TEST_F(Dispatch, PrintableKeysAndCounts) {
         {"^U and a fresh count", p + "9\x15" + p + "2t", "tt", ""},
         {"a prefixed digit during the count is a digit", p + "1" + p + "1u", "uuuuuuuuuuu", ""},
         {"high codes insert themselves", "\xe9\xa1\xff", "\xe9\xa1\xff", ""},
-        {"a count past 32767 stops growing", p + "999999" + "\x7f\x7f\x7f" "v", "vvvvvvvvv", ""},
+        {"a count past 2147483647 stops growing", p + "99999999999" + "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f" "v",
+         "vvvvvvvvv", ""},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(std::string(c.name));

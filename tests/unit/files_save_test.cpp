@@ -179,7 +179,9 @@ TEST_F(Save, ABackupThatCannotBeMadeOrMayNotBeReplacedAsksFirst) {
         save_file("x.txt");
         EXPECT_FALSE(editor.aborted);
         EXPECT_EQ(read_file("x.txt"), "new\n");
-        if (!planted.empty()) EXPECT_EQ(read_file("x.txt.BAK"), planted);
+        if (!planted.empty()) {
+            EXPECT_EQ(read_file("x.txt.BAK"), planted);
+        }
     }
 }
 

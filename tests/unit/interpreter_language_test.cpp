@@ -142,13 +142,13 @@ TEST_F(Interpreter, StopsAtTheAbortFlagOfAnEarlierError) {
     EXPECT_EQ(editor.position, 1);
 }
 
-TEST_F(Interpreter, HoldsCountsAt32767) {
+TEST_F(Interpreter, HoldsCountsAt2147483647) {
     set_text(lines_text);
-    run("99999:M");  // a count beyond 16 bits stays a large positive count
-    EXPECT_EQ(editor.repeat_count, 32767);
+    run("99999999999:M");  // a count beyond 31 bits stays a large positive count
+    EXPECT_EQ(editor.repeat_count, 2147483647);
     EXPECT_EQ(message_line(), "Illegal mark number");
-    run("200-200@C");
-    EXPECT_EQ(editor.repeat_count, 32767);
+    run("200000-200000@C");
+    EXPECT_EQ(editor.repeat_count, 2147483647);
     EXPECT_EQ(message_line(), "Beginning of buffer reached");
 }
 

@@ -172,7 +172,7 @@ TEST_F(MenuActions, RunTheFileCommandsWithTheirNamesAskedFor) {
 // next key; keys that are no part of a count ring the bell.
 struct CountCase {
     std::string_view keys;      // ended by Return or ^U
-    std::int16_t count;
+    std::int32_t count;
     std::string_view shown;     // row 24 afterwards
     std::size_t bells;
 };
@@ -187,9 +187,9 @@ constexpr CountCase count_cases[] = {
     {"12\x7f" "3\r", 13, "13", 0},
     {"99\x15", 1, "", 0},
     {"x4\x1b[A\x1bOR" "5\r", 45, "45", 3},
-    {"32767\r", 32767, "32767", 0},
-    {"32768\r", 3276, "3276", 1},
-    {"99999\r", 9999, "9999", 1},
+    {"2147483647\r", 2147483647, "2147483647", 0},
+    {"2147483648\r", 214748364, "214748364", 1},
+    {"9999999999\r", 999999999, "999999999", 1},
 };
 
 TEST_F(MenuActions, ReadTheCountOnTheMessageLine) {
