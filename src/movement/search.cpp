@@ -221,8 +221,11 @@ void search_step() {
     search_backward(searched, c);
 }
 
+// Every step is a check point: with an empty search string a step scans nothing, and a
+// count of two thousand million steps must still stop at ^C.
 void next_occurrence_entity() {
-    for (std::int32_t step = 0; step < editor.entity_count && !editor.aborted; ++step) search_step();
+    for (std::int32_t step = 0; step < editor.entity_count && !editor.aborted && !interruption_point(); ++step)
+        search_step();
 }
 
 bool read_string_into_register(std::string_view prompt, int r) {
