@@ -106,15 +106,25 @@ std::string numbered_lines(int n) {
     return text;
 }
 
-// Bytes per key, each key answered before the next.
-double bytes_per_key(const Peer& peer, const fs::path& folder, const std::string& text, const std::string& before,
-                     const std::string& key, int count) {
+// The peer's command line on a fresh sample file of the given text.
+std::vector<std::string> sample_command(const Peer& peer, const fs::path& folder, const std::string& text) {
     write_file(folder / "sample.txt", text);
     std::vector<std::string> command = peer.command;
     command.push_back("sample.txt");
-    Pty pty(command, folder);
+    return command;
+}
+
+// The keys that lead up to a measurement, sent and answered before it starts.
+void settle(Pty& pty, const std::string& before) {
     pty.send(before);
     pty.quiet(std::chrono::milliseconds(200));
+}
+
+// Bytes per key, each key answered before the next.
+double bytes_per_key(const Peer& peer, const fs::path& folder, const std::string& text, const std::string& before,
+                     const std::string& key, int count) {
+    Pty pty(sample_command(peer, folder, text), folder);
+    settle(pty, before);
     const long start = pty.bytes();
     for (int i = 0; i < count; ++i) {
         pty.send(key);
@@ -131,12 +141,8 @@ struct Burst {
 // Keys sent as fast as the terminal takes them, timed until the output is quiet.
 Burst burst(const Peer& peer, const fs::path& folder, const std::string& text, const std::string& before,
             const std::string& keys) {
-    write_file(folder / "sample.txt", text);
-    std::vector<std::string> command = peer.command;
-    command.push_back("sample.txt");
-    Pty pty(command, folder);
-    pty.send(before);
-    pty.quiet(std::chrono::milliseconds(200));
+    Pty pty(sample_command(peer, folder, text), folder);
+    settle(pty, before);
     const long start = pty.bytes();
     const auto begin = Clock::now();
     pty.send(keys);
