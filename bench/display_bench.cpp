@@ -122,7 +122,7 @@ std::int64_t start_of_line(std::int64_t line) {
 }
 
 // Where the editor waits for the next key, the terminal's cursor is brought to the text.
-void wait_for_key() { place_cursor(editor.cursor_row, editor.cursor_col); }
+void wait_for_key() { place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col); }
 
 void report_bytes(benchmark::State& state, std::int64_t bytes) {
     state.counters["bytes_per_redraw"] =
@@ -199,8 +199,8 @@ void BM_WireOneCharacterChangeOnCursorLine(benchmark::State& state) {
     start_editor(many_lines());
     const std::int64_t line_start = start_of_line(500);
     editor.position = line_start + 10;
-    editor.cursor_col = 11;
-    editor.cursor_row = editor.cursor_line_row;
+    editor.terminal.cursor_col = 11;
+    editor.terminal.cursor_row = editor.cursor_line_row;
     redisplay(editor.window_top_offset, editor.window_bottom_offset);
     wait_for_key();
     std::int64_t bytes = 0;

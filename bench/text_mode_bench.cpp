@@ -51,7 +51,7 @@ void BM_RedrawWindow(benchmark::State& state) {
     std::FILE* null = std::fopen("/dev/null", "w");
     ::dup2(::fileno(null), STDOUT_FILENO);
     start_editor(sample_lines(utf8, 1 << 16));
-    editor.terminal_utf8 = true;
+    editor.terminal.terminal_utf8 = true;
     editor.position = 1;
     for (auto _ : state) {
         init_screen();

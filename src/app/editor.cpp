@@ -34,7 +34,7 @@ void draw_frame_and_banner() {
     set_cursor(editor.cursor_line_row, 1);
     put_string("Vorn Version ");
     put_string(version_text);
-    editor.cursor_col = 1;
+    set_cursor_column(1);
 }
 
 // What became of MAIN1's file (nothing when it has none): a new one is said with the
@@ -92,7 +92,7 @@ void run_startup_command_file() {
 // first, so the newline ends the line as it does for every other program.
 void write_fatal_message(std::string_view text) {
     flush_output();
-    const bool switched_over = editor.terminal_modes_set;
+    const bool switched_over = editor.terminal.terminal_modes_set;
     if (switched_over) terminal_end();
     platform::restore_terminal_modes();
     if (platform::standard_streams_are_terminals()) {
@@ -122,7 +122,7 @@ void start_up(std::span<const char* const> arguments) {
     platform::enter_raw_mode();
     terminal_start();
     // The text is UTF-8 when the user's character set is; a recovery may set it again.
-    set_text_mode(editor.terminal_utf8 ? TextMode::utf8 : TextMode::latin1);
+    set_text_mode(editor.terminal.terminal_utf8 ? TextMode::utf8 : TextMode::latin1);
     remove_abandoned_spill_files();
     take_terminal_size();
     open_all_buffers();
@@ -149,7 +149,7 @@ void start_up(std::span<const char* const> arguments) {
 void restore_screen() {
     erase_screen();
     address_cursor(1, 1);
-    set_scroll_region(1, editor.screen_height);
+    set_scroll_region(1, editor.terminal.screen_height);
     terminal_end();
     select_numeric_keypad();
     flush_output();

@@ -57,7 +57,7 @@ std::int16_t read_key() {
     // the text operations.
     if (!key_waiting()) update_status();
     follow_selection();
-    place_cursor(editor.cursor_row, editor.cursor_col);
+    place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
     std::int16_t value = 0;
     for (;;) {
         const KeyCode key = decode_key();
@@ -76,7 +76,7 @@ std::int16_t read_key() {
 bool take_count_key(std::int16_t key, std::int16_t empty_count) {
     if (editor.function_key) return false;
     if (is_digit(key)) {
-        const bool first = editor.cursor_col == 1;
+        const bool first = editor.terminal.cursor_col == 1;
         // A digit that would carry the count past the largest is refused.
         const std::int64_t count = (first ? 0 : std::int64_t{editor.count_argument} * 10) + (key - '0');
         if (count > largest_count) {
@@ -88,12 +88,12 @@ bool take_count_key(std::int16_t key, std::int16_t empty_count) {
         return true;
     }
     if (key != del_key) return false;
-    if (editor.cursor_col == 1) return true;
-    --editor.cursor_col;
+    if (editor.terminal.cursor_col == 1) return true;
+    set_cursor_column(editor.terminal.cursor_col - 1);
     put_char(' ');
-    --editor.cursor_col;
+    set_cursor_column(editor.terminal.cursor_col - 1);
     editor.count_argument /= 10;
-    if (editor.cursor_col == 1) editor.count_argument = empty_count;
+    if (editor.terminal.cursor_col == 1) editor.count_argument = empty_count;
     return true;
 }
 

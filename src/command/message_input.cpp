@@ -18,7 +18,7 @@ constexpr std::string_view cancel_hint = "Esc Esc or ^C cancels";
 
 std::int64_t echo_width(const Character& c) {
     if (c.code == '\t') return static_cast<std::int64_t>(tab_name.size());
-    return character_width(c, editor.cursor_col);
+    return character_width(c, editor.terminal.cursor_col);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ MessageInput begin_message_input() {
 void begin_typing(MessageInput& input) {
     set_rendition(0);
     clear_to_eol();
-    input.input_col = editor.cursor_col;
+    input.input_col = editor.terminal.cursor_col;
     show_leave_hint(cancel_hint);
 }
 
@@ -49,13 +49,13 @@ void echo_input_text(std::string_view bytes) {
 }
 
 std::string key_text(std::int16_t key) {
-    if (key == typed_character_key) return editor.typed_character;
+    if (key == typed_character_key) return editor.terminal.typed_character;
     return std::string(1, static_cast<char>(key));
 }
 
 void unecho_input_char(const Character& c) {
     const std::int64_t width = echo_width(c);
-    const std::int64_t column = editor.cursor_col - width;
+    const std::int64_t column = editor.terminal.cursor_col - width;
     set_cursor(message_row(), column);
     for (std::int64_t i = 0; i < width; ++i) put_char(' ');
     set_cursor(message_row(), column);

@@ -165,6 +165,30 @@ enum class WindowMode : std::int8_t { single, split };
 // editing: what a case change does to a letter.
 enum class CaseMode : std::int8_t { toggle, upper, lower };
 
+// terminal: the drawing place, the screen as the terminal shows it, the output not yet
+// written and the keyboard decoder's bytes. Only terminal/ writes it; other folders move the
+// drawing place with set_cursor and set_cursor_column and change the size with
+// set_screen_size.
+struct TerminalState {
+    ScreenImage screen{};                 // what the terminal shows
+    EscapeBuffer escapes{};               // the escape channel, not yet written
+    CellRun run{};                        // the cell channel, not yet written
+    std::int16_t cursor_row = 1;          // row 1..screen_height where the next put_char writes
+    std::int64_t cursor_col = 1;          // column of the next put_char; may run past screen_width
+    std::int16_t terminal_row = 1;        // where the escape channel has left the terminal's cursor
+    std::int16_t terminal_col = 1;
+    std::int16_t screen_height = default_screen_height;  // rows of the terminal
+    std::int16_t screen_width = narrow_screen_width;     // columns of the terminal
+    std::int8_t rendition = 0;            // rendition bits of the cells written next
+    std::int16_t region_top = 0;          // scroll region last sent; 0, 0 until one is sent
+    std::int16_t region_bottom = 0;
+    std::int8_t terminal_rendition = 0;   // rendition the terminal prints escape-channel text in
+    bool terminal_utf8 = false;           // cells 160..255 go out as UTF-8 (set by terminal_start)
+    bool terminal_modes_set = false;      // terminal_start has switched the terminal over, terminal_end not back
+    std::string typed_character;          // the bytes of the last typed_character_key
+    std::optional<std::uint8_t> key_byte_ahead;  // a byte a typed character could not take
+};
+
 struct EditorState {
     // core
     std::int16_t current_buffer = 0;      // 0..3 for MAIN1..MAIN4
@@ -196,24 +220,7 @@ struct EditorState {
     std::int16_t working_count = 0;       // blocks pulled since read_key last reset it
     TextMode text_mode = TextMode::latin1;  // what a character of the text is; set_text_mode
 
-    // terminal
-    std::int16_t cursor_row = 1;          // row 1..screen_height where the next put_char writes
-    std::int64_t cursor_col = 1;          // column of the next put_char; may run past screen_width
-    std::int16_t terminal_row = 1;        // where the escape channel has left the terminal's cursor
-    std::int16_t terminal_col = 1;
-    std::int16_t screen_height = default_screen_height;  // rows of the terminal
-    std::int16_t screen_width = narrow_screen_width;     // columns of the terminal
-    std::int8_t rendition = 0;            // rendition bits of the cells written next
-    std::int16_t region_top = 0;          // scroll region last sent; 0, 0 until one is sent
-    std::int16_t region_bottom = 0;
-    std::int8_t terminal_rendition = 0;   // rendition the terminal prints escape-channel text in
-    bool terminal_utf8 = false;           // cells 160..255 go out as UTF-8 (set by terminal_start)
-    bool terminal_modes_set = false;      // terminal_start has switched the terminal over, terminal_end not back
-    std::string typed_character;          // the bytes of the last typed_character_key
-    std::optional<std::uint8_t> key_byte_ahead;  // a byte a typed character could not take
-    ScreenImage screen{};                 // what the terminal shows
-    EscapeBuffer escapes{};               // the escape channel, not yet written
-    CellRun run{};                        // the cell channel, not yet written
+    TerminalState terminal{};
 
     // display
     std::int16_t cursor_line_row = 12;      // screen row of the cursor line

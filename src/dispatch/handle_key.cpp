@@ -60,7 +60,7 @@ void handle_key() {
     const bool typed = typed_character || (!editor.function_key && !editor.prefixed && is_printable(k));
     begin_key_step(typed);
     if (typed) {
-        const std::string bytes = typed_character ? editor.typed_character : std::string(1, static_cast<char>(k));
+        const std::string bytes = typed_character ? editor.terminal.typed_character : std::string(1, static_cast<char>(k));
         for (int i = 0; i < editor.repeat_count; ++i) type_character(bytes);
         mark_buffer_modified();
         return;

@@ -11,13 +11,13 @@ namespace vorn {
 namespace {
 
 BufferView current_view() {
-    return {editor.cursor_col,  editor.position,    editor.line_number, editor.indent_column,
+    return {editor.terminal.cursor_col,  editor.position,    editor.line_number, editor.indent_column,
             editor.wrap_column, editor.left_margin, editor.right_margin, editor.tab_stops,
             editor.word_wrap};
 }
 
 void restore_view(const BufferView& view) {
-    editor.cursor_col = view.column;
+    set_cursor_column(view.column);
     editor.position = view.position;
     editor.line_number = view.line;
     editor.indent_column = view.indent;
@@ -61,7 +61,7 @@ void switch_buffer(std::int16_t n) {
         // of the buffer just left, which the ruler line already shows.
         editor.position = 1;
         editor.line_number = 1;
-        editor.cursor_col = 1;
+        set_cursor_column(1);
     } else {
         restore_view(view);
         show_ruler();

@@ -21,8 +21,8 @@ namespace vorn {
 // a screen of any height.
 inline constexpr std::int16_t status_row = 1;
 inline constexpr std::int16_t ruler_row = 2;
-inline std::int16_t separator_row() { return static_cast<std::int16_t>(editor.screen_height - 1); }
-inline std::int16_t message_row() { return editor.screen_height; }
+inline std::int16_t separator_row() { return static_cast<std::int16_t>(editor.terminal.screen_height - 1); }
+inline std::int16_t message_row() { return editor.terminal.screen_height; }
 
 // The renditions of the lines drawn here: errors, questions and prompts in bold; status,
 // ruler and separator lines and the select point in reverse video.
@@ -31,7 +31,7 @@ inline constexpr std::int8_t reverse_rendition = rendition_reverse;
 
 // The rows of a screen as it was when a row was taken: its height and its cursor line.
 struct RowFrame {
-    std::int16_t height = editor.screen_height;
+    std::int16_t height = editor.terminal.screen_height;
     std::int16_t cursor_line_row = editor.cursor_line_row;
 };
 // The row that, on the screen as it is now, means what row meant on the screen of frame:
@@ -44,9 +44,9 @@ std::int16_t translated_row(std::int16_t row, const RowFrame& frame);
 // message line, prompts, menus) uses it so that it may run in the middle of other drawing.
 // A place taken before a resize comes back as the row it meant (translated_row).
 struct DrawingPlace {
-    std::int16_t row = editor.cursor_row;
-    std::int64_t column = editor.cursor_col;
-    std::int8_t rendition = editor.rendition;
+    std::int16_t row = editor.terminal.cursor_row;
+    std::int64_t column = editor.terminal.cursor_col;
+    std::int8_t rendition = editor.terminal.rendition;
     RowFrame frame{};
     std::int32_t resizes = editor.resize_count;
 

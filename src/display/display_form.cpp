@@ -43,7 +43,7 @@ std::int16_t copy_form(std::string_view form, DisplayFormText& text) {
 
 std::int16_t display_form(std::uint8_t ch, DisplayFormText& text) {
     if (ch == '\t') {
-        const auto width = static_cast<std::int16_t>(tab_end(editor.cursor_col) - editor.cursor_col);
+        const auto width = static_cast<std::int16_t>(tab_end(editor.terminal.cursor_col) - editor.terminal.cursor_col);
         std::fill_n(text.begin(), width, ' ');
         return width;
     }
@@ -75,11 +75,11 @@ std::int64_t character_width(const Character& c, std::int64_t column) {
     const std::int16_t cells = character_cells(c);
     if (cells >= 0) return cells;
     // display_form measures a tab from cursor_col, so it is lent the column for the call.
-    const std::int64_t saved = editor.cursor_col;
-    editor.cursor_col = column;
+    const std::int64_t saved = editor.terminal.cursor_col;
+    set_cursor_column(column);
     DisplayFormText form{};
     const std::int16_t width = display_form(c, form);
-    editor.cursor_col = saved;
+    set_cursor_column(saved);
     return width;
 }
 

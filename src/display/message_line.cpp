@@ -17,7 +17,7 @@ void show_separator() {
     const DrawingPlace saved;
     set_cursor(separator_row(), 1);
     set_rendition(reverse_rendition);
-    pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
+    pad_to(static_cast<std::int16_t>(editor.terminal.screen_width + 1));
     set_cursor(message_row(), 1);
     set_rendition(saved.rendition);
     clear_to_eol();
@@ -42,16 +42,16 @@ void show_message(std::string_view message) {
     set_rendition(0);
     put_string(message);
     clear_to_eol();
-    editor.message_pending = editor.cursor_col > 1;
+    editor.message_pending = editor.terminal.cursor_col > 1;
     saved.restore();
-    place_cursor(editor.cursor_row, editor.cursor_col);
+    place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
     flush_output();
 }
 
 void show_leave_hint(std::string_view hint) {
     if (editor.message_pending) return;
     const DrawingPlace saved;
-    const std::int64_t width = editor.screen_width;
+    const std::int64_t width = editor.terminal.screen_width;
     const auto length = static_cast<std::int64_t>(hint.size());
     editor.leave_hint = hint;
     editor.leave_hint_column = length < width ? width - length + 1 : 1;

@@ -17,7 +17,7 @@ constexpr std::string_view no_wrap_mark = "[no wrap]";
 }  // namespace
 
 void show_ruler() {
-    const std::int16_t width = editor.screen_width;
+    const std::int16_t width = editor.terminal.screen_width;
     // The ruler has tab stops up to column 132; a wider screen shows none past it.
     std::string text(static_cast<std::size_t>(width), ' ');
     for (std::int16_t column = 1; column <= std::min<int>(width, ruler_columns); ++column)

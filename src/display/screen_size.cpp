@@ -109,40 +109,35 @@ void refresh_command() {
 void screen_width_command() {
     // A terminal that takes the request reports its new width; one that ignores it (as
     // xterm does unless allowed) keeps its own, and the screen is drawn for that.
-    if (editor.screen_width == narrow_screen_width) {
+    if (editor.terminal.screen_width == narrow_screen_width) {
         select_132_columns();
     } else {
         select_80_columns();
     }
     flush_output();
     const platform::TerminalSize size = platform::terminal_size();
-    if (usable(size)) {
-        editor.screen_width = size.columns;
-        editor.screen_height = size.rows;
-    }
-    resize_screen(editor.screen_height, editor.screen_width);
+    if (usable(size)) set_screen_size(size.rows, size.columns);
+    resize_screen(editor.terminal.screen_height, editor.terminal.screen_width);
 }
 
 void take_terminal_size() {
     bool shown_notice = false;
     const platform::TerminalSize size = usable_terminal_size(shown_notice);
-    editor.screen_height = size.rows;
-    editor.screen_width = size.columns;
+    set_screen_size(size.rows, size.columns);
     set_window_geometry(single_window());
 }
 
 void follow_terminal_size() {
     bool shown_notice = false;
     const platform::TerminalSize size = usable_terminal_size(shown_notice);
-    if (shown_notice || size.rows != editor.screen_height || size.columns != editor.screen_width)
+    if (shown_notice || size.rows != editor.terminal.screen_height || size.columns != editor.terminal.screen_width)
         resize_screen(size.rows, size.columns);
 }
 
 void resize_screen(std::int16_t rows, std::int16_t columns) {
     const DrawingPlace cursor;
-    const ScreenImage old = std::move(editor.screen);
-    editor.screen_height = rows;
-    editor.screen_width = columns;
+    const ScreenImage old = take_screen_image();
+    set_screen_size(rows, columns);
     ++editor.resize_count;
     set_window_geometry(editor.window_mode == WindowMode::split ? upper_window() : single_window());
     refresh_command();
@@ -150,7 +145,7 @@ void resize_screen(std::int16_t rows, std::int16_t columns) {
     draw_overlays();
     cursor.restore();
     // The terminal's cursor back where the activity that waits for a key had it.
-    place_cursor(editor.cursor_row, editor.cursor_col);
+    place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
 }
 
 OverlayShown::OverlayShown(Overlay overlay) {

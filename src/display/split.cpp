@@ -50,7 +50,7 @@ void join_screen() {
 }  // namespace
 
 void set_window_geometry(const WindowGeometry& geometry) {
-    editor.cursor_row = geometry.cursor_line_row;
+    set_cursor(geometry.cursor_line_row, editor.terminal.cursor_col);
     editor.cursor_line_row = geometry.cursor_line_row;
     editor.window_top_offset = geometry.top_offset;
     editor.window_bottom_offset = geometry.bottom_offset;
@@ -75,7 +75,7 @@ void show_other_status() {
         put_string("Buffer=");
         put_number(other);
     }
-    pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
+    pad_to(static_cast<std::int16_t>(editor.terminal.screen_width + 1));
     saved.restore();
 }
 
@@ -98,13 +98,13 @@ void show_other_window() {
         const std::int16_t buffer = editor.current_buffer;
         TextBuffer* const text = editor.current_text;
         const std::int64_t line = editor.line_number;
-        const std::int64_t column = editor.cursor_col;
+        const std::int64_t column = editor.terminal.cursor_col;
         const std::int64_t position = editor.position;
         const BufferView& view = editor.buffers[other].view;
         editor.current_buffer = other;
         editor.current_text = &main_buffers[other];
         editor.line_number = view.line;
-        editor.cursor_col = view.column;
+        set_cursor_column(view.column);
         editor.position = view.position;
         const WindowGeometry lower = lower_window();
         set_window_geometry(lower);
@@ -112,7 +112,7 @@ void show_other_window() {
         editor.current_buffer = buffer;
         editor.current_text = text;
         editor.line_number = line;
-        editor.cursor_col = column;
+        set_cursor_column(column);
         editor.position = position;
     }
     saved.restore();

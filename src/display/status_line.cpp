@@ -29,11 +29,11 @@ bool current_modified() { return editor.buffers[editor.current_buffer].modified;
 }  // namespace
 
 void pad_to(std::int16_t column) {
-    if (column < editor.cursor_col) {
-        editor.cursor_col = column;
+    if (column < editor.terminal.cursor_col) {
+        set_cursor_column(column);
         return;
     }
-    while (editor.cursor_col < column) put_char(' ');
+    while (editor.terminal.cursor_col < column) put_char(' ');
 }
 
 void put_number(std::int64_t n) {
@@ -61,7 +61,7 @@ void show_status() {
     pad_to(buffer_label_column);
     put_string("Buffer=");
     put_number(editor.current_buffer);
-    pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
+    pad_to(static_cast<std::int16_t>(editor.terminal.screen_width + 1));
     saved.restore();
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 
 bool row_shows_from(std::int16_t row, std::int64_t column) {
-    return editor.screen.last_column[row] >= column;
+    return editor.terminal.screen.last_column[row] >= column;
 }
 
 // Blanks the rows with offsets first..last.
@@ -55,7 +55,7 @@ constexpr Character space_character{' ', 1, true};
 // Draws one character of a line at the cursor in its display form; a selected one in
 // reverse video on top of the current rendition.
 void put_text_char(const Character& c, const CellMarks& marks, bool selected) {
-    const std::int8_t rendition = editor.rendition;
+    const std::int8_t rendition = editor.terminal.rendition;
     if (selected) set_rendition(static_cast<std::int8_t>(rendition + reverse_rendition));
     put_text_character(c, marks);
     set_rendition(rendition);
@@ -95,8 +95,8 @@ void redisplay(std::int16_t from, std::int16_t to) {
     const FirstLine first = find_first_line(b, from);
     std::int16_t k = first.offset;
 
-    const std::int16_t saved_row = editor.cursor_row;
-    const std::int64_t saved_col = editor.cursor_col;
+    const std::int16_t saved_row = editor.terminal.cursor_row;
+    const std::int64_t saved_col = editor.terminal.cursor_col;
     blank_rows(from, static_cast<std::int16_t>(k - 1));  // above the buffer's first line
     set_cursor(static_cast<std::int16_t>(editor.cursor_line_row + k), 1);
     seek(b, first.start);
@@ -107,13 +107,13 @@ void redisplay(std::int16_t from, std::int16_t to) {
     while (k <= to) {
         if (p > length) {
             if (selection.holds(p)) put_text_char(space_character, {}, true);
-            if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
+            if (row_shows_from(editor.terminal.cursor_row, editor.terminal.cursor_col)) clear_to_eol();
             blank_rows(static_cast<std::int16_t>(k + 1), to);
             break;
         }
         const std::int64_t start = p;
         Character c = newline_character;
-        if (!ahead && editor.cursor_col > editor.screen_width) {
+        if (!ahead && editor.terminal.cursor_col > editor.terminal.screen_width) {
             // Nothing more of this line shows: skip to its end with the store's search
             // rather than reading a long line on character by character.
             if (!find_forward(b, newline, length + 1)) {
@@ -131,8 +131,8 @@ void redisplay(std::int16_t from, std::int16_t to) {
             // A selected line break shows as a reverse cell after the line's end, drawn
             // before the rest of the row is cleared so that an unchanged cell costs nothing.
             if (selection.holds(p - 1)) put_text_char(space_character, {}, true);
-            if (row_shows_from(editor.cursor_row, editor.cursor_col)) clear_to_eol();
-            set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
+            if (row_shows_from(editor.terminal.cursor_row, editor.terminal.cursor_col)) clear_to_eol();
+            set_cursor(static_cast<std::int16_t>(editor.terminal.cursor_row + 1), 1);
             continue;
         }
         // The combining marks after a character are drawn in its cell.
@@ -148,8 +148,7 @@ void redisplay(std::int16_t from, std::int16_t to) {
         }
         put_text_char(c, marks, selection.holds(start));
     }
-    editor.cursor_row = saved_row;
-    editor.cursor_col = saved_col;
+    set_cursor(saved_row, saved_col);
 }
 
 void follow_selection() {
@@ -165,14 +164,15 @@ void advance_column(std::int64_t target) {
     TextBuffer& b = *editor.current_text;
     while (b.position < target) {
         const Character c = next_character(b);
-        editor.cursor_col += c.code < 127 && c.code >= 32 ? 1 : character_width(c, editor.cursor_col);
+        const std::int64_t column = editor.terminal.cursor_col;
+        set_cursor_column(column + (c.code < 127 && c.code >= 32 ? 1 : character_width(c, column)));
     }
 }
 
 void column_from_line_start(std::int64_t target) {
     TextBuffer& b = *editor.current_text;
     if (find_backward(b, newline, 1)) next_char(b);
-    editor.cursor_col = 1;
+    set_cursor_column(1);
     advance_column(target);
 }
 

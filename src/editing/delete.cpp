@@ -53,7 +53,7 @@ void show_forward_deletion(std::int64_t lines) {
     if (lines == 0) return redisplay(0, 0);
     if (lines >= bottom) return redisplay(0, bottom);
     const auto moved = static_cast<std::int16_t>(lines);
-    scroll_window(moved, editor.cursor_col == 1 ? 0 : 1, bottom);
+    scroll_window(moved, editor.terminal.cursor_col == 1 ? 0 : 1, bottom);
     redisplay(0, 0);
     redisplay(static_cast<std::int16_t>(bottom - moved + 1), bottom);
 }

@@ -80,7 +80,7 @@ bool fill_white() {
     } else {
         move_cursor_to(run.end);
     }
-    if (editor.cursor_col <= editor.right_margin) return false;
+    if (editor.terminal.cursor_col <= editor.right_margin) return false;
     break_line();
     return true;
 }
@@ -89,10 +89,10 @@ bool fill_white() {
 // and still does not fit stays there: when wrap_column is right of the left margin,
 // breaking before it again would never end.
 bool fill_word(bool carried) {
-    const std::int64_t start_col = editor.cursor_col;
+    const std::int64_t start_col = editor.terminal.cursor_col;
     const std::int64_t start = editor.position;
     move_cursor_to(run_at_cursor(false).end);
-    if (editor.cursor_col - 1 <= editor.right_margin) return false;
+    if (editor.terminal.cursor_col - 1 <= editor.right_margin) return false;
     // A word that starts at or left of the left margin is never moved.
     if (carried || start_col <= editor.left_margin) return false;
     move_cursor_to(start);

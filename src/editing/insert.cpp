@@ -41,7 +41,7 @@ void wrap_word() {
     const std::int64_t carried = editor.position - p;
     editor.range_start = p;
     apply_movement();
-    if (editor.cursor_col > editor.left_margin) break_line_at_cursor();
+    if (editor.terminal.cursor_col > editor.left_margin) break_line_at_cursor();
     move_by_bytes(carried, +1);
 }
 
@@ -54,7 +54,7 @@ bool line_past_margin() {
     std::int64_t following = 0;
     while (following < 2 && text().position <= text().length && next_char(text()) != newline) ++following;
     seek(text(), editor.position);
-    const std::int64_t last_column = editor.cursor_col + following - 1;
+    const std::int64_t last_column = editor.terminal.cursor_col + following - 1;
     return last_column > editor.right_margin;
 }
 
@@ -63,14 +63,14 @@ void show_inserted(const Character& c) {
     if (is_combining_mark(c)) return redisplay(0, 0);
     // Typing at the end of a line writes only the new cell; anything visible further right
     // on the row has moved and is redrawn with the row below.
-    if (editor.screen.last_column[editor.cursor_row] < editor.cursor_col) return put_text_character(c);
-    editor.cursor_col += character_width(c, editor.cursor_col);
+    if (editor.terminal.screen.last_column[editor.terminal.cursor_row] < editor.terminal.cursor_col) return put_text_character(c);
+    set_cursor_column(editor.terminal.cursor_col + character_width(c, editor.terminal.cursor_col));
     redisplay(0, 1);
 }
 
 std::int16_t next_tab_goal() {
-    if (editor.cursor_col < editor.indent_column) return editor.indent_column;
-    for (std::int64_t column = editor.cursor_col + 1; column <= ruler_columns; ++column)
+    if (editor.terminal.cursor_col < editor.indent_column) return editor.indent_column;
+    for (std::int64_t column = editor.terminal.cursor_col + 1; column <= ruler_columns; ++column)
         if (editor.tab_stops[column]) return static_cast<std::int16_t>(column);
     return ruler_columns;
 }
@@ -117,7 +117,7 @@ void type_character(std::string_view bytes) {
                                          bytes.size(), editor.text_mode);
     seek(text(), editor.position);
     const bool long_line = typing_into_long_line();
-    if (editor.word_wrap && editor.cursor_col >= editor.right_margin && c.code != ' ' && c.code != '\t' &&
+    if (editor.word_wrap && editor.terminal.cursor_col >= editor.right_margin && c.code != ' ' && c.code != '\t' &&
         !long_line)
         wrap_word();
     seek(text(), editor.position);
@@ -130,10 +130,10 @@ void type_character(std::string_view bytes) {
 }
 
 void fill_to_column(std::int16_t goal) {
-    while (editor.cursor_col < goal) {
-        const std::int64_t grid_stop = next_grid_stop(editor.cursor_col);
+    while (editor.terminal.cursor_col < goal) {
+        const std::int64_t grid_stop = next_grid_stop(editor.terminal.cursor_col);
         // A tab that starts in the widest screen's last column is empty: spaces go on from there.
-        const bool tab = grid_stop <= goal && editor.cursor_col != wide_screen_width;
+        const bool tab = grid_stop <= goal && editor.terminal.cursor_col != wide_screen_width;
         self_insert(tab ? '\t' : ' ');
     }
 }
@@ -146,7 +146,7 @@ void new_line_command() {
         seek(text(), editor.position);
         scroll_window(1, editor.window_top_offset, 0);
         redisplay(-1, 0);
-        editor.cursor_col = 1;
+        set_cursor_column(1);
         if (editor.left_margin != 1) fill_to_column(editor.left_margin);
     }
     mark_buffer_modified();
@@ -158,7 +158,7 @@ void open_line_command() {
         seek(text(), editor.position);
         scroll_window(-1, 0, editor.window_bottom_offset);
         // At column 1 the scrolled-down cursor row already shows the empty line.
-        if (editor.cursor_col != 1) redisplay(0, 1);
+        if (editor.terminal.cursor_col != 1) redisplay(0, 1);
     }
     mark_buffer_modified();
 }

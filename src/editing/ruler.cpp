@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "editing/editing.h"
 #include "editing/ruler_internal.h"
+#include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
@@ -34,7 +35,7 @@ std::string ruler_file_name(std::int16_t digit) {
     return name;
 }
 
-std::int16_t column() { return static_cast<std::int16_t>(editor.cursor_col); }
+std::int16_t column() { return static_cast<std::int16_t>(editor.terminal.cursor_col); }
 
 // The file of a slot is written where start-up and loading find it: a file that its name
 // already denotes case-insensitively ("Ruler0.Txt") is replaced, not joined by a second.
@@ -59,9 +60,9 @@ void load_ruler_file(std::int16_t digit) {
 void ruler_function_key(std::int16_t key) {
     if (editor.prefixed) return show_error("Illegal character");
     if (key == cursor_right_key) {
-        editor.cursor_col = std::min<std::int64_t>(editor.cursor_col + 1, ruler_columns);
+        set_cursor_column(std::min<std::int64_t>(editor.terminal.cursor_col + 1, ruler_columns));
     } else if (key == cursor_left_key) {
-        editor.cursor_col = std::max<std::int64_t>(editor.cursor_col - 1, 1);
+        set_cursor_column(std::max<std::int64_t>(editor.terminal.cursor_col - 1, 1));
     } else {
         show_error("Illegal character");
     }

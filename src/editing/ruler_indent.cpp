@@ -18,7 +18,7 @@ void set_indent_column(std::int64_t column) {
 
 }  // namespace
 
-void indent_at_cursor() { set_indent_column(editor.cursor_col); }
+void indent_at_cursor() { set_indent_column(editor.terminal.cursor_col); }
 void indent_left() { set_indent_column(std::int64_t{editor.indent_column} - editor.repeat_count); }
 void indent_right() { set_indent_column(std::int64_t{editor.indent_column} + editor.repeat_count); }
 

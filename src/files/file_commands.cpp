@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "editing/editing.h"
 #include "files/files.h"
+#include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
@@ -23,7 +24,7 @@ MainBufferState& current_state() { return editor.buffers[editor.current_buffer];
 void empty_current_buffer() {
     empty_buffer(main_buffers[editor.current_buffer]);
     editor.position = 1;
-    editor.cursor_col = 1;
+    set_cursor_column(1);
     editor.line_number = 1;
     current_state().marks.fill(0);
 }

@@ -74,12 +74,12 @@ void draw_page(ShownPage& page) {
         }
         page.drew_something = true;
         if (ch == '\n') {
-            if (editor.cursor_row == last_page_row()) {
+            if (editor.terminal.cursor_row == last_page_row()) {
                 page.end = PageEnd::full;
                 break;
             }
             clear_to_eol();
-            set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
+            set_cursor(static_cast<std::int16_t>(editor.terminal.cursor_row + 1), 1);
         } else if (draws_as_itself(static_cast<std::uint8_t>(ch))) {
             put_char(static_cast<std::uint8_t>(ch));
         } else {
@@ -93,14 +93,14 @@ void draw_page(ShownPage& page) {
 
 // What the page before left below the last line written.
 void blank_rest_of_page() {
-    while (editor.cursor_row <= last_page_row()) {
+    while (editor.terminal.cursor_row <= last_page_row()) {
         clear_to_eol();
-        set_cursor(static_cast<std::int16_t>(editor.cursor_row + 1), 1);
+        set_cursor(static_cast<std::int16_t>(editor.terminal.cursor_row + 1), 1);
     }
 }
 
 void show_page_question(const ShownPage& page) {
-    const std::int8_t rendition = editor.rendition;
+    const std::int8_t rendition = editor.terminal.rendition;
     set_cursor(message_row(), 1);
     set_rendition(bold_rendition);
     put_string(page.last ? last_page_question : page_question);

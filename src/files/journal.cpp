@@ -235,7 +235,7 @@ void replay_at_screen_size(std::string_view payload) {
     MainBufferState& state = session();
     state.journal_rows = rows;
     state.journal_columns = columns;
-    if (rows != editor.screen_height || columns != editor.screen_width) resize_screen(rows, columns);
+    if (rows != editor.terminal.screen_height || columns != editor.terminal.screen_width) resize_screen(rows, columns);
 }
 
 constexpr std::string_view utf8_payload = "UTF-8";
@@ -348,15 +348,15 @@ void write_record(MainBufferState& state, JournalRecord kind, std::string_view p
 // with the size after its header, and a new size goes to it before the first key typed
 // at it.
 std::string screen_size_record(MainBufferState& state) {
-    state.journal_rows = editor.screen_height;
-    state.journal_columns = editor.screen_width;
+    state.journal_rows = editor.terminal.screen_height;
+    state.journal_columns = editor.terminal.screen_width;
     return encoded_record(static_cast<char>(JournalRecord::screen_size),
-                          std::to_string(editor.screen_height) + ' ' + std::to_string(editor.screen_width));
+                          std::to_string(editor.terminal.screen_height) + ' ' + std::to_string(editor.terminal.screen_width));
 }
 
 void record_screen_size(MainBufferState& state) {
     if (state.journal_stream < 0) return;
-    if (state.journal_rows == editor.screen_height && state.journal_columns == editor.screen_width) return;
+    if (state.journal_rows == editor.terminal.screen_height && state.journal_columns == editor.terminal.screen_width) return;
     write_entry(state, screen_size_record(state));
 }
 

@@ -99,7 +99,7 @@ void visit_fields(Visitor& v) {
     v.number(editor.current_buffer);
     v.number(editor.position);
     v.number(editor.line_number);
-    v.number(editor.cursor_col);
+    v.number(editor.terminal.cursor_col);
     v.number(editor.direction);
     v.number(editor.left_margin);
     v.number(editor.wrap_column);

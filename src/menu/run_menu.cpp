@@ -52,7 +52,7 @@ void show_menu_line(std::span<const MenuItem> items) {
         put_string(item.label.substr(letters));
         put_char(' ');
     }
-    pad_to(static_cast<std::int16_t>(editor.screen_width + 1));
+    pad_to(static_cast<std::int16_t>(editor.terminal.screen_width + 1));
     saved.restore();
     show_leave_hint(menu_hint);
 }

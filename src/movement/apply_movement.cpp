@@ -62,7 +62,7 @@ void move_cursor_to(std::int64_t target, std::int64_t target_line) {
     }
     if (target > old) {
         scroll_forward_to(target);
-        editor.cursor_col = 1;
+        set_cursor_column(1);
         editor.line_number = target_line;
         seek(text(), editor.position);
         editor.position = target;

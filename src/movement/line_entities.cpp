@@ -149,8 +149,8 @@ void vertical_entity() {
     if (count <= 0) return;
     // A run of vertical moves keeps the column it began at, also across shorter lines.
     if (editor.line_number != editor.last_vertical_line ||
-        editor.cursor_col != editor.last_vertical_column)
-        editor.goal_column = editor.cursor_col;
+        editor.terminal.cursor_col != editor.last_vertical_column)
+        editor.goal_column = editor.terminal.cursor_col;
     std::int64_t column = 1;
     if (scan::forward()) {
         seek(text(), editor.position);

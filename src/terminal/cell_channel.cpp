@@ -24,40 +24,42 @@ void append_run(std::string& out, const CellRun& run) {
     wire::cursor_motion(out, run.row, run.column);
     for (std::int16_t i = 0; i < run.count; ++i) {
         const auto cell = static_cast<std::size_t>(i);
-        if (run.renditions[cell] != editor.terminal_rendition) {
+        if (run.renditions[cell] != editor.terminal.terminal_rendition) {
             wire::RenditionBytes sequence;
             out += wire::rendition_sequence(run.renditions[cell], sequence);
-            editor.terminal_rendition = run.renditions[cell];
+            editor.terminal.terminal_rendition = run.renditions[cell];
         }
         wire::GlyphBytes glyph;
-        out += wire::cell_glyph(run.characters[cell], editor.terminal_utf8, glyph);
-        for (const char32_t mark : run.marks[cell]) out += wire::mark_glyph(mark, editor.terminal_utf8, glyph);
+        out += wire::cell_glyph(run.characters[cell], editor.terminal.terminal_utf8, glyph);
+        for (const char32_t mark : run.marks[cell]) out += wire::mark_glyph(mark, editor.terminal.terminal_utf8, glyph);
     }
     // A run that ends on the last column leaves the cursor there or, where the terminal
     // would wrap, waiting to: one past the width says so, and the next move addresses.
-    editor.terminal_col = static_cast<std::int16_t>(run.column + run.count);
+    editor.terminal.terminal_col = static_cast<std::int16_t>(run.column + run.count);
 }
 
 void start_run() {
-    CellRun& run = editor.run;
-    run.row = run.next_row = editor.cursor_row;
-    run.column = run.next_column = static_cast<std::int16_t>(editor.cursor_col);
+    CellRun& run = editor.terminal.run;
+    run.row = run.next_row = editor.terminal.cursor_row;
+    run.column = run.next_column = static_cast<std::int16_t>(editor.terminal.cursor_col);
     run.count = 0;
 }
 
 }  // namespace
 
 void set_cursor(std::int16_t row, std::int64_t col) {
-    editor.cursor_row = row;
-    editor.cursor_col = col;
+    editor.terminal.cursor_row = row;
+    editor.terminal.cursor_col = col;
 }
 
-void set_rendition(std::int8_t rendition) { editor.rendition = rendition; }
+void set_cursor_column(std::int64_t col) { editor.terminal.cursor_col = col; }
+
+void set_rendition(std::int8_t rendition) { editor.terminal.rendition = rendition; }
 
 void commit_cell_run() {
-    if (editor.run.count == 0) return;
-    const CellRun run = editor.run;
-    editor.run = {};
+    if (editor.terminal.run.count == 0) return;
+    const CellRun run = editor.terminal.run;
+    editor.terminal.run = {};
     std::string bytes;
     append_run(bytes, run);
     out_string(bytes);
@@ -65,7 +67,7 @@ void commit_cell_run() {
 
 void flush_output() {
     commit_cell_run();
-    EscapeBuffer& escapes = editor.escapes;
+    EscapeBuffer& escapes = editor.terminal.escapes;
     if (escapes.fill == 0) return;
     platform::write_terminal({escapes.bytes.data(), static_cast<std::size_t>(escapes.fill)});
     escapes.fill = 0;
@@ -75,32 +77,32 @@ namespace {
 
 // A cell written over one half of a wide character: the terminal blanks the other half.
 void blank_other_half(std::size_t row, std::size_t cell) {
-    ScreenRow& characters = editor.screen.characters[row];
+    ScreenRow& characters = editor.terminal.screen.characters[row];
     if (characters[cell] == wide_right_half && cell > 0) {
         characters[cell - 1] = ' ';
-        editor.screen.marks[row][cell - 1] = {};
+        editor.terminal.screen.marks[row][cell - 1] = {};
     }
     if (cell + 1 < characters.size() && characters[cell + 1] == wide_right_half) characters[cell + 1] = ' ';
 }
 
 // One cell at the cursor: skipped when the image shows it already, else added to the run.
 void write_cell(char32_t ch, const CellMarks& marks) {
-    if (editor.cursor_col > editor.screen_width) {
-        ++editor.cursor_col;
+    if (editor.terminal.cursor_col > editor.terminal.screen_width) {
+        ++editor.terminal.cursor_col;
         return;
     }
-    const std::int16_t row = editor.cursor_row;
-    const auto column = static_cast<std::int16_t>(editor.cursor_col);
+    const std::int16_t row = editor.terminal.cursor_row;
+    const auto column = static_cast<std::int16_t>(editor.terminal.cursor_col);
     const auto r = static_cast<std::size_t>(row);
     const auto cell = static_cast<std::size_t>(column - 1);
-    char32_t& shown = editor.screen.characters[r][cell];
-    std::int8_t& shown_rendition = editor.screen.renditions[r][cell];
-    CellMarks& shown_marks = editor.screen.marks[r][cell];
-    CellRun& run = editor.run;
+    char32_t& shown = editor.terminal.screen.characters[r][cell];
+    std::int8_t& shown_rendition = editor.terminal.screen.renditions[r][cell];
+    CellMarks& shown_marks = editor.terminal.screen.marks[r][cell];
+    CellRun& run = editor.terminal.run;
 
-    if (shown == ch && shown_rendition == editor.rendition && shown_marks == marks) {
+    if (shown == ch && shown_rendition == editor.terminal.rendition && shown_marks == marks) {
         commit_cell_run();  // the run cannot jump over the cell
-        ++editor.cursor_col;
+        ++editor.terminal.cursor_col;
         return;
     }
 
@@ -114,18 +116,18 @@ void write_cell(char32_t ch, const CellMarks& marks) {
     const auto slot = static_cast<std::size_t>(run.count++);
     run.characters[slot] = ch;
     run.marks[slot] = marks;
-    run.attributes[slot] = attribute_byte(editor.rendition);
-    run.renditions[slot] = editor.rendition;
+    run.attributes[slot] = attribute_byte(editor.terminal.rendition);
+    run.renditions[slot] = editor.terminal.rendition;
 
     if (ch != wide_right_half) blank_other_half(r, cell);
     shown = ch;
-    shown_rendition = editor.rendition;
+    shown_rendition = editor.terminal.rendition;
     shown_marks = marks;
-    std::int16_t& last = editor.screen.last_column[r];
-    if ((ch != ' ' || editor.rendition != 0) && last < column) last = column;
+    std::int16_t& last = editor.terminal.screen.last_column[r];
+    if ((ch != ' ' || editor.terminal.rendition != 0) && last < column) last = column;
 
     ++run.next_column;
-    ++editor.cursor_col;
+    ++editor.terminal.cursor_col;
 }
 
 }  // namespace
@@ -134,10 +136,10 @@ void put_char(char32_t ch) { write_cell(ch, {}); }
 
 void put_cell(char32_t ch, std::int16_t cells, const CellMarks& marks) {
     if (cells < 2) return write_cell(ch, marks);
-    if (editor.cursor_col >= editor.screen_width) {
+    if (editor.terminal.cursor_col >= editor.terminal.screen_width) {
         // No room for both halves: the edge shows a blank and the character is not cut.
         write_cell(' ', {});
-        ++editor.cursor_col;
+        ++editor.terminal.cursor_col;
         return;
     }
     write_cell(ch, marks);
@@ -156,12 +158,12 @@ void put_string(std::string_view text) {
 }
 
 void clear_to_eol() {
-    const std::int16_t last = editor.screen.last_column[static_cast<std::size_t>(editor.cursor_row)];
-    if (last < editor.cursor_col) return;
-    const std::int64_t start = editor.cursor_col;
-    while (editor.cursor_col <= last) put_char(' ');
-    editor.cursor_col = start;
-    editor.screen.last_column[static_cast<std::size_t>(editor.cursor_row)] =
+    const std::int16_t last = editor.terminal.screen.last_column[static_cast<std::size_t>(editor.terminal.cursor_row)];
+    if (last < editor.terminal.cursor_col) return;
+    const std::int64_t start = editor.terminal.cursor_col;
+    while (editor.terminal.cursor_col <= last) put_char(' ');
+    editor.terminal.cursor_col = start;
+    editor.terminal.screen.last_column[static_cast<std::size_t>(editor.terminal.cursor_row)] =
         static_cast<std::int16_t>(start - 1);
 }
 

@@ -27,17 +27,17 @@ void append_number(std::string& out, std::int64_t n) {
 // CSI n C.
 void cursor_right(std::string& out, std::int16_t col) {
     out += "\x1b[";
-    append_number(out, col - editor.terminal_col);
+    append_number(out, col - editor.terminal.terminal_col);
     out += 'C';
-    editor.terminal_col = col;
+    editor.terminal.terminal_col = col;
 }
 
 // CSI n D.
 void cursor_left(std::string& out, std::int16_t col) {
     out += "\x1b[";
-    append_number(out, editor.terminal_col - col);
+    append_number(out, editor.terminal.terminal_col - col);
     out += 'D';
-    editor.terminal_col = col;
+    editor.terminal.terminal_col = col;
 }
 
 // CSI row ; col H.
@@ -52,23 +52,23 @@ void cursor_to(std::string& out, std::int16_t row, std::int16_t col) {
 // Re-prints one cell that the image says the terminal shows; the cursor moves right.
 void echo_char(std::string& out, char32_t ch) {
     wire::GlyphBytes glyph;
-    out += wire::cell_glyph(ch, editor.terminal_utf8, glyph);
-    ++editor.terminal_col;
+    out += wire::cell_glyph(ch, editor.terminal.terminal_utf8, glyph);
+    ++editor.terminal.terminal_col;
 }
 
 // Moves right to col on the terminal's row by printing the cells already there. The
 // terminal prints them in terminal_rendition, so the first cell in another rendition ends
 // the printing and a relative move covers the rest.
 void resend_up_to(std::string& out, std::int16_t col) {
-    const auto row = static_cast<std::size_t>(editor.terminal_row);
-    while (editor.terminal_col != col) {
-        const auto cell = static_cast<std::size_t>(editor.terminal_col - 1);
+    const auto row = static_cast<std::size_t>(editor.terminal.terminal_row);
+    while (editor.terminal.terminal_col != col) {
+        const auto cell = static_cast<std::size_t>(editor.terminal.terminal_col - 1);
         // Only a cell of one code that moves the cursor by one can be printed again.
-        const char32_t ch = editor.screen.characters[row][cell];
-        const bool single = ch < 256 && editor.screen.marks[row][cell] == CellMarks{} &&
-                            (cell + 1 >= editor.screen.characters[row].size() ||
-                             editor.screen.characters[row][cell + 1] != wide_right_half);
-        if (editor.screen.renditions[row][cell] != editor.terminal_rendition || !single) {
+        const char32_t ch = editor.terminal.screen.characters[row][cell];
+        const bool single = ch < 256 && editor.terminal.screen.marks[row][cell] == CellMarks{} &&
+                            (cell + 1 >= editor.terminal.screen.characters[row].size() ||
+                             editor.terminal.screen.characters[row][cell + 1] != wide_right_half);
+        if (editor.terminal.screen.renditions[row][cell] != editor.terminal.terminal_rendition || !single) {
             cursor_right(out, col);
             return;
         }
@@ -81,10 +81,10 @@ void resend_up_to(std::string& out, std::int16_t col) {
 void wire::cursor_motion(std::string& out, std::int16_t row, std::int64_t col_wanted) {
     // No terminal has a column 0 or one past its width.
     const auto col =
-        static_cast<std::int16_t>(std::clamp<std::int64_t>(col_wanted, 1, editor.screen_width));
-    const std::int16_t from = editor.terminal_col;
+        static_cast<std::int16_t>(std::clamp<std::int64_t>(col_wanted, 1, editor.terminal.screen_width));
+    const std::int16_t from = editor.terminal.terminal_col;
 
-    if (row == editor.terminal_row) {
+    if (row == editor.terminal.terminal_row) {
         if (col == from) {
             // already there
         } else if (col > from) {
@@ -93,29 +93,29 @@ void wire::cursor_motion(std::string& out, std::int16_t row, std::int64_t col_wa
             } else {
                 cursor_right(out, col);
             }
-        } else if (from > editor.screen_width) {
+        } else if (from > editor.terminal.screen_width) {
             cursor_to(out, row, col);
         } else if (from - col < short_move) {
             for (std::int16_t i = col; i < from; ++i) out += '\b';
         } else if (col < carriage_return_limit) {
             out += '\r';
-            editor.terminal_col = 1;
+            editor.terminal.terminal_col = 1;
             resend_up_to(out, col);
         } else {
             cursor_left(out, col);
         }
-    } else if (row == editor.terminal_row + 1 && col < line_feed_limit &&
-               editor.terminal_row != editor.region_bottom) {
+    } else if (row == editor.terminal.terminal_row + 1 && col < line_feed_limit &&
+               editor.terminal.terminal_row != editor.terminal.region_bottom) {
         // A line feed on the bottom row of the scroll region would scroll it.
         out += "\n\r";
-        editor.terminal_row = row;
-        editor.terminal_col = 1;
+        editor.terminal.terminal_row = row;
+        editor.terminal.terminal_col = 1;
         resend_up_to(out, col);
     } else {
         cursor_to(out, row, col);
     }
-    editor.terminal_row = row;
-    editor.terminal_col = col;
+    editor.terminal.terminal_row = row;
+    editor.terminal.terminal_col = col;
 }
 
 void place_cursor(std::int16_t row, std::int64_t col) {

@@ -36,7 +36,7 @@ void out_char(char ch) {
     // The pending cells were made before this byte, and the motions after them start
     // where the cells leave the cursor: they go into the buffer first.
     commit_cell_run();
-    EscapeBuffer& escapes = editor.escapes;
+    EscapeBuffer& escapes = editor.terminal.escapes;
     if (escapes.fill >= escape_buffer_limit) flush_output();
     escapes.bytes[static_cast<std::size_t>(escapes.fill++)] = ch;
 }
@@ -52,30 +52,30 @@ void out_number(std::int64_t n) {
 
 void address_cursor(std::int16_t row, std::int16_t col) {
     send_pair(row, col, 'H');
-    editor.terminal_row = row;
-    editor.terminal_col = col;
+    editor.terminal.terminal_row = row;
+    editor.terminal.terminal_col = col;
 }
 
 void set_scroll_region(std::int16_t top, std::int16_t bottom) {
-    if (top == editor.region_top && bottom == editor.region_bottom) return;
+    if (top == editor.terminal.region_top && bottom == editor.terminal.region_bottom) return;
     send_pair(top, bottom, 'r');
-    editor.region_top = top;
-    editor.region_bottom = bottom;
+    editor.terminal.region_top = top;
+    editor.terminal.region_bottom = bottom;
     // Terminals home the cursor on a new region; the relative moves of place_cursor must
     // start from where the cursor really is.
-    editor.terminal_row = 1;
-    editor.terminal_col = 1;
+    editor.terminal.terminal_row = 1;
+    editor.terminal.terminal_col = 1;
 }
 
 void send_rendition(std::int8_t bits) {
     wire::RenditionBytes bytes;
     out_string(wire::rendition_sequence(bits, bytes));
-    editor.terminal_rendition = bits;
+    editor.terminal.terminal_rendition = bits;
 }
 
 void blank_in_normal_rendition() {
     commit_cell_run();  // the pending cells set the rendition the terminal will have
-    if (editor.terminal_rendition != 0) send_rendition(0);
+    if (editor.terminal.terminal_rendition != 0) send_rendition(0);
 }
 
 void erase_screen() {

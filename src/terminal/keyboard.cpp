@@ -32,8 +32,8 @@ KeyboardQuestions keyboard_questions{never_stop, keyboard_has_byte, keyboard_has
 
 // The byte a typed character could not take, else the next byte from the source.
 std::uint8_t next_key_byte() {
-    if (const std::optional<std::uint8_t> ahead = editor.key_byte_ahead) {
-        editor.key_byte_ahead.reset();
+    if (const std::optional<std::uint8_t> ahead = editor.terminal.key_byte_ahead) {
+        editor.terminal.key_byte_ahead.reset();
         return *ahead;
     }
     return key_byte_source();
@@ -155,15 +155,15 @@ KeyCode decode_sequence() {
 // A typed character's bytes after its lead byte. A byte that cannot continue the
 // sequence is kept for the next key, so that nothing typed after a stray byte is lost.
 KeyCode read_typed_character(std::uint8_t lead) {
-    editor.typed_character.assign(1, static_cast<char>(lead));
+    editor.terminal.typed_character.assign(1, static_cast<char>(lead));
     const auto expected = static_cast<std::size_t>(utf8_sequence_length(lead));
-    while (editor.typed_character.size() < expected) {
+    while (editor.terminal.typed_character.size() < expected) {
         const std::uint8_t c = next_key_byte();
         if ((c & 0xC0) != 0x80) {
-            editor.key_byte_ahead = c;
+            editor.terminal.key_byte_ahead = c;
             break;
         }
-        editor.typed_character += static_cast<char>(c);
+        editor.terminal.typed_character += static_cast<char>(c);
     }
     return typed_character_key;
 }

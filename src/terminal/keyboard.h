@@ -21,7 +21,7 @@ constexpr bool is_function_key(KeyCode key) {
 
 // In UTF-8 text every byte from 128 on comes as part of this one key: a character typed
 // as its UTF-8 sequence, or a byte that starts none (kept as it is). Its bytes are in
-// editor.typed_character; it types them and is never looked up as a key definition.
+// editor.terminal.typed_character; it types them and is never looked up as a key definition.
 inline constexpr KeyCode typed_character_key = function_key_base + function_key_count;
 
 // What decode_key_bytes returns for a sequence the keyboard does not define.

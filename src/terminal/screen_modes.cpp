@@ -1,13 +1,15 @@
 // The terminal's modes at start and end of a run, and the blank screen the editor draws on.
 #include "terminal/terminal.h"
 
+#include <utility>
+
 #include "core/editor_state.h"
 #include "platform/platform.h"
 
 namespace vorn {
 
 void terminal_start() {
-    editor.terminal_utf8 = platform::terminal_is_utf8();
+    editor.terminal.terminal_utf8 = platform::terminal_is_utf8();
     // The shell's screen stays as it is while the editor draws on the alternate one. The
     // column mode is left alone: a request for 80 columns would resize a terminal that
     // obeys it.
@@ -16,7 +18,7 @@ void terminal_start() {
     out_string("\x1b=");        // the keypad sends application sequences
     out_string("\x1b[?2004h");  // pasted text comes between markers
     send_rendition(0);          // characters re-printed by place_cursor come out normal
-    editor.terminal_modes_set = true;
+    editor.terminal.terminal_modes_set = true;
 }
 
 void terminal_end() {
@@ -26,7 +28,7 @@ void terminal_end() {
     out_string("\x1b[?7h");     // the shell after us expects wrapping lines again
     out_string("\x1b[?2004l");
     out_string("\x1b[?1049l");  // the shell's screen back
-    editor.terminal_modes_set = false;
+    editor.terminal.terminal_modes_set = false;
     flush_output();
 }
 
@@ -41,13 +43,20 @@ ScreenImage blank_screen_image(std::int16_t height, std::int16_t width) {
     return image;
 }
 
+void set_screen_size(std::int16_t rows, std::int16_t columns) {
+    editor.terminal.screen_height = rows;
+    editor.terminal.screen_width = columns;
+}
+
+ScreenImage take_screen_image() { return std::move(editor.terminal.screen); }
+
 void init_screen() {
     // The screen is erased: the pending cells would only be erased again.
-    editor.run = {};
-    editor.screen = blank_screen_image(editor.screen_height, editor.screen_width);
+    editor.terminal.run = {};
+    editor.terminal.screen = blank_screen_image(editor.terminal.screen_height, editor.terminal.screen_width);
     erase_screen();
     address_cursor(1, 1);
-    set_scroll_region(1, editor.screen_height);
+    set_scroll_region(1, editor.terminal.screen_height);
 }
 
 }  // namespace vorn

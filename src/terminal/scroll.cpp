@@ -15,7 +15,7 @@ std::size_t at(std::int16_t n) { return static_cast<std::size_t>(n); }
 // Row to receives row from. Only the cells up to a row's last used column can be visible,
 // so only those are copied or blanked.
 void move_row(std::int16_t to, std::int16_t from) {
-    ScreenImage& screen = editor.screen;
+    ScreenImage& screen = editor.terminal.screen;
     const std::int16_t used = screen.last_column[at(from)];
     const std::int16_t old_used = screen.last_column[at(to)];
     std::copy_n(screen.characters[at(from)].begin(), used, screen.characters[at(to)].begin());
@@ -32,7 +32,7 @@ void move_row(std::int16_t to, std::int16_t from) {
 }
 
 void blank_row(std::int16_t row) {
-    ScreenImage& screen = editor.screen;
+    ScreenImage& screen = editor.terminal.screen;
     const std::int16_t used = screen.last_column[at(row)];
     std::fill_n(screen.characters[at(row)].begin(), used, ' ');
     std::fill_n(screen.renditions[at(row)].begin(), used, 0);

@@ -12,8 +12,9 @@
 //
 // The screen state itself (cursor_row, cursor_col, terminal_row, terminal_col,
 // screen_width, rendition, region_top, region_bottom, terminal_rendition, the image, the
-// escape buffer and the run) lives in EditorState's terminal section; its records are
-// declared in core/screen.h, below every folder, because EditorState holds them.
+// escape buffer and the run) is editor.terminal, a TerminalState; it and its records are
+// declared in core/, below every folder, because EditorState holds them. Only this folder
+// writes it; the others go through the operations below.
 #pragma once
 
 #include <array>
@@ -50,6 +51,8 @@ ScreenImage blank_screen_image(std::int16_t height, std::int16_t width);
 
 // Where the next put_char writes. Sends nothing.
 void set_cursor(std::int16_t row, std::int64_t col);
+// The same on the row it writes on now.
+void set_cursor_column(std::int64_t col);
 // The rendition of the cells written next. Callers that change it restore it when done.
 void set_rendition(std::int8_t rendition);
 // Writes ch in the current rendition at (cursor_row, cursor_col), then cursor_col + 1.
@@ -80,6 +83,10 @@ void commit_cell_run();
 // characters as the motion rules allow.
 void place_cursor(std::int16_t row, std::int64_t col);
 
+// The terminal's size from now on; the image keeps its size until init_screen.
+void set_screen_size(std::int16_t rows, std::int16_t columns);
+// The image as it is, leaving none until init_screen makes one.
+ScreenImage take_screen_image();
 // Blanks the image (made for screen_height and screen_width) and the terminal, homes the
 // cursor, makes the whole screen the scroll region and discards a pending run. Flushes
 // nothing.
@@ -87,7 +94,7 @@ void init_screen();
 // Mode sequences at start-up (no auto-wrap, 80 columns, application keypad, normal
 // rendition; buffered) and at the end (normal rendition, 80 columns, numeric keypad,
 // auto-wrap back on, then a flush).
-// terminal_start also learns whether the terminal takes UTF-8 (editor.terminal_utf8).
+// terminal_start also learns whether the terminal takes UTF-8 (editor.terminal.terminal_utf8).
 void terminal_start();
 void terminal_end();
 // The column mode sequences; the caller sets screen_width and redraws.

@@ -91,9 +91,9 @@ TEST_F(DisplayStatus, StatusLineLeavesTheCursorAndRenditionAlone) {
     set_rendition(bold_rendition);
     show_status();
     update_status();
-    EXPECT_EQ(editor.cursor_row, 12);
-    EXPECT_EQ(editor.cursor_col, 31);
-    EXPECT_EQ(editor.rendition, bold_rendition);
+    EXPECT_EQ(editor.terminal.cursor_row, 12);
+    EXPECT_EQ(editor.terminal.cursor_col, 31);
+    EXPECT_EQ(editor.terminal.rendition, bold_rendition);
 }
 
 TEST_F(DisplayStatus, UpdateRedrawsOnlyTheFieldsThatChanged) {
@@ -192,7 +192,7 @@ TEST_F(DisplayRuler, LettersOutsideTheScreenAreNotShown) {
 
     send_rendition(0);  // libvterm fills the new columns in the rendition it has
     show();
-    editor.screen_width = wide_screen_width;
+    editor.terminal.screen_width = wide_screen_width;
     terminal.resize(default_screen_height, wide_screen_width);
     editor.tab_stops[132] = true;
     show_ruler();
@@ -206,7 +206,7 @@ TEST_F(DisplayRuler, LettersOutsideTheScreenAreNotShown) {
 using DisplayMessageLine = DisplayScreen;
 
 TEST_F(DisplayMessageLine, SeparatorIsAReverseBarAndBlanksTheMessageLine) {
-    editor.screen_width = wide_screen_width;
+    editor.terminal.screen_width = wide_screen_width;
     terminal.resize(default_screen_height, wide_screen_width);
     show_message("Some earlier message");
     set_cursor(12, 131);
@@ -216,9 +216,9 @@ TEST_F(DisplayMessageLine, SeparatorIsAReverseBarAndBlanksTheMessageLine) {
     EXPECT_EQ(terminal.row_text(23), std::string(132, ' '));
     EXPECT_EQ(rendition_map(23, reverse_rendition, 132), std::string(132, '#'));
     EXPECT_EQ(text(24), "");
-    EXPECT_EQ(editor.cursor_row, 12);
-    EXPECT_EQ(editor.cursor_col, 131);
-    EXPECT_EQ(editor.rendition, 0);
+    EXPECT_EQ(editor.terminal.cursor_row, 12);
+    EXPECT_EQ(editor.terminal.cursor_col, 131);
+    EXPECT_EQ(editor.terminal.rendition, 0);
 }
 
 TEST_F(DisplayMessageLine, ErrorRingsAndShowsInBoldUntilTheNextFlush) {
@@ -229,9 +229,9 @@ TEST_F(DisplayMessageLine, ErrorRingsAndShowsInBoldUntilTheNextFlush) {
     show_error("Bad news");
     EXPECT_TRUE(editor.aborted);
     EXPECT_TRUE(editor.message_pending);
-    EXPECT_EQ(editor.cursor_row, 12);
-    EXPECT_EQ(editor.cursor_col, 5);
-    EXPECT_EQ(editor.rendition, 0);
+    EXPECT_EQ(editor.terminal.cursor_row, 12);
+    EXPECT_EQ(editor.terminal.cursor_col, 5);
+    EXPECT_EQ(editor.terminal.rendition, 0);
     const std::string before = fake_platform::take_output();
     EXPECT_EQ(before.find("Bad news"), std::string::npos) << "the message waits for a flush";
     terminal.feed(before);
@@ -257,7 +257,7 @@ TEST_F(DisplayMessageLine, MessageIsSentAtOnceAndTheCursorGoesBack) {
     EXPECT_EQ(terminal.cursor_row(), 12);
     EXPECT_EQ(terminal.cursor_column(), 7);
     EXPECT_TRUE(editor.message_pending);
-    EXPECT_EQ(editor.rendition, bold_rendition);
+    EXPECT_EQ(editor.terminal.rendition, bold_rendition);
 
     show_message("");
     show();
@@ -326,8 +326,8 @@ TEST_F(DisplayQuestion, OnlyTheFourAnswerKeysEndIt) {
     EXPECT_EQ(text(24), "Quit? <Y/N>: n");
     EXPECT_EQ(rendition_map(24, bold_rendition, 14), std::string(14, '#'));
     EXPECT_TRUE(editor.message_pending);
-    EXPECT_EQ(editor.cursor_row, 12);
-    EXPECT_EQ(editor.cursor_col, 20);
+    EXPECT_EQ(editor.terminal.cursor_row, 12);
+    EXPECT_EQ(editor.terminal.cursor_col, 20);
 }
 
 TEST_F(DisplayQuestion, AnswersAreReadFromTheKeys) {
@@ -377,11 +377,11 @@ TEST_F(DisplayWorking, WorkingIsSentAndGoneAtTheNextFlush) {
     editor.message_pending = true;
     show_working();
     EXPECT_FALSE(editor.message_pending);
-    EXPECT_EQ(editor.cursor_row, 12);
-    EXPECT_EQ(editor.cursor_col, 4);
+    EXPECT_EQ(editor.terminal.cursor_row, 12);
+    EXPECT_EQ(editor.terminal.cursor_col, 4);
     terminal.feed(fake_platform::take_output());
     EXPECT_EQ(text(24), "Working...");
-    EXPECT_EQ(editor.screen.last_column[24], 0) << "already gone from the image";
+    EXPECT_EQ(editor.terminal.screen.last_column[24], 0) << "already gone from the image";
     show();
     EXPECT_EQ(text(24), "");
 }

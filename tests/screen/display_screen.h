@@ -23,7 +23,7 @@ class DisplayScreen : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        editor.terminal_utf8 = true;  // as terminal_start finds a UTF-8 terminal
+        editor.terminal.terminal_utf8 = true;  // as terminal_start finds a UTF-8 terminal
         init_screen();
         show();
     }
@@ -50,21 +50,21 @@ protected:
     void expect_terminal_matches_image() const {
         for (int row = 1; row <= default_screen_height; ++row) {
             for (int column = 1; column <= terminal.columns(); ++column) {
-                const char32_t ch = editor.screen.characters[row][column - 1];
-                const std::int8_t rendition = editor.screen.renditions[row][column - 1];
+                const char32_t ch = editor.terminal.screen.characters[row][column - 1];
+                const std::int8_t rendition = editor.terminal.screen.renditions[row][column - 1];
                 // The terminal reads the right half of a wide character as a blank.
                 ASSERT_EQ(terminal.character(row, column), ch == wide_right_half ? U' ' : ch)
                     << "row " << row << " column " << column;
-                ASSERT_EQ(terminal.mark(row, column), editor.screen.marks[row][column - 1][0])
+                ASSERT_EQ(terminal.mark(row, column), editor.terminal.screen.marks[row][column - 1][0])
                     << "row " << row << " column " << column;
                 ASSERT_EQ(terminal.rendition(row, column), rendition)
                     << "row " << row << " column " << column;
             }
         }
-        EXPECT_EQ(terminal.cursor_row(), editor.terminal_row);
+        EXPECT_EQ(terminal.cursor_row(), editor.terminal.terminal_row);
         // A run up to the last column leaves terminal_col one past it: the terminal keeps
         // its cursor on the last column.
-        EXPECT_EQ(terminal.cursor_column(), std::min<int>(editor.terminal_col, editor.screen_width));
+        EXPECT_EQ(terminal.cursor_column(), std::min<int>(editor.terminal.terminal_col, editor.terminal.screen_width));
     }
 
     // The row as a person reads it, without its trailing blanks.

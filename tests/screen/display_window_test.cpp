@@ -41,13 +41,13 @@ protected:
 
     // Redisplays and checks that what the caller relies on is left as it was.
     void draw(std::int16_t from, std::int16_t to) {
-        editor.cursor_row = editor.cursor_line_row;
-        editor.cursor_col = 3;
+        editor.terminal.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_col = 3;
         const std::int64_t position = editor.position;
         const std::int64_t line = editor.line_number;
         redisplay(from, to);
-        EXPECT_EQ(editor.cursor_row, editor.cursor_line_row);
-        EXPECT_EQ(editor.cursor_col, 3);
+        EXPECT_EQ(editor.terminal.cursor_row, editor.cursor_line_row);
+        EXPECT_EQ(editor.terminal.cursor_col, 3);
         EXPECT_EQ(editor.position, position);
         EXPECT_EQ(editor.line_number, line);
         show();
@@ -160,7 +160,7 @@ TEST_F(DisplayWindow, CharactersWithoutGlyphsShowTheirForms) {
     load("\tA\nab\tc\n\x01x\x7f\n\x82\x9f\xa0\xff|\n\xc8\xe9\xa1\xfe|", 1, 1);
     for (const bool utf8 : {true, false}) {
         SCOPED_TRACE(utf8 ? "UTF-8 terminal" : "8-bit terminal");
-        editor.terminal_utf8 = utf8;
+        editor.terminal.terminal_utf8 = utf8;
         terminal.set_utf8(utf8);
         init_screen();
         show();

@@ -130,7 +130,7 @@ TEST_F(MenuLine, FillsTheWideScreen) {
     send_rendition(0);  // libvterm fills the new columns in the rendition it has
     show();
     terminal.resize(default_screen_height, wide_screen_width);
-    editor.screen_width = wide_screen_width;
+    editor.terminal.screen_width = wide_screen_width;
     ASSERT_FALSE(menu(""));
     EXPECT_EQ(text(23), main_line);
     EXPECT_EQ(rendition_map(23, rendition_reverse, 132).substr(main_line.size()),

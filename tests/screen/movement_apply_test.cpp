@@ -34,10 +34,10 @@ protected:
     void stand_on(int line) {
         editor.position = line_start(lines, line);
         editor.line_number = line;
-        editor.cursor_row = editor.cursor_line_row;
-        editor.cursor_col = 1;
+        editor.terminal.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_col = 1;
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
-        place_cursor(editor.cursor_row, editor.cursor_col);
+        place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
         show();
     }
 
@@ -49,14 +49,14 @@ protected:
         find_entity(entity)->handler();
         EXPECT_FALSE(editor.aborted);
         apply_movement();
-        place_cursor(editor.cursor_row, editor.cursor_col);
+        place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
         return show();
     }
 
     void expect_cursor_on(int line) {
         EXPECT_EQ(editor.line_number, line);
         EXPECT_EQ(editor.position, line_start(lines, line));
-        EXPECT_EQ(editor.cursor_col, 1);
+        EXPECT_EQ(editor.terminal.cursor_col, 1);
         EXPECT_EQ(terminal.cursor_row(), 12);
         EXPECT_EQ(terminal.cursor_column(), 1);
         EXPECT_EQ(text(12), "line " + std::to_string(line));
@@ -98,7 +98,7 @@ TEST_F(ApplyMovement, ToTheMiddleOfALine) {
     std::string bytes = move("EL", 3, +1);  // the end of line 7, two newlines crossed
     EXPECT_EQ(occurrences(bytes, "\x1b" "D"), 2u);
     EXPECT_EQ(editor.line_number, 7);
-    EXPECT_EQ(editor.cursor_col, 7);
+    EXPECT_EQ(editor.terminal.cursor_col, 7);
     EXPECT_EQ(terminal.cursor_row(), 12);
     EXPECT_EQ(terminal.cursor_column(), 7);
     expect_same_as_full_redisplay();
@@ -106,16 +106,16 @@ TEST_F(ApplyMovement, ToTheMiddleOfALine) {
     bytes = move("W", 3, -1);  // back over "7", "line", "\n": the end of line 6
     EXPECT_EQ(occurrences(bytes, "\x1b" "M"), 1u);
     EXPECT_EQ(editor.line_number, 6);
-    EXPECT_EQ(editor.cursor_col, 7);
+    EXPECT_EQ(editor.terminal.cursor_col, 7);
     expect_same_as_full_redisplay();
 }
 
 TEST_F(ApplyMovement, WithinTheLineSendsNothing) {
     stand_on(9);
     EXPECT_EQ(move("C", 4, +1), "\x1b[4C");  // only the terminal's cursor moves
-    EXPECT_EQ(editor.cursor_col, 5);
+    EXPECT_EQ(editor.terminal.cursor_col, 5);
     EXPECT_EQ(move("C", 2, -1), "\b\b");
-    EXPECT_EQ(editor.cursor_col, 3);
+    EXPECT_EQ(editor.terminal.cursor_col, 3);
     EXPECT_EQ(editor.line_number, 9);
 }
 
@@ -128,7 +128,7 @@ TEST_F(ApplyMovement, DoesNothingAfterAnError) {
     editor.aborted = true;
     apply_movement();
     EXPECT_EQ(editor.position, line_start(lines, 9));
-    EXPECT_EQ(editor.cursor_col, 1);
+    EXPECT_EQ(editor.terminal.cursor_col, 1);
     EXPECT_EQ(show(), "");
 }
 
@@ -141,13 +141,13 @@ TEST_F(ApplyMovement, HalvesIgnoreDirectionAndAbort) {
     editor.aborted = true;
     move_to_range_end();
     EXPECT_EQ(editor.line_number, 23);
-    EXPECT_EQ(editor.cursor_col, 3);
+    EXPECT_EQ(editor.terminal.cursor_col, 3);
     editor.range_start = line_start(lines, 2);
     editor.range_start_line = 2;
     move_to_range_start();
     EXPECT_EQ(editor.line_number, 2);
-    EXPECT_EQ(editor.cursor_col, 1);
-    place_cursor(editor.cursor_row, editor.cursor_col);
+    EXPECT_EQ(editor.terminal.cursor_col, 1);
+    place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
     show();
     expect_same_as_full_redisplay();
 }

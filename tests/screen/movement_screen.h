@@ -34,26 +34,26 @@ protected:
     // are those that a redisplay of the whole window onto a blank screen draws, and the
     // terminal's cursor stands on the cursor row at the cursor's column.
     void expect_same_as_full_redisplay() {
-        const ScreenImage shown = editor.screen;
+        const ScreenImage shown = editor.terminal.screen;
         // The redraw's bytes never reach the terminal: what the editor knows of the
         // terminal's cursor and rendition stays as it was.
-        const std::int16_t row = editor.terminal_row;
-        const std::int16_t column = editor.terminal_col;
-        const std::int8_t rendition = editor.terminal_rendition;
-        editor.screen = {};
+        const std::int16_t row = editor.terminal.terminal_row;
+        const std::int16_t column = editor.terminal.terminal_col;
+        const std::int8_t rendition = editor.terminal.terminal_rendition;
+        editor.terminal.screen = {};
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
-        editor.run = {};
-        editor.escapes = {};
-        editor.terminal_row = row;
-        editor.terminal_col = column;
-        editor.terminal_rendition = rendition;
+        editor.terminal.run = {};
+        editor.terminal.escapes = {};
+        editor.terminal.terminal_row = row;
+        editor.terminal.terminal_col = column;
+        editor.terminal.terminal_rendition = rendition;
         for (int row = first_window_row; row <= last_window_row; ++row) {
-            EXPECT_EQ(shown.characters[row], editor.screen.characters[row]) << "row " << row;
-            EXPECT_EQ(shown.renditions[row], editor.screen.renditions[row]) << "row " << row;
+            EXPECT_EQ(shown.characters[row], editor.terminal.screen.characters[row]) << "row " << row;
+            EXPECT_EQ(shown.renditions[row], editor.terminal.screen.renditions[row]) << "row " << row;
         }
-        editor.screen = shown;
+        editor.terminal.screen = shown;
         EXPECT_EQ(terminal.cursor_row(), 12);
-        EXPECT_EQ(terminal.cursor_column(), editor.cursor_col);
+        EXPECT_EQ(terminal.cursor_column(), editor.terminal.cursor_col);
     }
 };
 

@@ -26,7 +26,7 @@ protected:
         load(text, cursor, line);
         seek(*editor.current_text, cursor);
         column_from_line_start(cursor);
-        editor.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_row = editor.cursor_line_row;
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
         settle();
     }
@@ -34,7 +34,7 @@ protected:
     // Sends what the editor drew and brings the terminal's cursor to the text cursor.
     std::string settle() {
         std::string bytes = show();
-        place_cursor(editor.cursor_row, editor.cursor_col);
+        place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
         show();
         return bytes;
     }
@@ -67,7 +67,7 @@ TEST_F(TypingScreen, AControlCharacterShowsItsName) {
     self_insert(27);
     settle();
     EXPECT_EQ(text(12), "ab<ESC>");
-    EXPECT_EQ(editor.cursor_col, 8);
+    EXPECT_EQ(editor.terminal.cursor_col, 8);
     expect_same_as_full_redisplay();
 }
 
@@ -81,7 +81,7 @@ TEST_F(TypingScreen, WordWrapMovesTheWordToANewLine) {
     EXPECT_EQ(text(11), "abc");
     EXPECT_EQ(text(12), "  defghi");
     EXPECT_EQ(text(13), "last");
-    EXPECT_EQ(editor.cursor_col, 9);
+    EXPECT_EQ(editor.terminal.cursor_col, 9);
     expect_same_as_full_redisplay();
 }
 

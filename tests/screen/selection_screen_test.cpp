@@ -22,7 +22,7 @@ protected:
         load(text_shown, line_start(text_shown, 30) + 3, 30);
         seek(*editor.current_text, editor.position);
         column_from_line_start(editor.position);
-        editor.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_row = editor.cursor_line_row;
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
         show();
     }
@@ -37,7 +37,7 @@ protected:
         empty_buffer(com_buffer);
         follow_selection();
         show();
-        place_cursor(editor.cursor_row, editor.cursor_col);
+        place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
         show();
     }
 

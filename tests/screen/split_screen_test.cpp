@@ -57,7 +57,7 @@ constexpr Standing two_standing{"two", two_lines, 3, 3, 4, 3, 2, 60, true, false
 void stand(const Standing& s) {
     editor.position = s.position();
     editor.line_number = s.line;
-    editor.cursor_col = s.column;
+    editor.terminal.cursor_col = s.column;
     editor.indent_column = s.indent;
     editor.wrap_column = s.wrap;
     editor.left_margin = s.left;
@@ -69,7 +69,7 @@ void stand(const Standing& s) {
 void expect_standing(const Standing& s) {
     EXPECT_EQ(editor.position, s.position());
     EXPECT_EQ(editor.line_number, s.line);
-    EXPECT_EQ(editor.cursor_col, s.column);
+    EXPECT_EQ(editor.terminal.cursor_col, s.column);
     EXPECT_EQ(editor.indent_column, s.indent);
     EXPECT_EQ(editor.wrap_column, s.wrap);
     EXPECT_EQ(editor.left_margin, s.left);
@@ -121,7 +121,7 @@ protected:
     void expect_upper_geometry() const {
         EXPECT_EQ(editor.window_mode, WindowMode::split);
         EXPECT_EQ(editor.cursor_line_row, 8);
-        EXPECT_EQ(editor.cursor_row, 8);
+        EXPECT_EQ(editor.terminal.cursor_row, 8);
         EXPECT_EQ(editor.window_top_offset, -5);
         EXPECT_EQ(editor.window_bottom_offset, 5);
     }
@@ -145,7 +145,7 @@ TEST_F(SplitScreen, SwitchFromOneWindowSplitsAndKeepsTheBufferLeftBelow) {
     EXPECT_EQ(editor.other_buffer, 0);
     EXPECT_EQ(editor.position, 1);
     EXPECT_EQ(editor.line_number, 1);
-    EXPECT_EQ(editor.cursor_col, 1);
+    EXPECT_EQ(editor.terminal.cursor_col, 1);
     expect_upper_geometry();
     // A buffer never shown before takes over the ruler it finds.
     EXPECT_EQ(editor.left_margin, 5);
@@ -197,7 +197,7 @@ TEST_F(SplitScreen, SwitchToTheCurrentBufferShowsItInBothWindows) {
     EXPECT_EQ(editor.current_buffer, 0);
     EXPECT_EQ(editor.other_buffer, 0);
     EXPECT_EQ(editor.line_number, 10);
-    EXPECT_EQ(editor.cursor_col, 4);
+    EXPECT_EQ(editor.terminal.cursor_col, 4);
     expect_upper_geometry();
     EXPECT_NE(text(1).find("File: zero.txt"), std::string::npos);
     EXPECT_EQ(rows(3, 13), expected_rows("zero", zero_lines, 10, 8, 3, 13));
@@ -225,7 +225,7 @@ TEST_F(SplitScreen, SplitBeforeAnySwitchShowsABarAndBlankRows) {
         EXPECT_EQ(text(row), "") << row;
         EXPECT_EQ(rendition_map(row, reverse_rendition, 80), std::string(80, '.')) << row;
     }
-    EXPECT_EQ(editor.cursor_col, 4);
+    EXPECT_EQ(editor.terminal.cursor_col, 4);
 }
 
 TEST_F(SplitScreen, JoiningGivesBackTheSingleWindowAndSplittingShowsTheSameBuffer) {
@@ -235,13 +235,13 @@ TEST_F(SplitScreen, JoiningGivesBackTheSingleWindowAndSplittingShowsTheSameBuffe
     show();
     EXPECT_EQ(editor.window_mode, WindowMode::single);
     EXPECT_EQ(editor.cursor_line_row, 12);
-    EXPECT_EQ(editor.cursor_row, 12);
+    EXPECT_EQ(editor.terminal.cursor_row, 12);
     EXPECT_EQ(editor.window_top_offset, -9);
     EXPECT_EQ(editor.window_bottom_offset, 10);
     EXPECT_EQ(editor.other_buffer, 2);
     EXPECT_EQ(rows(3, 22), expected_rows("zero", zero_lines, 10, 12, 3, 22));
-    EXPECT_EQ(editor.region_top, 3);
-    EXPECT_EQ(editor.region_bottom, 22);
+    EXPECT_EQ(editor.terminal.region_top, 3);
+    EXPECT_EQ(editor.terminal.region_bottom, 22);
 
     window_split_command();
     show();
@@ -293,7 +293,7 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
     fill(0, long_line + "\nnext\n");
     editor.position = 1;
     editor.line_number = 1;
-    editor.cursor_col = 1;
+    editor.terminal.cursor_col = 1;
     editor.right_margin = 80;
     draw_frame();
 
@@ -307,7 +307,7 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
         fake_platform::resize(default_screen_height, static_cast<std::int16_t>(step.width));
         terminal.resize(default_screen_height, step.width);
         screen_width_command();
-        EXPECT_EQ(editor.screen_width, step.width);
+        EXPECT_EQ(editor.terminal.screen_width, step.width);
         const std::string bytes = show();
         EXPECT_NE(bytes.find(step.mode_sequence), std::string::npos);
         const auto width = static_cast<std::size_t>(step.width);
@@ -324,7 +324,7 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
         }
         // Nothing is left of the wider screen in the image beyond the narrow one.
         for (int row = 1; row <= default_screen_height; ++row)
-            EXPECT_LE(editor.screen.last_column[row], step.width) << row;
+            EXPECT_LE(editor.terminal.screen.last_column[row], step.width) << row;
     }
 }
 

@@ -25,7 +25,7 @@ void expect_matches(const VtermScreen& screen, const ScreenImage& image) {
     std::ostringstream mismatches;
     int count = 0;
     for (int row = 1; row <= default_screen_height; ++row) {
-        for (int col = 1; col <= editor.screen_width; ++col) {
+        for (int col = 1; col <= editor.terminal.screen_width; ++col) {
             const auto r = static_cast<std::size_t>(row);
             const auto c = static_cast<std::size_t>(col - 1);
             const char32_t expected = shown_character(image.characters[r][c]);
@@ -44,10 +44,10 @@ void expect_matches(const VtermScreen& screen, const ScreenImage& image) {
     }
     EXPECT_EQ(count, 0) << "cells differ:" << mismatches.str()
                         << (count > 8 ? "\n  ..." : "");
-    EXPECT_EQ(screen.cursor_row(), editor.terminal_row) << "terminal cursor row";
+    EXPECT_EQ(screen.cursor_row(), editor.terminal.terminal_row) << "terminal cursor row";
     // A run up to the last column leaves terminal_col one past it: the terminal keeps its
     // cursor on the last column.
-    EXPECT_EQ(screen.cursor_column(), std::min<int>(editor.terminal_col, editor.screen_width)) << "terminal cursor column";
+    EXPECT_EQ(screen.cursor_column(), std::min<int>(editor.terminal.terminal_col, editor.terminal.screen_width)) << "terminal cursor column";
 }
 
 }  // namespace vorn::testing

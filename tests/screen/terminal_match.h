@@ -18,6 +18,6 @@ char32_t shown_character(char32_t ch);
 
 // Every cell of rows 1..24 and columns 1..screen_width, character and rendition, agrees
 // with the image, and the terminal's cursor stands at (terminal_row, terminal_col).
-void expect_matches(const VtermScreen& screen, const ScreenImage& image = editor.screen);
+void expect_matches(const VtermScreen& screen, const ScreenImage& image = editor.terminal.screen);
 
 }  // namespace vorn::testing

@@ -209,7 +209,7 @@ TEST_F(TerminalScreen, ControlCodesInCellsCannotReachTheTerminal) {
 TEST_F(TerminalScreen, AWideScreen) {
     start();
     screen.resize(default_screen_height, wide_screen_width);
-    editor.screen_width = wide_screen_width;
+    editor.terminal.screen_width = wide_screen_width;
     select_132_columns();
     init_screen();
     step();

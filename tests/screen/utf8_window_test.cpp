@@ -24,7 +24,7 @@ protected:
     std::int64_t column_at(std::int64_t p) {
         seek(*editor.current_text, p);
         column_from_line_start(p);
-        return editor.cursor_col;
+        return editor.terminal.cursor_col;
     }
 };
 

@@ -224,7 +224,7 @@ TEST_F(DeleteTransfers, TransfersTakeTheRangeRegisters) {
     EXPECT_EQ(register_text(replacement_register), "b\nc");
     EXPECT_EQ(shown(), "a|def");
     EXPECT_EQ(editor.line_number, 1);
-    EXPECT_EQ(editor.cursor_col, 2);
+    EXPECT_EQ(editor.terminal.cursor_col, 2);
     EXPECT_FALSE(state().modified);
 }
 

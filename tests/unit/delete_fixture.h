@@ -84,7 +84,7 @@ protected:
     static void expect_cursor_consistent() {
         const std::string text = current_text();
         EXPECT_EQ(editor.line_number, line_of(text, editor.position));
-        EXPECT_EQ(editor.cursor_col, column_of(text, editor.position));
+        EXPECT_EQ(editor.terminal.cursor_col, column_of(text, editor.position));
     }
 };
 

@@ -36,7 +36,7 @@ TEST_F(DeleteUndelete, EachCommandInsertsItsRegister) {
         EXPECT_FALSE(editor.aborted) << message_line();
         EXPECT_EQ(shown(), "x\nab|" + filler(c.source) + "cd");
         EXPECT_EQ(editor.line_number, 2);
-        EXPECT_EQ(editor.cursor_col, 3);
+        EXPECT_EQ(editor.terminal.cursor_col, 3);
         EXPECT_EQ(all_registers(), registers);
         EXPECT_TRUE(state().modified);
     }

@@ -52,10 +52,10 @@ protected:
     void stand_at(int line, std::int64_t column) {
         editor.position = line_start(line) + column - 1;
         editor.line_number = line;
-        editor.cursor_row = editor.cursor_line_row;
-        editor.cursor_col = column;
+        editor.terminal.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_col = column;
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
-        place_cursor(editor.cursor_row, editor.cursor_col);
+        place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
         show();
     }
 
@@ -67,7 +67,7 @@ protected:
         editor.aborted = false;
         run_commands(1);
         EXPECT_FALSE(editor.aborted) << commands;
-        place_cursor(editor.cursor_line_row, editor.cursor_col);
+        place_cursor(editor.cursor_line_row, editor.terminal.cursor_col);
         return show();
     }
 
@@ -102,7 +102,7 @@ protected:
                 << "row " << row;
         }
         EXPECT_EQ(terminal.cursor_row(), editor.cursor_line_row);
-        EXPECT_EQ(terminal.cursor_column(), editor.cursor_col);
+        EXPECT_EQ(terminal.cursor_column(), editor.terminal.cursor_col);
     }
 };
 
@@ -179,7 +179,7 @@ TEST_F(DeleteWindow, RsTakesTheCellAwayWhereverItStands) {
     insert_text(com_buffer, ":RS");
     run_commands(1);
     EXPECT_TRUE(editor.aborted);
-    place_cursor(editor.cursor_line_row, editor.cursor_col);  // as the key reader does
+    place_cursor(editor.cursor_line_row, editor.terminal.cursor_col);  // as the key reader does
     show();
     expect_window_shows_the_text();
 }

@@ -111,7 +111,7 @@ TEST_F(Dispatch, DefinitionsFromTheFourTables) {
         SCOPED_TRACE(std::string(c.name));
         editor.position = 1;
         editor.line_number = 1;
-        editor.cursor_col = 1;
+        editor.terminal.cursor_col = 1;
         fake_platform::type(c.keys);
         handle_all();
         EXPECT_EQ(editor.position, c.position);
@@ -171,11 +171,11 @@ TEST_F(Dispatch, StatusWaitsWhileKeysAreWaiting) {
     editor.buffers[0].modified = true;
     fake_platform::type("a");
     read_key();
-    EXPECT_EQ(editor.screen.characters[1][0], ' ');  // typed ahead: not refreshed
+    EXPECT_EQ(editor.terminal.screen.characters[1][0], ' ');  // typed ahead: not refreshed
     // Nothing waiting: the status line is brought up to date before the wait (the fake
     // keyboard then ends the test's program, having no key to give).
     EXPECT_THROW(read_key(), fake_platform::ProgramExit);
-    EXPECT_EQ(editor.screen.characters[1][0], '*');
+    EXPECT_EQ(editor.terminal.screen.characters[1][0], '*');
 }
 
 TEST_F(Dispatch, TheTerminalCursorGoesToTheTextCursor) {
@@ -184,8 +184,8 @@ TEST_F(Dispatch, TheTerminalCursorGoesToTheTextCursor) {
     set_cursor(12, 7);
     fake_platform::type("a");
     read_key();
-    EXPECT_EQ(editor.terminal_row, 12);
-    EXPECT_EQ(editor.terminal_col, 7);
+    EXPECT_EQ(editor.terminal.terminal_row, 12);
+    EXPECT_EQ(editor.terminal.terminal_col, 7);
     flush_output();
     EXPECT_EQ(fake_platform::take_output(), "\x1b[12;7H");
     fake_platform::type("b");

@@ -17,7 +17,7 @@ namespace vorn {
 namespace {
 
 std::string form_of(std::uint8_t ch, std::int64_t column) {
-    editor.cursor_col = column;
+    editor.terminal.cursor_col = column;
     DisplayFormText text;
     const std::int16_t width = display_form(ch, text);
     return std::string(text.data(), static_cast<std::size_t>(width));
@@ -107,9 +107,9 @@ TEST_F(DisplayColumns, ColumnFromLineStartCountsDisplayWidths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         seek(main_buffers[0], c.from);
-        editor.cursor_col = 77;
+        editor.terminal.cursor_col = 77;
         column_from_line_start(c.target);
-        EXPECT_EQ(editor.cursor_col, c.column);
+        EXPECT_EQ(editor.terminal.cursor_col, c.column);
         EXPECT_EQ(main_buffers[0].position, c.target);
     }
 }
@@ -117,17 +117,17 @@ TEST_F(DisplayColumns, ColumnFromLineStartCountsDisplayWidths) {
 TEST_F(DisplayColumns, AdvanceColumnAddsFromTheCurrentColumn) {
     load("\tx\x7fy\tz");
     seek(main_buffers[0], 1);
-    editor.cursor_col = 1;
+    editor.terminal.cursor_col = 1;
     advance_column(2);  // the tab
-    EXPECT_EQ(editor.cursor_col, 9);
+    EXPECT_EQ(editor.terminal.cursor_col, 9);
     advance_column(2);  // already there: nothing to add
-    EXPECT_EQ(editor.cursor_col, 9);
+    EXPECT_EQ(editor.terminal.cursor_col, 9);
     advance_column(4);  // "x" and <DEL>
-    EXPECT_EQ(editor.cursor_col, 15);
+    EXPECT_EQ(editor.terminal.cursor_col, 15);
     advance_column(6);  // "y" to 16 and a tab to 17
-    EXPECT_EQ(editor.cursor_col, 17);
+    EXPECT_EQ(editor.terminal.cursor_col, 17);
     advance_column(7);
-    EXPECT_EQ(editor.cursor_col, 18);
+    EXPECT_EQ(editor.terminal.cursor_col, 18);
     EXPECT_EQ(main_buffers[0].position, 7);
 }
 
@@ -135,7 +135,7 @@ TEST_F(DisplayColumns, ColumnOfTwoLettersATabAndALetter) {
     load("ab\tc");
     seek(main_buffers[0], 5);
     column_from_line_start(5);
-    EXPECT_EQ(editor.cursor_col, 10);
+    EXPECT_EQ(editor.terminal.cursor_col, 10);
 }
 
 }  // namespace

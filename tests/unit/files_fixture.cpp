@@ -55,8 +55,8 @@ std::string buffer_text(TextBuffer& b) {
 }
 
 std::string message_line() {
-    const auto& row = editor.screen.characters[24];
-    std::string text(row.begin(), row.begin() + editor.screen_width);
+    const auto& row = editor.terminal.screen.characters[24];
+    std::string text(row.begin(), row.begin() + editor.terminal.screen_width);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }

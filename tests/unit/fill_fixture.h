@@ -25,7 +25,7 @@ protected:
         editor.left_margin = margins.left;
         editor.wrap_column = margins.wrap;
         editor.right_margin = margins.right;
-        editor.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_row = editor.cursor_line_row;
         start(marked);
     }
 
@@ -47,19 +47,19 @@ protected:
     static void expect_cursor_described() {
         const std::string text = current_text();
         EXPECT_EQ(editor.line_number, line_of(text, editor.position));
-        const std::int64_t column = editor.cursor_col;
+        const std::int64_t column = editor.terminal.cursor_col;
         seek(*editor.current_text, editor.position);
         column_from_line_start(editor.position);
-        EXPECT_EQ(column, editor.cursor_col);
+        EXPECT_EQ(column, editor.terminal.cursor_col);
     }
 
     // Drawing the whole window again changes no cell of it.
     static void expect_window_as_redrawn() {
-        const ScreenImage shown = editor.screen;
+        const ScreenImage shown = editor.terminal.screen;
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
         for (int row = 3; row <= 22; ++row)
             EXPECT_EQ(shown.characters[static_cast<std::size_t>(row)],
-                      editor.screen.characters[static_cast<std::size_t>(row)])
+                      editor.terminal.screen.characters[static_cast<std::size_t>(row)])
                 << "row " << row;
     }
 };

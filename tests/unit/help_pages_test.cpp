@@ -23,8 +23,8 @@ constexpr std::string_view page_question = "Return shows the next page; Space, E
 constexpr std::string_view last_page_question = "End of help: Return, Space, Esc Esc or ^C goes back to the text";
 
 std::string screen_row(int row) {
-    const auto& cells = editor.screen.characters[row];
-    std::string text(cells.begin(), cells.begin() + editor.screen_width);
+    const auto& cells = editor.terminal.screen.characters[row];
+    std::string text(cells.begin(), cells.begin() + editor.terminal.screen_width);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
@@ -51,7 +51,7 @@ std::deque<Answer> answers;
 std::vector<Page> pages;
 
 std::int16_t scripted_answer() {
-    pages.push_back({screen_rows_between(3, 22), screen_row(24), editor.screen.renditions[24][0]});
+    pages.push_back({screen_rows_between(3, 22), screen_row(24), editor.terminal.screen.renditions[24][0]});
     if (answers.empty()) throw fake_platform::ProgramExit{-2};  // an answer nobody expected
     const Answer answer = answers.front();
     answers.pop_front();
@@ -118,15 +118,15 @@ protected:
     // the rendition are as they were afterwards, and the message line blank.
     void run_help() {
         set_cursor(editor.cursor_line_row, 5);
-        const ScreenImage before = editor.screen;
+        const ScreenImage before = editor.terminal.screen;
         run(":H");
         EXPECT_FALSE(editor.aborted) << message_line();
-        EXPECT_EQ(editor.cursor_row, editor.cursor_line_row);
-        EXPECT_EQ(editor.cursor_col, 5);
-        EXPECT_EQ(editor.rendition, 0);
+        EXPECT_EQ(editor.terminal.cursor_row, editor.cursor_line_row);
+        EXPECT_EQ(editor.terminal.cursor_col, 5);
+        EXPECT_EQ(editor.terminal.rendition, 0);
         for (int row = 1; row < default_screen_height; ++row) {
-            EXPECT_EQ(editor.screen.characters[row], before.characters[row]) << "row " << row;
-            EXPECT_EQ(editor.screen.renditions[row], before.renditions[row]) << "row " << row;
+            EXPECT_EQ(editor.terminal.screen.characters[row], before.characters[row]) << "row " << row;
+            EXPECT_EQ(editor.terminal.screen.renditions[row], before.renditions[row]) << "row " << row;
         }
         EXPECT_EQ(message_line(), "");
     }
@@ -235,13 +235,13 @@ TEST_F(HelpPages, HelpFileThatDoesNotOpenIsAnError) {
     for (const char* name : {"missing.txt", "."}) {
         SCOPED_TRACE(name);
         ::setenv("VORNHELP", name, 1);
-        const ScreenImage before = editor.screen;
+        const ScreenImage before = editor.terminal.screen;
         run(":H");
         EXPECT_EQ(message_line(), "Could not open help file");
         EXPECT_TRUE(editor.aborted);
         EXPECT_TRUE(pages.empty());
         for (int row = 1; row < default_screen_height; ++row)
-            EXPECT_EQ(editor.screen.characters[row], before.characters[row]) << "row " << row;
+            EXPECT_EQ(editor.terminal.screen.characters[row], before.characters[row]) << "row " << row;
     }
 }
 

@@ -63,7 +63,7 @@ protected:
         EXPECT_EQ(contents(), text);
         EXPECT_EQ(editor.position, cursor);
         EXPECT_EQ(editor.line_number, line_of(text, cursor));
-        EXPECT_EQ(editor.cursor_col, column_of(text, cursor));
+        EXPECT_EQ(editor.terminal.cursor_col, column_of(text, cursor));
         EXPECT_FALSE(editor.aborted) << message_line();
     }
 };
@@ -146,7 +146,7 @@ TEST_F(Typing, FillToColumnUsesTheEightColumnGrid) {
         start(line + "|", {1, 1, 200, 1});
         fill_to_column(c.goal);
         expect(line + std::string(c.inserted) + "|");
-        EXPECT_EQ(editor.cursor_col, std::max<std::int64_t>(c.from, c.goal));
+        EXPECT_EQ(editor.terminal.cursor_col, std::max<std::int64_t>(c.from, c.goal));
         TearDown();
     }
 }
@@ -201,7 +201,7 @@ TEST_F(Typing, TabFollowsTheRulerStops) {
     tab_command();
     expect("ab\t\t   \t     |");  // the next stop, 30: a tab to 25, spaces on
     tab_command();
-    EXPECT_EQ(editor.cursor_col, 132);
+    EXPECT_EQ(editor.terminal.cursor_col, 132);
 }
 
 }  // namespace

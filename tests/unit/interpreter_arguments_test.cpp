@@ -67,9 +67,9 @@ protected:
         set_rendition(reverse_rendition);
     }
     static void expect_place_restored() {
-        EXPECT_EQ(editor.cursor_row, 7);
-        EXPECT_EQ(editor.cursor_col, 12);
-        EXPECT_EQ(editor.rendition, reverse_rendition);
+        EXPECT_EQ(editor.terminal.cursor_row, 7);
+        EXPECT_EQ(editor.terminal.cursor_col, 12);
+        EXPECT_EQ(editor.terminal.rendition, reverse_rendition);
     }
 };
 
@@ -78,8 +78,8 @@ TEST_F(TypedArguments, TakeWhatIsTypedUpToReturn) {
     ASSERT_TRUE(get_argument("File: "));
     EXPECT_EQ(editor.argument_text, "ac");
     EXPECT_EQ(message_line(), "File: ac");
-    EXPECT_EQ(editor.screen.renditions[message_row()][0], bold_rendition);  // the prompt
-    EXPECT_EQ(editor.screen.renditions[message_row()][6], 0);               // the answer
+    EXPECT_EQ(editor.terminal.screen.renditions[message_row()][0], bold_rendition);  // the prompt
+    EXPECT_EQ(editor.terminal.screen.renditions[message_row()][6], 0);               // the answer
     EXPECT_TRUE(editor.message_pending);  // both stay until the next key
     EXPECT_FALSE(editor.aborted);
     expect_place_restored();

@@ -66,8 +66,8 @@ constexpr std::string_view undefined_sequences[] = {
 };
 
 std::string message_line() {
-    const ScreenRow& row = editor.screen.characters[message_row()];
-    std::string text(row.begin(), row.begin() + editor.screen_width);
+    const ScreenRow& row = editor.terminal.screen.characters[message_row()];
+    std::string text(row.begin(), row.begin() + editor.terminal.screen_width);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }

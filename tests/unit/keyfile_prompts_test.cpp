@@ -53,11 +53,11 @@ TEST_F(Prompts, ShowTheKeyPromptInBoldUntilTheNextKey) {
     set_cursor(5, 9);
     expand("!'Key to define: '", "\r");
     EXPECT_EQ(message_line(), "Key to define:");
-    EXPECT_EQ(editor.screen.renditions[message_row()][0], bold_rendition);
+    EXPECT_EQ(editor.terminal.screen.renditions[message_row()][0], bold_rendition);
     EXPECT_TRUE(editor.message_pending);
-    EXPECT_EQ(editor.cursor_row, 5);
-    EXPECT_EQ(editor.cursor_col, 9);
-    EXPECT_EQ(editor.rendition, 0);
+    EXPECT_EQ(editor.terminal.cursor_row, 5);
+    EXPECT_EQ(editor.terminal.cursor_col, 9);
+    EXPECT_EQ(editor.terminal.rendition, 0);
 }
 
 TEST_F(Prompts, KeepDoubledPromptCharactersAsText) {
@@ -102,8 +102,8 @@ TEST_F(Prompts, ReportAMissingDelimiter) {
 TEST_F(Prompts, TakeTypedTextWithDelete) {
     EXPECT_EQ(expand(":I/?'Text: '/.", "\x7f" "abx\x7f" "c\r"), ":I/abc/.");
     EXPECT_EQ(message_line(), "Text: abc");
-    EXPECT_EQ(editor.screen.renditions[message_row()][0], bold_rendition);
-    EXPECT_EQ(editor.screen.renditions[message_row()][6], 0);
+    EXPECT_EQ(editor.terminal.screen.renditions[message_row()][0], bold_rendition);
+    EXPECT_EQ(editor.terminal.screen.renditions[message_row()][6], 0);
 }
 
 TEST_F(Prompts, ShowControlCharactersByNameAndDeleteThemWhole) {

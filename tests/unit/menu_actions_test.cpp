@@ -205,11 +205,11 @@ TEST_F(MenuActions, ReadTheCountOnTheMessageLine) {
         EXPECT_EQ(editor.count_argument, c.count);
         EXPECT_EQ(row_text(24), c.shown);
         for (std::size_t column = 1; column <= c.shown.size(); ++column)
-            EXPECT_EQ(editor.screen.renditions[24][column - 1], 1) << "column " << column;
+            EXPECT_EQ(editor.terminal.screen.renditions[24][column - 1], 1) << "column " << column;
         EXPECT_EQ(bells(), c.bells);
-        EXPECT_EQ(editor.cursor_row, 12);
-        EXPECT_EQ(editor.cursor_col, 3);
-        EXPECT_EQ(editor.rendition, 4);
+        EXPECT_EQ(editor.terminal.cursor_row, 12);
+        EXPECT_EQ(editor.terminal.cursor_col, 3);
+        EXPECT_EQ(editor.terminal.rendition, 4);
         EXPECT_EQ(editor.message_pending, c.keys.back() == '\r');
         EXPECT_EQ(fake_platform::unread_key_bytes(), 0u);
     }

@@ -132,8 +132,8 @@ TEST_F(MenuChoice, LeavesThroughTheMainMenuOnly) {
         EXPECT_EQ(shown(), c.aborted ? "one |two three\n" : "one x|two three\n");
         // the separator bar again, and the message line blank
         EXPECT_EQ(row_text(23), "");
-        for (int column = 1; column <= editor.screen_width; ++column)
-            EXPECT_EQ(editor.screen.renditions[23][column - 1], 8) << "column " << column;
+        for (int column = 1; column <= editor.terminal.screen_width; ++column)
+            EXPECT_EQ(editor.terminal.screen.renditions[23][column - 1], 8) << "column " << column;
         EXPECT_EQ(row_text(24), "");
         EXPECT_FALSE(editor.prompt_arguments);
     }

@@ -33,8 +33,8 @@ protected:
 
     // A row of the screen image, trailing blanks removed.
     static std::string row_text(int row) {
-        const auto& cells = editor.screen.characters[row];
-        std::string text(cells.begin(), cells.begin() + editor.screen_width);
+        const auto& cells = editor.terminal.screen.characters[row];
+        std::string text(cells.begin(), cells.begin() + editor.terminal.screen_width);
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     }

@@ -52,7 +52,7 @@ protected:
 
     // Row 24 of the screen image, without trailing blanks.
     static std::string message_line() {
-        const auto& row = editor.screen.characters[24];
+        const auto& row = editor.terminal.screen.characters[24];
         std::string text(row.begin(), row.end());
         text.erase(text.find_last_not_of(' ') + 1);
         return text;

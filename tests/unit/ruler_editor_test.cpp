@@ -74,12 +74,12 @@ TEST_F(RulerEditor, EachKeyDoesItsWorkOrSaysWhyNot) {
 
 TEST_F(RulerEditor, ReturnPutsTheCursorBackAndTheRulerLineShowsTheChanges) {
     set_text("some text\n", 6);
-    editor.cursor_row = 12;
-    editor.cursor_col = 6;
+    editor.terminal.cursor_row = 12;
+    editor.terminal.cursor_col = 6;
     set_ruler(plain);
     edit_ruler(right(2) + "L" + right(4) + "R" + right(2) + "T\r");
-    EXPECT_EQ(editor.cursor_row, 12);
-    EXPECT_EQ(editor.cursor_col, 6);
+    EXPECT_EQ(editor.terminal.cursor_row, 12);
+    EXPECT_EQ(editor.terminal.cursor_col, 6);
     EXPECT_EQ(ruler_line().substr(0, 20), "W L   R T       T   ");
 }
 
@@ -118,7 +118,7 @@ TEST_F(RulerEditor, TheIndentColumnCommandsKeepItOnTheRuler) {
         EXPECT_FALSE(editor.aborted) << message_line();
         EXPECT_EQ(editor.indent_column, c.after);
         // The ruler line shows it; in column 1 the wrap column's W stands over it.
-        if (c.after > 1 && c.after <= editor.screen_width) {
+        if (c.after > 1 && c.after <= editor.terminal.screen_width) {
             EXPECT_EQ(ruler_line()[static_cast<std::size_t>(c.after - 1)], 'I');
         }
     }

@@ -85,8 +85,8 @@ protected:
 
     // Row 2 of the screen image.
     static std::string ruler_line() {
-        const auto& row = editor.screen.characters[2];
-        return std::string(row.begin(), row.begin() + editor.screen_width);
+        const auto& row = editor.terminal.screen.characters[2];
+        return std::string(row.begin(), row.begin() + editor.terminal.screen_width);
     }
 };
 

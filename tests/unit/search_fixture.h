@@ -33,17 +33,17 @@ protected:
         text.erase(static_cast<std::size_t>(bar), 1);
         EXPECT_EQ(shown(), marked);
         EXPECT_EQ(editor.line_number, line_of(text, bar + 1));
-        EXPECT_EQ(editor.cursor_col, column_of(text, bar + 1));
+        EXPECT_EQ(editor.terminal.cursor_col, column_of(text, bar + 1));
     }
 
     // Drawing the whole window again changes no cell of it: what a command drew is right.
     static void expect_window_as_redrawn() {
-        const ScreenImage shown = editor.screen;
+        const ScreenImage shown = editor.terminal.screen;
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
         seek(*editor.current_text, editor.position);
         for (int row = 3; row <= 22; ++row)
             EXPECT_EQ(shown.characters[static_cast<std::size_t>(row)],
-                      editor.screen.characters[static_cast<std::size_t>(row)])
+                      editor.terminal.screen.characters[static_cast<std::size_t>(row)])
                 << "row " << row;
     }
 };

@@ -81,9 +81,9 @@ TEST_F(SwitchCommand, EveryBufferKeepsItsCursorThroughARoundOfSwitches) {
         EXPECT_EQ(editor.current_buffer, n);
         EXPECT_EQ(editor.other_buffer, left);
         EXPECT_EQ(editor.position, n + 2);
-        EXPECT_EQ(editor.cursor_col, n + 2);
+        EXPECT_EQ(editor.terminal.cursor_col, n + 2);
         EXPECT_EQ(current_text(), texts[n]);
-        const auto& status = editor.screen.characters[1];
+        const auto& status = editor.terminal.screen.characters[1];
         EXPECT_EQ(std::string(status.begin() + 69, status.begin() + 77), "Buffer=" + std::to_string(n));
     }
 }

@@ -13,7 +13,7 @@ using CellRuns = TerminalTest;
 std::string row_text(std::int16_t row, std::int16_t from, std::int16_t to) {
     std::string text;
     for (auto col = from; col <= to; ++col)
-        text += static_cast<char>(editor.screen.characters[static_cast<std::size_t>(row)]
+        text += static_cast<char>(editor.terminal.screen.characters[static_cast<std::size_t>(row)]
                                                           [static_cast<std::size_t>(col - 1)]);
     return text;
 }
@@ -23,12 +23,12 @@ TEST_F(CellRuns, SendsChangedCellsOnceAndUnchangedCellsNever) {
     put_string("abc");
     EXPECT_EQ(fake_platform::take_output(), "") << "nothing reaches the terminal before a flush";
     EXPECT_EQ(flushed(), cell_run(5, 10, normal, "abc"));
-    EXPECT_EQ(editor.cursor_col, 13);
+    EXPECT_EQ(editor.terminal.cursor_col, 13);
 
     set_cursor(5, 10);
     put_string("abc");
     EXPECT_EQ(flushed(), "");
-    EXPECT_EQ(editor.cursor_col, 13);
+    EXPECT_EQ(editor.terminal.cursor_col, 13);
 }
 
 TEST_F(CellRuns, ALineLongerThanTheScreenIsOneRunAndTheCursorCountsOn) {
@@ -36,18 +36,18 @@ TEST_F(CellRuns, ALineLongerThanTheScreenIsOneRunAndTheCursorCountsOn) {
     set_cursor(3, 1);
     put_string(line);
     EXPECT_EQ(flushed(), cell_run(3, 1, normal, line.substr(0, 80)));
-    EXPECT_EQ(editor.cursor_col, 141);
-    EXPECT_EQ(editor.screen.last_column[3], 80);
-    EXPECT_EQ(editor.screen.characters[3][80], ' ') << "column 81 is not drawn";
+    EXPECT_EQ(editor.terminal.cursor_col, 141);
+    EXPECT_EQ(editor.terminal.screen.last_column[3], 80);
+    EXPECT_EQ(editor.terminal.screen.characters[3][80], ' ') << "column 81 is not drawn";
 }
 
 TEST_F(CellRuns, AFullWideRowIsOneRun) {
-    editor.screen_width = wide_screen_width;
+    editor.terminal.screen_width = wide_screen_width;
     std::string line;
     for (int i = 0; i < wide_screen_width; ++i) line += static_cast<char>('a' + i % 26);
     set_cursor(7, 1);
     put_string(line);
-    EXPECT_EQ(editor.run.count, wide_screen_width);
+    EXPECT_EQ(editor.terminal.run.count, wide_screen_width);
     EXPECT_EQ(flushed(), cell_run(7, 1, normal, line));
 }
 
@@ -93,11 +93,11 @@ TEST_F(CellRuns, ARunCarriesEachCellsRendition) {
     put_char('F');
     set_rendition(0);
     put_char('!');
-    ASSERT_EQ(editor.run.count, 5);
-    EXPECT_EQ(editor.run.attributes[0], 12);
-    EXPECT_EQ(editor.run.attributes[2], 15);
-    EXPECT_EQ(editor.run.attributes[3], 13);
-    EXPECT_EQ(editor.run.attributes[4], 14);
+    ASSERT_EQ(editor.terminal.run.count, 5);
+    EXPECT_EQ(editor.terminal.run.attributes[0], 12);
+    EXPECT_EQ(editor.terminal.run.attributes[2], 15);
+    EXPECT_EQ(editor.terminal.run.attributes[3], 13);
+    EXPECT_EQ(editor.terminal.run.attributes[4], 14);
     EXPECT_EQ(flushed(), cell_run(24, 1, "\x1b[0;1m", "No\x1b[0;7m \x1b[0;1;7mF\x1b[0m!"));
 }
 
@@ -107,7 +107,7 @@ TEST_F(CellRuns, TheSameCharacterInAnotherRenditionIsSentAgain) {
     set_cursor(2, 1);
     put_char('a');
     EXPECT_EQ(flushed(), "\b\x1b[0;4ma") << "one column back, the rendition, the cell";
-    EXPECT_EQ(editor.screen.renditions[2][0], rendition_underline);
+    EXPECT_EQ(editor.terminal.screen.renditions[2][0], rendition_underline);
 }
 
 TEST_F(CellRuns, AttributeBytesFollowTheRenditionBits) {
@@ -138,19 +138,19 @@ TEST_F(CellRuns, LastColumnRisesOnlyForVisibleCells) {
         set_rendition(c.rendition);
         set_cursor(4, 30);
         put_char(static_cast<std::uint8_t>(c.ch));
-        EXPECT_EQ(editor.screen.last_column[4], c.last_column);
+        EXPECT_EQ(editor.terminal.screen.last_column[4], c.last_column);
     }
 }
 
 TEST_F(CellRuns, CharactersPastTheScreenWidthAreDropped) {
     set_cursor(9, 79);
     put_string("abcd");
-    EXPECT_EQ(editor.cursor_col, 83);
+    EXPECT_EQ(editor.terminal.cursor_col, 83);
     EXPECT_EQ(flushed(), cell_run(9, 79, normal, "ab"));
-    editor.screen_width = wide_screen_width;
+    editor.terminal.screen_width = wide_screen_width;
     set_cursor(9, 133);
     put_char('z');
-    EXPECT_EQ(editor.cursor_col, 134);
+    EXPECT_EQ(editor.terminal.cursor_col, 134);
     EXPECT_EQ(flushed(), "");
 }
 
@@ -159,14 +159,14 @@ TEST_F(CellRuns, ClearToEndOfLineBlanksUpToTheLastUsedColumn) {
     set_cursor(6, 3);
     clear_to_eol();
     EXPECT_EQ(flushed(), "\b\b\b   ") << "three columns back from where hello left the cursor";
-    EXPECT_EQ(editor.cursor_col, 3);
-    EXPECT_EQ(editor.screen.last_column[6], 2);
+    EXPECT_EQ(editor.terminal.cursor_col, 3);
+    EXPECT_EQ(editor.terminal.screen.last_column[6], 2);
     EXPECT_EQ(row_text(6, 1, 6), "he    ");
 
     set_cursor(6, 3);
     clear_to_eol();
     EXPECT_EQ(flushed(), "") << "last_column 2 is below cursor_col 3";
-    EXPECT_EQ(editor.screen.last_column[6], 2);
+    EXPECT_EQ(editor.terminal.screen.last_column[6], 2);
 }
 
 TEST_F(CellRuns, ClearToEndOfLineUsesTheCurrentRendition) {
@@ -175,15 +175,15 @@ TEST_F(CellRuns, ClearToEndOfLineUsesTheCurrentRendition) {
     set_cursor(24, 4);
     clear_to_eol();
     EXPECT_EQ(flushed(), "\x1b[6D\x1b[0;1m      ");
-    EXPECT_EQ(editor.screen.renditions[24][8], rendition_bold);
-    EXPECT_EQ(editor.screen.last_column[24], 3);
+    EXPECT_EQ(editor.terminal.screen.renditions[24][8], rendition_bold);
+    EXPECT_EQ(editor.terminal.screen.last_column[24], 3);
 }
 
 TEST_F(CellRuns, ClearingABlankRowFromColumnOneWritesNothing) {
     set_cursor(10, 1);
     clear_to_eol();
     EXPECT_EQ(flushed(), "");
-    EXPECT_EQ(editor.screen.last_column[10], 0);
+    EXPECT_EQ(editor.terminal.screen.last_column[10], 0);
 }
 
 TEST_F(CellRuns, EightBitCellsGoOutAsLatin1OrUtf8AndControlsNever) {
@@ -209,12 +209,12 @@ TEST_F(CellRuns, EightBitCellsGoOutAsLatin1OrUtf8AndControlsNever) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "code " << int{c.ch} << (utf8 ? " utf8" : " 8-bit"));
             editor = {};
-            editor.terminal_utf8 = utf8;
+            editor.terminal.terminal_utf8 = utf8;
             set_cursor(1, 1);
             put_char(c.ch);
             // The cursor stands on column 1 of row 1 already.
             EXPECT_EQ(flushed(), std::string(utf8 ? c.utf8 : c.eight_bit));
-            EXPECT_EQ(editor.screen.characters[1][0], c.ch) << "the image keeps the byte";
+            EXPECT_EQ(editor.terminal.screen.characters[1][0], c.ch) << "the image keeps the byte";
         }
     }
 }

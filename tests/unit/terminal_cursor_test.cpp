@@ -57,47 +57,47 @@ TEST_F(PlaceCursor, TakesTheCheapestMoveTheRulesAllow) {
                                      rendition_reverse);
         send_rendition(0);  // the terminal in the normal rendition, as the cases assume
         flushed();
-        editor.terminal_row = c.from_row;
-        editor.terminal_col = c.from_col;
-        editor.region_top = 1;
-        editor.region_bottom = default_screen_height;
+        editor.terminal.terminal_row = c.from_row;
+        editor.terminal.terminal_col = c.from_col;
+        editor.terminal.region_top = 1;
+        editor.terminal.region_bottom = default_screen_height;
 
         place_cursor(c.to_row, c.to_col);
         EXPECT_EQ(flushed(), c.expected);
-        EXPECT_EQ(editor.terminal_row, c.to_row);
-        EXPECT_EQ(editor.terminal_col, c.end_col);
+        EXPECT_EQ(editor.terminal.terminal_row, c.to_row);
+        EXPECT_EQ(editor.terminal.terminal_col, c.end_col);
     }
 }
 
 TEST_F(PlaceCursor, ReprintsOnlyCellsInTheTerminalsRendition) {
     draw(12, 1, letters, rendition_bold);
-    editor.terminal_rendition = rendition_bold;
-    editor.terminal_row = 12;
-    editor.terminal_col = 20;
+    editor.terminal.terminal_rendition = rendition_bold;
+    editor.terminal.terminal_row = 12;
+    editor.terminal.terminal_col = 20;
     place_cursor(12, 22);
     EXPECT_EQ(flushed(), "TU");
 
-    editor.terminal_rendition = 0;
-    editor.terminal_col = 20;
+    editor.terminal.terminal_rendition = 0;
+    editor.terminal.terminal_col = 20;
     place_cursor(12, 22);
     EXPECT_EQ(flushed(), "\x1b[2C");
 }
 
 TEST_F(PlaceCursor, ReprintsEightBitCellsAsTheyWereDrawn) {
-    editor.terminal_utf8 = true;
+    editor.terminal.terminal_utf8 = true;
     draw(12, 1, "a\xe9\xff\x1b");
-    editor.terminal_row = 12;
-    editor.terminal_col = 1;
+    editor.terminal.terminal_row = 12;
+    editor.terminal.terminal_col = 1;
     place_cursor(12, 4);
     EXPECT_EQ(flushed(), "a\xc3\xa9\xc3\xbf");
-    editor.terminal_col = 4;
+    editor.terminal.terminal_col = 4;
     place_cursor(12, 5);
     EXPECT_EQ(flushed(), "?") << "a control cell shows as ? and is re-printed as ?";
 }
 
 TEST_F(PlaceCursor, AddressesACursorLeftPastTheScreenWidth) {
-    editor.terminal_row = 12;
-    editor.terminal_col = 100;  // left there on a 132-column screen
+    editor.terminal.terminal_row = 12;
+    editor.terminal.terminal_col = 100;  // left there on a 132-column screen
     place_cursor(12, 50);
     EXPECT_EQ(flushed(), "\x1b[12;50H");
 }
@@ -106,28 +106,28 @@ TEST_F(PlaceCursor, NeverLineFeedsFromTheBottomOfTheScrollRegion) {
     // A line feed there would scroll the region instead of moving down.
     set_scroll_region(3, 12);
     flushed();
-    editor.terminal_row = 12;
-    editor.terminal_col = 20;
+    editor.terminal.terminal_row = 12;
+    editor.terminal.terminal_col = 20;
     place_cursor(13, 1);
     EXPECT_EQ(flushed(), "\x1b[13;1H");
 
-    editor.terminal_row = 11;
+    editor.terminal.terminal_row = 11;
     place_cursor(12, 1);
     EXPECT_EQ(flushed(), "\n\r");
 }
 
 TEST_F(PlaceCursor, ANewScrollRegionHomesTheCursor) {
-    editor.terminal_row = 12;
-    editor.terminal_col = 20;
+    editor.terminal.terminal_row = 12;
+    editor.terminal.terminal_col = 20;
     set_scroll_region(3, 22);
     EXPECT_EQ(flushed(), "\x1b[3;22r");
-    EXPECT_EQ(editor.terminal_row, 1);
-    EXPECT_EQ(editor.terminal_col, 1);
+    EXPECT_EQ(editor.terminal.terminal_row, 1);
+    EXPECT_EQ(editor.terminal.terminal_col, 1);
 
-    editor.terminal_row = 12;
+    editor.terminal.terminal_row = 12;
     set_scroll_region(3, 22);
     EXPECT_EQ(flushed(), "") << "the region is set already";
-    EXPECT_EQ(editor.terminal_row, 12);
+    EXPECT_EQ(editor.terminal.terminal_row, 12);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST_F(EscapeChannel, HoldsAtMost1023CharactersBeforeItWrites) {
     EXPECT_EQ(fake_platform::take_output(), "");
     out_char('y');
     EXPECT_EQ(fake_platform::take_output(), burst) << "the first 1023 go before the next is kept";
-    EXPECT_EQ(editor.escapes.fill, 1);
+    EXPECT_EQ(editor.terminal.escapes.fill, 1);
     EXPECT_EQ(flushed(), "y");
 }
 
@@ -63,15 +63,15 @@ TEST_F(EscapeChannel, RenditionSequencesListTheBitsInOrder) {
         SCOPED_TRACE(static_cast<int>(c.bits));
         send_rendition(c.bits);
         EXPECT_EQ(flushed(), c.sequence);
-        EXPECT_EQ(editor.terminal_rendition, c.bits);
+        EXPECT_EQ(editor.terminal.terminal_rendition, c.bits);
     }
 }
 
 TEST_F(EscapeChannel, AddressingMovesTheTerminalsCursor) {
     address_cursor(24, 132);
     EXPECT_EQ(flushed(), "\x1b[24;132H");
-    EXPECT_EQ(editor.terminal_row, 24);
-    EXPECT_EQ(editor.terminal_col, 132);
+    EXPECT_EQ(editor.terminal.terminal_row, 24);
+    EXPECT_EQ(editor.terminal.terminal_col, 132);
 }
 
 TEST_F(EscapeChannel, StartAndEndSetAndResetTheModes) {
@@ -81,8 +81,8 @@ TEST_F(EscapeChannel, StartAndEndSetAndResetTheModes) {
     // The alternate screen and bracketed paste on; no column mode request, which would
     // resize a terminal that obeys it.
     EXPECT_EQ(flushed(), "\x1b[?1049h\x1b[?7l\x1b=\x1b[?2004h\x1b[0m");
-    EXPECT_TRUE(editor.terminal_utf8);
-    EXPECT_EQ(editor.terminal_rendition, 0);
+    EXPECT_TRUE(editor.terminal.terminal_utf8);
+    EXPECT_EQ(editor.terminal.terminal_rendition, 0);
 
     terminal_end();
     EXPECT_EQ(fake_platform::take_output(), "\x1b[0m\x1b[?3l\x1b>\x1b[?7h\x1b[?2004l\x1b[?1049l");
@@ -103,13 +103,13 @@ TEST_F(EscapeChannel, InitScreenBlanksEverythingAndDropsThePendingRun) {
     set_cursor(5, 5);
     put_string("gone");
     init_screen();
-    EXPECT_EQ(editor.run.count, 0);
+    EXPECT_EQ(editor.terminal.run.count, 0);
     EXPECT_EQ(flushed(), "\x1b[2J\x1b[1;1H\x1b[1;24r");
-    EXPECT_EQ(editor.screen.characters[5][4], ' ');
-    EXPECT_EQ(editor.screen.renditions[5][4], 0);
-    EXPECT_EQ(editor.screen.last_column[5], 0);
-    EXPECT_EQ(editor.region_top, 1);
-    EXPECT_EQ(editor.region_bottom, default_screen_height);
+    EXPECT_EQ(editor.terminal.screen.characters[5][4], ' ');
+    EXPECT_EQ(editor.terminal.screen.renditions[5][4], 0);
+    EXPECT_EQ(editor.terminal.screen.last_column[5], 0);
+    EXPECT_EQ(editor.terminal.region_top, 1);
+    EXPECT_EQ(editor.terminal.region_bottom, default_screen_height);
 
     init_screen();
     EXPECT_EQ(flushed(), "\x1b[2J\x1b[1;1H") << "the region is the whole screen already";

@@ -15,7 +15,7 @@ std::string row_content(std::int16_t row) {
 }
 
 std::string image_row(std::int16_t row) {
-    const auto& characters = editor.screen.characters[static_cast<std::size_t>(row)];
+    const auto& characters = editor.terminal.screen.characters[static_cast<std::size_t>(row)];
     std::string text(characters.begin(), characters.end());
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
@@ -35,14 +35,14 @@ protected:
             SCOPED_TRACE(::testing::Message() << "row " << row);
             const auto shown = static_cast<std::int16_t>(shown_from + (row - from));
             EXPECT_EQ(image_row(row), row_content(shown));
-            EXPECT_EQ(editor.screen.last_column[static_cast<std::size_t>(row)],
+            EXPECT_EQ(editor.terminal.screen.last_column[static_cast<std::size_t>(row)],
                       static_cast<std::int16_t>(row_content(shown).size()));
         }
     }
     static void expect_blank(std::int16_t row) {
         SCOPED_TRACE(::testing::Message() << "row " << row);
         EXPECT_EQ(image_row(row), "");
-        EXPECT_EQ(editor.screen.last_column[static_cast<std::size_t>(row)], 0);
+        EXPECT_EQ(editor.terminal.screen.last_column[static_cast<std::size_t>(row)], 0);
     }
 };
 
@@ -53,8 +53,8 @@ TEST_F(ScrollWindow, UpMovesTheRegionsRowsUpAndBlanksTheBottom) {
     expect_rows(3, 21, 4);
     expect_blank(22);
     expect_rows(23, 24, 23);
-    EXPECT_EQ(editor.terminal_row, 22);
-    EXPECT_EQ(editor.terminal_col, 1);
+    EXPECT_EQ(editor.terminal.terminal_row, 22);
+    EXPECT_EQ(editor.terminal.terminal_col, 1);
 }
 
 TEST_F(ScrollWindow, DownMovesTheRegionsRowsDownAndBlanksTheTop) {
@@ -82,15 +82,15 @@ TEST_F(ScrollWindow, ALongerRowOverwrittenByAShorterOneLosesItsTail) {
     // Moving down, row 20 (longer) receives row 19: its last cell must not survive.
     scroll_window(-1, -9, 10);
     EXPECT_EQ(image_row(20), row_content(19));
-    EXPECT_EQ(editor.screen.characters[20][row_content(20).size() - 1], ' ');
-    EXPECT_EQ(editor.screen.renditions[20][row_content(20).size() - 1], 0);
+    EXPECT_EQ(editor.terminal.screen.characters[20][row_content(20).size() - 1], ' ');
+    EXPECT_EQ(editor.terminal.screen.renditions[20][row_content(20).size() - 1], 0);
 }
 
 TEST_F(ScrollWindow, RenditionsMoveWithTheirRows) {
     draw(10, 1, "sel", rendition_reverse);
     scroll_window(1, -9, 10);
-    EXPECT_EQ(editor.screen.renditions[9][0], rendition_reverse);
-    EXPECT_EQ(editor.screen.renditions[10][0], 0);
+    EXPECT_EQ(editor.terminal.screen.renditions[9][0], rendition_reverse);
+    EXPECT_EQ(editor.terminal.screen.renditions[10][0], 0);
 }
 
 TEST_F(ScrollWindow, ADistanceOfTheWholeRegionBlanksOnlyTheRegion) {

@@ -27,7 +27,7 @@ protected:
     // Draws text at (row, col) in rendition and sends it, leaving nothing pending.
     static void draw(std::int16_t row, std::int64_t col, std::string_view text,
                      std::int8_t rendition = 0) {
-        const std::int8_t saved = editor.rendition;
+        const std::int8_t saved = editor.terminal.rendition;
         set_rendition(rendition);
         set_cursor(row, col);
         put_string(text);

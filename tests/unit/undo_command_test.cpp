@@ -20,16 +20,16 @@ protected:
     // cursor been put there afresh.
     static void expect_cursor_and_window_true() {
         expect_cursor_consistent();
-        const ScreenImage shown_image = editor.screen;
-        editor.screen = {};
+        const ScreenImage shown_image = editor.terminal.screen;
+        editor.terminal.screen = {};
         redisplay(editor.window_top_offset, editor.window_bottom_offset);
-        editor.run = {};
-        editor.escapes = {};
+        editor.terminal.run = {};
+        editor.terminal.escapes = {};
         for (int row = editor.cursor_line_row + editor.window_top_offset;
              row <= editor.cursor_line_row + editor.window_bottom_offset; ++row) {
-            EXPECT_EQ(shown_image.characters[row], editor.screen.characters[row]) << "row " << row;
+            EXPECT_EQ(shown_image.characters[row], editor.terminal.screen.characters[row]) << "row " << row;
         }
-        editor.screen = shown_image;
+        editor.terminal.screen = shown_image;
     }
 
     // A fresh editor on the text marked with "|", and one command text run per key.
