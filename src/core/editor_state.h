@@ -73,14 +73,9 @@ struct FileVersion {
     bool operator==(const FileVersion&) const = default;
 };
 
-// What the editor keeps for each of the four main buffers.
-struct MainBufferState {
-    bool modified = false;          // changed since loaded or saved; "*" on the status line
-    std::string input_name;         // file loaded into the buffer; empty: none
-    std::string output_name;        // file the buffer is saved to; empty: none
-    std::string file_name_slot;     // storage for a name given to "FE"
-    std::array<std::int64_t, mark_count> marks{};  // select point and marks; 0: not set
-    // files: the journal and the file's line ends
+// files: a main buffer's journal, the journal's read-ahead while it is replayed, and what
+// its file on disk was. Only files/ writes it.
+struct BufferFilesState {
     int journal_stream = -1;        // descriptor of the open journal; -1: none
     std::string journal_name;       // file name of the journal
     std::string journal_file;       // the file the journal's keys apply to (opened with it)
@@ -95,6 +90,16 @@ struct MainBufferState {
     bool read_only = false;         // opened while another editor has the file: never saved
     std::string disk_path;          // full path of the file as loaded or last saved; "": none
     FileVersion disk_version{};     // that file then: a save asks before replacing another
+};
+
+// What the editor keeps for each of the four main buffers.
+struct MainBufferState {
+    bool modified = false;          // changed since loaded or saved; "*" on the status line
+    std::string input_name;         // file loaded into the buffer; empty: none
+    std::string output_name;        // file the buffer is saved to; empty: none
+    std::string file_name_slot;     // storage for a name given to "FE"
+    std::array<std::int64_t, mark_count> marks{};  // select point and marks; 0: not set
+    BufferFilesState files{};       // written only by files/
 
     // display: the saved cursor state
     BufferView view{};              // written by switch_buffer when the buffer is left
@@ -164,6 +169,18 @@ enum class EntityKind : std::int8_t {
 enum class WindowMode : std::int8_t { single, split };
 // editing: what a case change does to a letter.
 enum class CaseMode : std::int8_t { toggle, upper, lower };
+
+// files: printers still running, the keyboard bytes the interrupt check took, and the
+// journal's failures. Only files/ writes it.
+struct FilesState {
+    std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end
+    std::string keys_read_ahead;          // keyboard bytes the interrupt check took, not yet read as keys
+    std::int64_t checks_since_key = 0;    // interrupt checks passed since the last key byte was read
+    std::int64_t last_keyboard_look = 0;  // when the interrupt check last looked (steady clock, ns)
+    bool journal_restart_due = false;     // the journal starts afresh before the next key
+    bool journal_failing = false;         // a journal write failed; nothing is added until a restart works
+    std::int64_t journal_retry_at = 0;    // when a failing journal is tried again (steady clock, ns)
+};
 
 // terminal: the drawing place, the screen as the terminal shows it, the output not yet
 // written and the keyboard decoder's bytes. Only terminal/ writes it; other folders move the
@@ -287,14 +304,7 @@ struct EditorState {
     bool history_capturing = false;       // the text undo removes goes to the history log
     std::int64_t undo_depth = -1;         // steps kept per buffer; -1: VORNUNDO not read yet
 
-    // files
-    std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end
-    std::string keys_read_ahead;          // keyboard bytes the interrupt check took, not yet read as keys
-    std::int64_t checks_since_key = 0;    // interrupt checks passed since the last key byte was read
-    std::int64_t last_keyboard_look = 0;  // when the interrupt check last looked (steady clock, ns)
-    bool journal_restart_due = false;     // the journal starts afresh before the next key
-    bool journal_failing = false;         // a journal write failed; nothing is added until a restart works
-    std::int64_t journal_retry_at = 0;    // when a failing journal is tried again (steady clock, ns)
+    FilesState files{};
 
     // menu
     bool menu_again = false;              // the menu a handler was chosen from is shown again

@@ -36,8 +36,8 @@ void forget_file() {
     state.output_name.clear();
     state.input_name.clear();
     mark_buffer_saved();
-    state.crlf_lines = false;
-    state.read_only = false;
+    state.files.crlf_lines = false;
+    state.files.read_only = false;
 }
 
 // The file name argument of a command; nothing when get_argument failed (reported).

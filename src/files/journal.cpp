@@ -155,23 +155,23 @@ std::string decoded_payload(std::string_view stored) {
 
 // The next stored byte of the journal being replayed, through the read-ahead.
 std::optional<std::uint8_t> take_stored_byte(MainBufferState& state) {
-    if (state.replay_ahead_next >= state.replay_ahead_fill) {
+    if (state.files.replay_ahead_next >= state.files.replay_ahead_fill) {
         const ssize_t got =
-            file_io::read_some(state.journal_stream, state.replay_ahead.data(), state.replay_ahead.size());
+            file_io::read_some(state.files.journal_stream, state.files.replay_ahead.data(), state.files.replay_ahead.size());
         if (got <= 0) return std::nullopt;
-        state.replay_ahead_fill = static_cast<std::int16_t>(got);
-        state.replay_ahead_next = 0;
+        state.files.replay_ahead_fill = static_cast<std::int16_t>(got);
+        state.files.replay_ahead_next = 0;
     }
-    return state.replay_ahead[state.replay_ahead_next++];
+    return state.files.replay_ahead[state.files.replay_ahead_next++];
 }
 
 // The next entry of the journal being replayed; nothing at its end. torn receives how many
 // bytes an entry cut off by the end of the file had (0 when the file ends between entries).
 std::optional<JournalEntry> read_entry(MainBufferState& state, std::size_t& torn) {
     torn = 0;
-    if (state.replay_held) {
-        std::optional<JournalEntry> held = std::move(state.replay_held);
-        state.replay_held.reset();
+    if (state.files.replay_held) {
+        std::optional<JournalEntry> held = std::move(state.files.replay_held);
+        state.files.replay_held.reset();
         return held;
     }
     const std::optional<std::uint8_t> first = take_stored_byte(state);
@@ -202,10 +202,10 @@ std::optional<JournalEntry> read_replayed_entry(MainBufferState& state, std::siz
 // of it by a later replay.
 void drop_torn_tail(MainBufferState& state, std::size_t torn) {
     if (torn == 0) return;
-    const off_t end = ::lseek(state.journal_stream, 0, SEEK_END);
+    const off_t end = ::lseek(state.files.journal_stream, 0, SEEK_END);
     if (end >= static_cast<off_t>(torn)) {
         // Not dropping it only risks a later replay: ignored like a failed key write.
-        if (::ftruncate(state.journal_stream, end - static_cast<off_t>(torn)) != 0) return;
+        if (::ftruncate(state.files.journal_stream, end - static_cast<off_t>(torn)) != 0) return;
     }
 }
 
@@ -213,10 +213,10 @@ void drop_torn_tail(MainBufferState& state, std::size_t torn) {
 void finish_replay(MainBufferState& state) {
     // The replay drew at the sizes it recorded; the screen is the terminal's again.
     follow_terminal_size();
-    if (state.replaying > 1) show_message("Recovery completed");
-    state.replaying = 0;
+    if (state.files.replaying > 1) show_message("Recovery completed");
+    state.files.replaying = 0;
     // What was replayed becomes the start of the journal from here on.
-    editor.journal_restart_due = true;
+    editor.files.journal_restart_due = true;
 }
 
 // --- The records a replay acts on where it meets them among the keys ---------------------
@@ -233,8 +233,8 @@ void replay_at_screen_size(std::string_view payload) {
         rows > 1000 || columns > 1000)
         return;
     MainBufferState& state = session();
-    state.journal_rows = rows;
-    state.journal_columns = columns;
+    state.files.journal_rows = rows;
+    state.files.journal_columns = columns;
     if (rows != editor.terminal.screen_height || columns != editor.terminal.screen_width) resize_screen(rows, columns);
 }
 
@@ -323,15 +323,15 @@ bool belongs_to(const JournalEntry& header, const std::string& file) {
 void journal_write_failed(int error) {
     show_message("Journal write failed: " + std::string(std::strerror(error)) +
                  "; recovery does not cover new keys");
-    editor.journal_failing = true;
-    editor.journal_restart_due = true;
-    editor.journal_retry_at = steady_now_ns() + journal_retry_interval_ns;
+    editor.files.journal_failing = true;
+    editor.files.journal_restart_due = true;
+    editor.files.journal_retry_at = steady_now_ns() + journal_retry_interval_ns;
 }
 
 void write_entry(MainBufferState& state, const std::string& stored) {
-    if (state.journal_stream < 0) return;
-    if (editor.journal_failing) return;  // the journal is whole again only after its restart
-    if (!file_io::write_fully(state.journal_stream, stored.data(), stored.size())) journal_write_failed(errno);
+    if (state.files.journal_stream < 0) return;
+    if (editor.files.journal_failing) return;  // the journal is whole again only after its restart
+    if (!file_io::write_fully(state.files.journal_stream, stored.data(), stored.size())) journal_write_failed(errno);
 }
 
 // One key byte onto the end of the journal, in one write so that a 10 is never half stored.
@@ -348,21 +348,21 @@ void write_record(MainBufferState& state, JournalRecord kind, std::string_view p
 // with the size after its header, and a new size goes to it before the first key typed
 // at it.
 std::string screen_size_record(MainBufferState& state) {
-    state.journal_rows = editor.terminal.screen_height;
-    state.journal_columns = editor.terminal.screen_width;
+    state.files.journal_rows = editor.terminal.screen_height;
+    state.files.journal_columns = editor.terminal.screen_width;
     return encoded_record(static_cast<char>(JournalRecord::screen_size),
                           std::to_string(editor.terminal.screen_height) + ' ' + std::to_string(editor.terminal.screen_width));
 }
 
 void record_screen_size(MainBufferState& state) {
-    if (state.journal_stream < 0) return;
-    if (state.journal_rows == editor.terminal.screen_height && state.journal_columns == editor.terminal.screen_width) return;
+    if (state.files.journal_stream < 0) return;
+    if (state.files.journal_rows == editor.terminal.screen_height && state.files.journal_columns == editor.terminal.screen_width) return;
     write_entry(state, screen_size_record(state));
 }
 
 // The first records of a journal, written in one go.
 std::string journal_start(MainBufferState& state) {
-    return encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.journal_file)) +
+    return encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.files.journal_file)) +
            encoded_record(static_cast<char>(JournalRecord::text_mode),
                           editor.text_mode == TextMode::utf8 ? utf8_payload : latin1_payload) +
            screen_size_record(state) +
@@ -370,28 +370,28 @@ std::string journal_start(MainBufferState& state) {
 }
 
 void release(MainBufferState& state, bool delete_file) {
-    if (state.journal_stream >= 0) {
+    if (state.files.journal_stream >= 0) {
         // Deleted while still locked, so no other editor can take it over in between.
-        if (delete_file) ::unlink(state.journal_name.c_str());
-        ::close(state.journal_stream);
+        if (delete_file) ::unlink(state.files.journal_name.c_str());
+        ::close(state.files.journal_stream);
     }
-    state.journal_stream = -1;
-    state.replaying = 0;
-    state.journal_rows = state.journal_columns = 0;
-    state.replay_held.reset();
-    state.replay_ahead_next = state.replay_ahead_fill = 0;
+    state.files.journal_stream = -1;
+    state.files.replaying = 0;
+    state.files.journal_rows = state.files.journal_columns = 0;
+    state.files.replay_held.reset();
+    state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
 }
 
 // --- Points where a running command meets the outside ----------------------------------
 
-std::string this_point() { return std::to_string(editor.checks_since_key); }
+std::string this_point() { return std::to_string(editor.files.checks_since_key); }
 
 // While replaying: whether the next entry is a record of this kind at this very point,
 // which is then taken. Anything else stays for its reader.
 bool recorded_here(MainBufferState& state, JournalRecord kind) {
-    if (state.replaying == 0) return false;
+    if (state.files.replaying == 0) return false;
     // The common case, at every step of a long replayed command: keys come next.
-    if (state.replay_held && state.replay_held->kind != static_cast<char>(kind)) return false;
+    if (state.files.replay_held && state.files.replay_held->kind != static_cast<char>(kind)) return false;
     std::size_t torn = 0;
     std::optional<JournalEntry> entry = read_replayed_entry(state, torn);
     if (!entry) {
@@ -400,7 +400,7 @@ bool recorded_here(MainBufferState& state, JournalRecord kind) {
         return false;
     }
     if (entry->kind == static_cast<char>(kind) && entry->payload == this_point()) return true;
-    state.replay_held = std::move(entry);
+    state.files.replay_held = std::move(entry);
     return false;
 }
 
@@ -410,22 +410,22 @@ bool recorded_here(MainBufferState& state, JournalRecord kind) {
 // typed ahead of a short one stay with the keyboard.
 bool stop_typed() {
     const std::int64_t now = steady_now_ns();
-    if (now - editor.last_keyboard_look < keyboard_look_interval_ns) return false;
-    editor.last_keyboard_look = now;
+    if (now - editor.files.last_keyboard_look < keyboard_look_interval_ns) return false;
+    editor.files.last_keyboard_look = now;
     while (platform::keyboard_byte_waiting()) {
         if (platform::termination_requested()) return true;
         const std::optional<std::uint8_t> byte = platform::read_keyboard_byte();
         if (platform::termination_requested() || byte == interrupt_key) return true;
         if (!byte) break;  // a resize: the key reader follows it
-        editor.keys_read_ahead.push_back(static_cast<char>(*byte));
+        editor.files.keys_read_ahead.push_back(static_cast<char>(*byte));
     }
     return false;
 }
 
 bool journal_read_to_its_end(MainBufferState& state) {
-    if (state.replay_held || state.replay_ahead_next < state.replay_ahead_fill) return false;
-    const off_t at = ::lseek(state.journal_stream, 0, SEEK_CUR);
-    return at >= 0 && at == ::lseek(state.journal_stream, 0, SEEK_END);
+    if (state.files.replay_held || state.files.replay_ahead_next < state.files.replay_ahead_fill) return false;
+    const off_t at = ::lseek(state.files.journal_stream, 0, SEEK_CUR);
+    return at >= 0 && at == ::lseek(state.files.journal_stream, 0, SEEK_END);
 }
 
 // The user stopped a replayed command. At the journal's end the interruption is recorded
@@ -437,15 +437,15 @@ void stop_replay(MainBufferState& state) {
         finish_replay(state);
         return;
     }
-    const std::string kept = state.journal_name + ".interrupted";
-    if (::rename(state.journal_name.c_str(), kept.c_str()) != 0) {
-        show_message("Recovery interrupted: the journal is kept as " + state.journal_name);
+    const std::string kept = state.files.journal_name + ".interrupted";
+    if (::rename(state.files.journal_name.c_str(), kept.c_str()) != 0) {
+        show_message("Recovery interrupted: the journal is kept as " + state.files.journal_name);
         return release(state, false);
     }
-    state.replaying = 0;
-    state.replay_held.reset();
-    state.replay_ahead_next = state.replay_ahead_fill = 0;
-    editor.journal_restart_due = true;
+    state.files.replaying = 0;
+    state.files.replay_held.reset();
+    state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
+    editor.files.journal_restart_due = true;
     restart_journal_if_due();
     show_message("Recovery interrupted: the journal is kept as " + kept);
 }
@@ -453,7 +453,7 @@ void stop_replay(MainBufferState& state) {
 // Before anything is replayed: the files the snapshot names must hold what it expects.
 // The records before it are read only to find it; the replay then reads them again.
 std::string snapshot_problem_ahead(MainBufferState& state) {
-    const off_t entries_at = ::lseek(state.journal_stream, 0, SEEK_CUR) - (state.replay_ahead_fill - state.replay_ahead_next);
+    const off_t entries_at = ::lseek(state.files.journal_stream, 0, SEEK_CUR) - (state.files.replay_ahead_fill - state.files.replay_ahead_next);
     std::size_t torn = 0;
     std::optional<JournalEntry> entry;
     const auto before_snapshot = [](const JournalEntry& e) {
@@ -464,8 +464,8 @@ std::string snapshot_problem_ahead(MainBufferState& state) {
     }
     const std::string problem =
         entry && entry->kind == static_cast<char>(JournalRecord::snapshot) ? snapshot_problem(entry->payload) : "";
-    ::lseek(state.journal_stream, entries_at, SEEK_SET);
-    state.replay_ahead_next = state.replay_ahead_fill = 0;
+    ::lseek(state.files.journal_stream, entries_at, SEEK_SET);
+    state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
     return problem;
 }
 
@@ -475,7 +475,7 @@ std::string snapshot_problem_ahead(MainBufferState& state) {
 std::int64_t last_editor(int fd) {
     if (::lseek(fd, 0, SEEK_SET) != 0) return 0;
     MainBufferState reader;
-    reader.journal_stream = fd;
+    reader.files.journal_stream = fd;
     std::int64_t holder = 0;
     std::size_t torn = 0;
     while (const std::optional<JournalEntry> entry = read_entry(reader, torn)) {
@@ -517,13 +517,13 @@ Existing open_existing(MainBufferState& state, const std::string& name) {
         ::close(fd);
         return not_ours(name, std::string(file_io::distrust_of(st)));
     }
-    state.journal_stream = fd;
-    state.journal_name = name;
+    state.files.journal_stream = fd;
+    state.files.journal_name = name;
     // An empty journal holds nothing of an earlier run: its editor stopped at once.
     const bool empty = st.st_size == 0;
     std::size_t torn = 0;
     const std::optional<JournalEntry> header = read_entry(state, torn);
-    if (!empty && !(header && belongs_to(*header, state.journal_file))) {
+    if (!empty && !(header && belongs_to(*header, state.files.journal_file))) {
         release(state, false);
         return not_ours(name, "is another file's");
     }
@@ -533,13 +533,13 @@ Existing open_existing(MainBufferState& state, const std::string& name) {
         return {Found::in_use, "", holder, ""};
     }
     if (empty) {
-        state.replay_ahead_next = state.replay_ahead_fill = 0;
+        state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
         write_entry(state, journal_start(state));
         // The snapshot comes with the first key, once start-up has made the state.
-        editor.journal_restart_due = true;
+        editor.files.journal_restart_due = true;
         return {Found::replayable, "", 0, ""};
     }
-    state.replaying = 1;
+    state.files.replaying = 1;
     const std::string problem = snapshot_problem_ahead(state);
     if (problem.empty()) return {Found::replayable, "", 0, ""};
     release(state, false);
@@ -556,11 +556,11 @@ bool create_new(MainBufferState& state, const std::string& name) {
         errno = error;
         return false;
     }
-    state.journal_stream = fd;
-    state.journal_name = name;
+    state.files.journal_stream = fd;
+    state.files.journal_name = name;
     write_entry(state, journal_start(state));
     // The snapshot comes with the first key, once start-up has made the state.
-    editor.journal_restart_due = true;
+    editor.files.journal_restart_due = true;
     return true;
 }
 
@@ -589,12 +589,12 @@ std::optional<std::int64_t> holder_of(const std::string& name) {
 
 void write_journal_record(JournalRecord kind, std::string_view payload) {
     MainBufferState& state = session();
-    if (state.replaying == 0) write_record(state, kind, payload);
+    if (state.files.replaying == 0) write_record(state, kind, payload);
 }
 
 std::optional<std::string> take_journal_record(JournalRecord kind) {
     MainBufferState& state = session();
-    if (state.replaying == 0) return std::nullopt;
+    if (state.files.replaying == 0) return std::nullopt;
     std::size_t torn = 0;
     std::optional<JournalEntry> entry = read_replayed_entry(state, torn);
     if (!entry) {
@@ -603,22 +603,22 @@ std::optional<std::string> take_journal_record(JournalRecord kind) {
         return std::nullopt;
     }
     if (entry->kind == static_cast<char>(kind)) return std::move(entry->payload);
-    state.replay_held = std::move(entry);
+    state.files.replay_held = std::move(entry);
     return std::nullopt;
 }
 
 JournalOpening open_journal() {
     MainBufferState& state = session();
     release(state, false);
-    if (state.journal_file.empty()) return {"Could not open journal file"};
-    const std::string beside = journal_name(state.journal_file);
+    if (state.files.journal_file.empty()) return {"Could not open journal file"};
+    const std::string beside = journal_name(state.files.journal_file);
     const Existing at_file = open_existing(state, beside);
     if (at_file.found == Found::replayable) return {};
     if (at_file.found == Found::in_use) return {"", true, at_file.holder};
     const JournalOpening opening{at_file.message};
 
     // A journal that could not go beside the file is in the private folder.
-    const std::optional<std::string> kept = private_journal(state.journal_file, false);
+    const std::optional<std::string> kept = private_journal(state.files.journal_file, false);
     const Existing in_folder = kept ? open_existing(state, *kept) : Existing{};
     if (in_folder.found == Found::replayable) return opening;
     if (in_folder.found == Found::in_use) return {"", true, in_folder.holder};
@@ -626,7 +626,7 @@ JournalOpening open_journal() {
 
     if (at_file.found == Found::nothing && create_new(state, beside)) return opening;
     const int beside_error = errno;
-    const std::optional<std::string> made = private_journal(state.journal_file, true);
+    const std::optional<std::string> made = private_journal(state.files.journal_file, true);
     if (made && create_new(state, *made)) return opening;
     const std::string why = at_file.found == Found::nothing ? file_io::reason(beside_error) : ": " + beside + ' ' + at_file.why;
     return {"Could not open journal file" + why};
@@ -642,27 +642,27 @@ JournalOpening journal_of_another_editor(const std::string& file) {
     return {"", true, *holder};
 }
 
-bool session_journal_open() { return session().journal_stream >= 0; }
+bool session_journal_open() { return session().files.journal_stream >= 0; }
 
-bool journal_replaying() { return session().replaying != 0; }
+bool journal_replaying() { return session().files.replaying != 0; }
 
-void journal_restart_due() { editor.journal_restart_due = true; }
+void journal_restart_due() { editor.files.journal_restart_due = true; }
 
 void close_journal() { release(session(), true); }
 
 void restart_journal_if_due() {
     MainBufferState& state = session();
-    if (!editor.journal_restart_due || state.journal_stream < 0 || state.replaying != 0) return;
+    if (!editor.files.journal_restart_due || state.files.journal_stream < 0 || state.files.replaying != 0) return;
     // While writes fail, a try a second is enough: each one writes the whole state.
-    if (editor.journal_failing && steady_now_ns() < editor.journal_retry_at) return;
-    editor.journal_restart_due = false;
+    if (editor.files.journal_failing && steady_now_ns() < editor.files.journal_retry_at) return;
+    editor.files.journal_restart_due = false;
     const std::string start =
         journal_start(state) + encoded_record(static_cast<char>(JournalRecord::snapshot), snapshot_payload());
     std::string temporary;
-    const int fd = file_io::create_temporary(file_io::folder_of(state.journal_name), temporary, O_APPEND);
+    const int fd = file_io::create_temporary(file_io::folder_of(state.files.journal_name), temporary, O_APPEND);
     errno = 0;
     const bool moved = fd >= 0 && lock_journal(fd) && file_io::write_fully(fd, start.data(), start.size()) &&
-                       ::fsync(fd) == 0 && ::rename(temporary.c_str(), state.journal_name.c_str()) == 0;
+                       ::fsync(fd) == 0 && ::rename(temporary.c_str(), state.files.journal_name.c_str()) == 0;
     if (!moved) {
         // The journal as it was still describes everything up to the failure; the next key
         // tries again.
@@ -673,10 +673,10 @@ void restart_journal_if_due() {
         }
         return journal_write_failed(error);
     }
-    ::close(state.journal_stream);
-    state.journal_stream = fd;
-    if (editor.journal_failing) show_message("Journal written again: recovery covers every key");
-    editor.journal_failing = false;
+    ::close(state.files.journal_stream);
+    state.files.journal_stream = fd;
+    if (editor.files.journal_failing) show_message("Journal written again: recovery covers every key");
+    editor.files.journal_failing = false;
 }
 
 void delete_journals() {
@@ -688,11 +688,11 @@ void keep_journals() {
 }
 
 bool journal_interruption_point() {
-    ++editor.checks_since_key;
+    ++editor.files.checks_since_key;
     MainBufferState& state = session();
     const bool replayed = recorded_here(state, JournalRecord::interrupted);
     if (!replayed && !stop_typed()) return false;
-    if (!replayed && state.replaying != 0 && !platform::termination_requested()) stop_replay(state);
+    if (!replayed && state.files.replaying != 0 && !platform::termination_requested()) stop_replay(state);
     write_journal_record(JournalRecord::interrupted, this_point());
     // A termination signal ends the editor here as it would between keys; the journal
     // says where the command stopped.
@@ -701,11 +701,11 @@ bool journal_interruption_point() {
     return true;
 }
 
-bool journal_key_waiting() { return !editor.keys_read_ahead.empty() || platform::keyboard_byte_waiting(); }
+bool journal_key_waiting() { return !editor.files.keys_read_ahead.empty() || platform::keyboard_byte_waiting(); }
 
 bool journal_key_waiting_at_point() {
     MainBufferState& state = session();
-    if (state.replaying != 0) return recorded_here(state, JournalRecord::key_waiting);
+    if (state.files.replaying != 0) return recorded_here(state, JournalRecord::key_waiting);
     if (!journal_key_waiting()) return false;
     write_journal_record(JournalRecord::key_waiting, this_point());
     return true;
@@ -713,13 +713,13 @@ bool journal_key_waiting_at_point() {
 
 std::uint8_t read_raw_key() {
     flush_output();
-    editor.checks_since_key = 0;
-    editor.last_keyboard_look = steady_now_ns();
+    editor.files.checks_since_key = 0;
+    editor.files.last_keyboard_look = steady_now_ns();
     MainBufferState& state = session();
-    if (state.replaying != 0) {
+    if (state.files.replaying != 0) {
         if (const std::optional<std::uint8_t> byte = next_replayed_key(state)) {
-            if (state.replaying == 1) show_message("Recovering");
-            ++state.replaying;
+            if (state.files.replaying == 1) show_message("Recovering");
+            ++state.files.replaying;
             return *byte;
         }
         finish_replay(state);
@@ -733,9 +733,9 @@ std::uint8_t read_raw_key() {
         record(state, byte);
         return byte;
     }
-    if (!editor.keys_read_ahead.empty()) {
-        const auto byte = static_cast<std::uint8_t>(editor.keys_read_ahead.front());
-        editor.keys_read_ahead.erase(0, 1);
+    if (!editor.files.keys_read_ahead.empty()) {
+        const auto byte = static_cast<std::uint8_t>(editor.files.keys_read_ahead.front());
+        editor.files.keys_read_ahead.erase(0, 1);
         record_screen_size(state);
         record(state, byte);
         return byte;
@@ -753,7 +753,7 @@ std::uint8_t read_raw_key() {
             flush_output();
             continue;
         }
-        editor.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data() + 1), got - 1);
+        editor.files.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data() + 1), got - 1);
         record_screen_size(state);
         record(state, bytes[0]);
         return bytes[0];

@@ -214,7 +214,7 @@ OpenedFile open_file(std::string_view name) {
     // What a save of a session that died there left behind.
     remove_abandoned_temporaries(file_io::folder_of(std::string(name)));
     MainBufferState& state = editor.buffers[editor.current_buffer];
-    state.read_only = false;
+    state.files.read_only = false;
     // A folder is no file to edit: the buffer is tied to none.
     struct stat st {};
     if (::stat(std::string(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -227,7 +227,7 @@ OpenedFile open_file(std::string_view name) {
     JournalOpening journal;
     if (!session_journal_open()) {
         MainBufferState& session = editor.buffers[0];
-        session.journal_file = name;
+        session.files.journal_file = name;
         journal = open_journal();
     } else {
         journal = journal_of_another_editor(std::string(name));
@@ -237,16 +237,16 @@ OpenedFile open_file(std::string_view name) {
         const std::string question =
             "File in use by another session" + holder + ". Open read-only?" + std::string(YesNoQuestion::answer_form);
         if (!ask_yes_no(YesNoQuestion::naming(question))) return OpenedFile::declined;
-        state.read_only = true;
+        state.files.read_only = true;
     }
     const LoadedText loaded = load_text(name, new_file_message);
     journal_restart_due();
     // The loaded text is where the buffer's history begins, not a change to take back.
     start_history_afresh();
-    state.crlf_lines = loaded.crlf;
+    state.files.crlf_lines = loaded.crlf;
     // Said after loading, which writes over the message line: this buffer's work is
     // unprotected. A file that could not be opened says so instead.
-    if (loaded.opened == OpenedFile::loaded && state.read_only) {
+    if (loaded.opened == OpenedFile::loaded && state.files.read_only) {
         show_message("Read-only: this session cannot save the file");
     } else if (loaded.opened == OpenedFile::loaded && !journal.problem.empty()) {
         show_message(journal.problem);

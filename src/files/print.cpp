@@ -102,7 +102,7 @@ PrinterEnd wait_for_printer(pid_t process) {
 
 // Printers left running in the background are collected once they have ended.
 void collect_finished_printers() {
-    std::erase_if(editor.background_printers, [](std::int32_t process) { return printer_status(process).has_value(); });
+    std::erase_if(editor.files.background_printers, [](std::int32_t process) { return printer_status(process).has_value(); });
 }
 
 // The text of the current buffer, paged, into fd; false when a write failed.
@@ -148,7 +148,7 @@ void print_command() {
     // The command starts whether or not it can print; only its end tells.
     if (end == PrinterEnd::failed) return show_error("Could not open printer file");
     if (end == PrinterEnd::still_running) {
-        editor.background_printers.push_back(*printer);
+        editor.files.background_printers.push_back(*printer);
         show_message("Printing goes on in the background");
     }
 }

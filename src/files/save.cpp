@@ -340,8 +340,8 @@ ReplayedSave replayed_save(const std::string& target) {
 // saved, and the user chose not to overwrite it.
 bool changed_on_disk_and_kept(const std::string& target) {
     const MainBufferState& state = editor.buffers[editor.current_buffer];
-    const bool changed = !state.disk_path.empty() && file_io::full_path(target) == state.disk_path &&
-                         version_on_disk(target) != state.disk_version;
+    const bool changed = !state.files.disk_path.empty() && file_io::full_path(target) == state.files.disk_path &&
+                         version_on_disk(target) != state.files.disk_version;
     return ask_journalled(changed, "File changed on disk. Overwrite? <Y/N>: ") == Asked::no;
 }
 
@@ -410,18 +410,18 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     }
     sync_folder(file_io::folder_of(target));
     // The buffer's own file now holds this very text.
-    if (file_io::full_path(target) == editor.buffers[editor.current_buffer].disk_path) remember_disk_version(target);
+    if (file_io::full_path(target) == editor.buffers[editor.current_buffer].files.disk_path) remember_disk_version(target);
     show_message(saved_message(lines));
     return true;
 }
 
 void save_text(TextBuffer& text, std::string_view name, bool backup) {
     const MainBufferState& state = editor.buffers[editor.current_buffer];
-    if (state.read_only) {
+    if (state.files.read_only) {
         fail("Read-only: this session cannot save");
         return;
     }
-    if (replace_file(text, name, backup, state.crlf_lines)) journal_restart_due();
+    if (replace_file(text, name, backup, state.files.crlf_lines)) journal_restart_due();
 }
 
 }  // namespace
@@ -477,8 +477,8 @@ FileVersion version_on_disk(const std::string& path) {
 
 void remember_disk_version(const std::string& path) {
     MainBufferState& state = editor.buffers[editor.current_buffer];
-    state.disk_path = file_io::full_path(path);
-    state.disk_version = version_on_disk(path);
+    state.files.disk_path = file_io::full_path(path);
+    state.files.disk_version = version_on_disk(path);
 }
 
 Asked ask_journalled(bool needed, YesNoQuestion question) {

@@ -135,7 +135,7 @@ void visit_fields(Visitor& v) {
         v.text(buffer.input_name);
         v.text(buffer.output_name);
         v.text(buffer.file_name_slot);
-        v.number(buffer.crlf_lines);
+        v.number(buffer.files.crlf_lines);
         for (std::int64_t& mark : buffer.marks) v.number(mark);
         v.number(buffer.view.column);
         v.number(buffer.view.position);
@@ -154,7 +154,7 @@ std::optional<std::string> file_holding_text(int b) {
     for (const std::string& name : {state.output_name, state.input_name}) {
         if (name.empty()) continue;
         const std::optional<std::uint64_t> on_disk = file_hash(name);
-        if (on_disk && *on_disk == text_hash(main_buffers[b], state.crlf_lines))
+        if (on_disk && *on_disk == text_hash(main_buffers[b], state.files.crlf_lines))
             return name + ' ' + hash_text(*on_disk);
     }
     return std::nullopt;

@@ -73,8 +73,8 @@ TEST_F(FileCommands, InsertingAFileInsideALineLeavesThePadsStoredTextsAlone) {
     EXPECT_EQ(stored_text(key_entry(KeyTable::f, 5)), ":D@W.");
     // An inserted file is not the buffer's file: no names, no journal, line ends kept.
     EXPECT_EQ(state().input_name, "");
-    EXPECT_EQ(state().journal_stream, -1);
-    EXPECT_FALSE(state().crlf_lines);
+    EXPECT_EQ(state().files.journal_stream, -1);
+    EXPECT_FALSE(state().files.crlf_lines);
 }
 
 TEST_F(FileCommands, InsertingAtTheEndAndInsertingNothing) {
@@ -130,14 +130,14 @@ TEST_F(FileCommands, EditingAnotherFileAsksOnlyForChangesAndSavesOnYes) {
     file_edit_named("next.txt");
     EXPECT_EQ(read_file("first.txt"), "first\n");
     EXPECT_EQ(buffer_text(text()), "next\n");
-    EXPECT_TRUE(state().crlf_lines);
+    EXPECT_TRUE(state().files.crlf_lines);
     EXPECT_FALSE(state().modified);
 
     // Unchanged: no question.
     write_file_bytes("third.txt", "third\n");
     file_edit_named("third.txt");
     EXPECT_EQ(buffer_text(text()), "third\n");
-    EXPECT_FALSE(state().crlf_lines);
+    EXPECT_FALSE(state().files.crlf_lines);
 }
 
 bool refuse_every_write(std::int64_t) { return false; }
@@ -196,7 +196,7 @@ TEST_F(FileCommands, EmptyingAsksOnlyForChangesAndForgetsTheFile) {
     EXPECT_EQ(state().input_name, "");
     EXPECT_EQ(state().output_name, "");
     EXPECT_EQ(state().marks[0], 0);
-    EXPECT_FALSE(state().crlf_lines);
+    EXPECT_FALSE(state().files.crlf_lines);
     // The session's journal goes on: it holds the keys of every buffer.
     EXPECT_TRUE(file_exists("zap.txt.JOU"));
     EXPECT_EQ(read_file("zap.txt"), "a\r\nb\r\n");

@@ -64,7 +64,7 @@ TEST_F(RoundTrip, LoadsEachKindOfFileAndSavesItBack) {
         write_file_bytes("doc.txt", c.file);
         open_file("doc.txt");
         EXPECT_EQ(buffer_text(text()), c.buffer);
-        EXPECT_EQ(state().crlf_lines, c.crlf);
+        EXPECT_EQ(state().files.crlf_lines, c.crlf);
         EXPECT_EQ(editor.position, 1);
         EXPECT_EQ(message_line(), "");
 
@@ -278,7 +278,7 @@ TEST_F(RoundTrip, AFileFarLargerThanThePageBudgetSpillsAndComesBackIntact) {
 
     open_file("large.txt");
     EXPECT_EQ(text().length, static_cast<std::int64_t>(file.size()));
-    EXPECT_FALSE(state().crlf_lines);
+    EXPECT_FALSE(state().files.crlf_lines);
     save_file("large.txt");
     EXPECT_FALSE(editor.aborted);
     EXPECT_LE(page_pool_stats().peak_in_use_bytes, budget);

@@ -284,7 +284,7 @@ protected:
         EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
         EXPECT_EQ(read_file("doc.txt.BAK"), "the version before\n");
         EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
-        EXPECT_GE(state().journal_stream, 0);
+        EXPECT_GE(state().files.journal_stream, 0);
         EXPECT_TRUE(state().modified);
     }
 };
@@ -301,7 +301,7 @@ TEST_F(FailedSave, AFileSizeLimitPartWayKeepsTheFileTheBackupAndTheJournal) {
         editor.running = false;
         file_save_named("doc.txt");
         return editor.aborted && editor.running && message_line() == "Error writing file: File too large" &&
-                       editor.buffers[0].journal_stream >= 0
+                       editor.buffers[0].files.journal_stream >= 0
                    ? 0
                    : 1;
     });

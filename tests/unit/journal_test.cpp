@@ -96,7 +96,7 @@ TEST_F(Journal, ReplaysLongJournalsAcrossItsReadAheadExactly) {
 TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
     write_file_bytes("FILE.TXT.JOU", journal_header("FILE.TXT") + "ab\n\nc\x1a" "d");
     open_file("FILE.TXT");
-    EXPECT_EQ(state().replaying, 1);
+    EXPECT_EQ(state().files.replaying, 1);
     fake_platform::type("xy");
 
     EXPECT_EQ(read_raw_key(), 'a');
@@ -104,11 +104,11 @@ TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
     // A Ctrl-Z in the journal is a typed key, not its end.
     EXPECT_EQ(read_keys(5), "b\nc\x1a" "d");
     EXPECT_EQ(fake_platform::unread_key_bytes(), 2u);
-    EXPECT_NE(state().replaying, 0);
+    EXPECT_NE(state().files.replaying, 0);
 
     EXPECT_EQ(read_raw_key(), 'x');
     EXPECT_EQ(message_line(), "Recovery completed");
-    EXPECT_EQ(state().replaying, 0);
+    EXPECT_EQ(state().files.replaying, 0);
     EXPECT_EQ(read_raw_key(), 'y');
     // New keys go on after the replayed ones, in the same journal.
     EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab\n\nc\x1a" "dxy");
@@ -190,7 +190,7 @@ TEST_F(Journal, AFileChangedSinceItsJournalBeganIsNotReplayedOnto) {
     write_file_bytes("doc.txt", "replaced after the crash\n");
     open_file("doc.txt");
     EXPECT_EQ(message_line(), "Journal doc.txt.JOU not replayed: doc.txt does not hold the text it expects");
-    EXPECT_EQ(state().replaying, 0);
+    EXPECT_EQ(state().files.replaying, 0);
     fake_platform::type("z");
     EXPECT_EQ(read_raw_key(), 'z');
     EXPECT_EQ(read_file("doc.txt.JOU"), journal);
@@ -228,7 +228,7 @@ TEST_F(Journal, AskingForARecordAtTheEndOfTheJournalEndsTheReplay) {
     open_file("FILE.TXT");
     EXPECT_EQ(read_keys(2), "ab");
     EXPECT_EQ(take_journal_record(JournalRecord::saved), std::nullopt);
-    EXPECT_EQ(state().replaying, 0);
+    EXPECT_EQ(state().files.replaying, 0);
     EXPECT_EQ(message_line(), "Recovery completed");
     write_journal_record(JournalRecord::saved, "1 1");
     EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab\nV1 1\n");
@@ -273,9 +273,9 @@ TEST_F(Journal, AJournalOfAnotherFileIsLeftAsItIsAndSaidSo) {
         SCOPED_TRACE(c.content);
         write_file_bytes(c.journal, c.content);
         open_file(c.file);
-        EXPECT_EQ(state().replaying, 0);
+        EXPECT_EQ(state().files.replaying, 0);
         // The session journals to the private folder instead.
-        EXPECT_NE(state().journal_name.find("/state/vorn/"), std::string::npos);
+        EXPECT_NE(state().files.journal_name.find("/state/vorn/"), std::string::npos);
         EXPECT_EQ(message_line(), std::string("Journal ") + c.journal + " is another file's: not replayed");
         fake_platform::type("k");
         EXPECT_EQ(read_raw_key(), 'k');
@@ -328,8 +328,8 @@ TEST_F(Journal, TheSameFileInAnotherBufferNeitherReplaysNorStartsASecondJournal)
 
     editor.current_buffer = 1;
     open_file("FILE.TXT");
-    EXPECT_EQ(state().journal_stream, -1);
-    EXPECT_EQ(state().replaying, 0);
+    EXPECT_EQ(state().files.journal_stream, -1);
+    EXPECT_EQ(state().files.replaying, 0);
     fake_platform::type("zd");
     EXPECT_EQ(read_raw_key(), 'z');
     editor.current_buffer = 0;
@@ -353,7 +353,7 @@ TEST_F(Journal, AJournalInTheWayGoesToThePrivateFolderOrIsDoneWithout) {
         EXPECT_EQ(message_line(), std::string("Journal ") + c.why + ": not replayed");
         const std::string kept =
             "state/vorn/" + private_journal_name(std::filesystem::current_path().string() + '/' + c.file);
-        EXPECT_EQ(state().journal_name, (std::filesystem::current_path() / kept).string());
+        EXPECT_EQ(state().files.journal_name, (std::filesystem::current_path() / kept).string());
         fake_platform::type("k");
         EXPECT_EQ(read_raw_key(), 'k');
         EXPECT_EQ(journal_keys(read_file(kept)), "k");
@@ -364,7 +364,7 @@ TEST_F(Journal, AJournalInTheWayGoesToThePrivateFolderOrIsDoneWithout) {
         std::filesystem::remove_all("state");
         write_file_bytes("state", "a file where the folder would be");
         open_file(c.file);
-        EXPECT_EQ(state().journal_stream, -1);
+        EXPECT_EQ(state().files.journal_stream, -1);
         EXPECT_EQ(message_line(), std::string("Could not open journal file: ") + c.why);
         EXPECT_FALSE(editor.aborted);
         fake_platform::type("k");
@@ -382,7 +382,7 @@ TEST_F(Journal, AnInterruptedJournalInThePrivateFolderIsReplayed) {
     write_file_bytes(kept, journal_header("FILE.TXT") + "ab");
     open_file("FILE.TXT");
     EXPECT_EQ(read_keys(2), "ab");
-    EXPECT_EQ(state().journal_name, (std::filesystem::current_path() / kept).string());
+    EXPECT_EQ(state().files.journal_name, (std::filesystem::current_path() / kept).string());
     close_journal();
     EXPECT_FALSE(file_exists(kept));
     EXPECT_FALSE(file_exists("FILE.TXT.JOU"));
@@ -415,9 +415,9 @@ TEST_F(Journal, AFileInUseIsOfferedReadOnlyAndItsJournalIsLeftAlone) {
 
     answer("Y");
     EXPECT_EQ(open_file("FILE.TXT"), OpenedFile::loaded);
-    EXPECT_TRUE(state().read_only);
+    EXPECT_TRUE(state().files.read_only);
     EXPECT_EQ(files_test::buffer_text(text()), "text\n");
-    EXPECT_EQ(state().journal_stream, -1);
+    EXPECT_EQ(state().files.journal_stream, -1);
     EXPECT_EQ(message_line(), "Read-only: this session cannot save the file");
     fake_platform::type("z");
     EXPECT_EQ(read_raw_key(), 'z');

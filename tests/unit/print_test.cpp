@@ -138,8 +138,8 @@ TEST_F(Printing, PrinterThatNeverReadsGoesOnInTheBackground) {
     EXPECT_EQ(message_line(), "Printing goes on in the background");
     EXPECT_FALSE(editor.aborted);
     EXPECT_EQ(editor.position, 4);
-    ASSERT_EQ(editor.background_printers.size(), 1u);
-    ::kill(editor.background_printers.front(), SIGKILL);
+    ASSERT_EQ(editor.files.background_printers.size(), 1u);
+    ::kill(editor.files.background_printers.front(), SIGKILL);
 }
 
 }  // namespace

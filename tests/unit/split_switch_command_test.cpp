@@ -58,10 +58,10 @@ TEST_F(SwitchCommand, ReplayingJournalSwitchesAsTheLiveSessionDid) {
     // The session's one journal holds the keys of every buffer: a replayed switch sends
     // the keys after it to the other buffer, as they went live.
     set_text("zero\n", 3);
-    editor.buffers[0].replaying = 5;
+    editor.buffers[0].files.replaying = 5;
     run("2:WI");
     EXPECT_EQ(editor.current_buffer, 2);
-    editor.buffers[0].replaying = 0;
+    editor.buffers[0].files.replaying = 0;
 }
 
 // Each buffer keeps its own cursor through a round of switches, and the status line and
