@@ -284,5 +284,8 @@ void remove_abandoned_temporaries(const std::string& folder);
 // The spill files of dead sessions, in the current folder and in private folders under
 // TMPDIR (or /tmp).
 void remove_abandoned_spill_files();
+// The folder for files of the session that have no place of their own: TMPDIR, else
+// /tmp, with its closing "/".
+std::string temporary_folder();
 
 }  // namespace vorn

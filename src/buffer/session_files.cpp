@@ -49,12 +49,12 @@ void for_each_made_name(const std::string& folder, std::string_view prefix, Act 
     ::closedir(directory);
 }
 
+}  // namespace
+
 std::string temporary_folder() {
     const char* tmpdir = std::getenv("TMPDIR");
     return std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") + "/";
 }
-
-}  // namespace
 
 bool hold_session_file(int fd) {
     struct flock lock {};

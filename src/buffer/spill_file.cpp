@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,9 +21,7 @@ std::string private_directory;  // empty until first needed
 
 const std::string& ensure_private_directory() {
     if (private_directory.empty()) {
-        const char* tmpdir = std::getenv("TMPDIR");
-        std::string pattern = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
-        pattern += "/vorn-XXXXXX";
+        std::string pattern = temporary_folder() + "vorn-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) private_directory = pattern;
     }
     return private_directory;

@@ -46,10 +46,8 @@ std::string printer_command() {
 
 // A nameless file for the printed text, in TMPDIR (or /tmp); -1 when none can be made.
 int create_print_file() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
     std::string name;
-    const int fd = file_io::create_temporary(folder + "/", name);
+    const int fd = file_io::create_temporary(temporary_folder(), name);
     if (fd >= 0) ::unlink(name.c_str());
     return fd;
 }

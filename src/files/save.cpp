@@ -9,6 +9,12 @@
 //    the old text; the trial copy of step 1 is deleted first, which gives back the room
 //    the rewrite needs.
 //
+// When no new file can be made beside the file (a folder the user may not write, holding a
+// file the user may), the file is saved in place instead: its old text is first kept, in
+// the backup or, when that cannot be made beside it either, in a copy under TMPDIR; then
+// the file is rewritten, synced and its size checked. Every message of such a save says
+// where the old text is.
+//
 // A name that is a symbolic link saves to the file it points at, and the link stays. The
 // saved file keeps its permission bits, and its owner and group where the system allows.
 // A file the user may not write is not replaced. The journal records the hash of the new
@@ -175,9 +181,11 @@ void hash_pieces(XXH3_state_t* state, const GatheredWrite& gathered) {
         XXH3_64bits_update(state, gathered.pieces[i].iov_base, gathered.pieces[i].iov_len);
 }
 
-// The buffer's whole text into fd; hash receives the hash of what was written.
-bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines, std::uint64_t& hash) {
-    std::int64_t written = 0;
+// The buffer's whole text into fd; hash receives the hash of what was written, written
+// its size.
+bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines, std::uint64_t& hash,
+                std::int64_t& written) {
+    written = 0;
     XXH3_state_t* state = XXH3_createState();
     XXH3_64bits_reset(state);
     const bool done = gather_text(text, crlf, lines, [&](GatheredWrite& gathered) {
@@ -189,14 +197,19 @@ bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines, std::u
     return done;
 }
 
-bool copy_contents(int from, int to) {
+// The contents of the file named source, appended to to.
+bool copy_contents(const std::string& source, int to) {
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
     std::int64_t written = 0;
-    for (;;) {
-        const ssize_t got = file_io::read_some(from, chunk.data(), chunk.size());
-        if (got < 0) return false;
-        if (got == 0) return true;
-        if (!write_all(to, chunk.data(), static_cast<std::size_t>(got), written)) return false;
+    ssize_t got = 0;
+    while ((got = file_io::read_some(from, chunk.data(), chunk.size())) > 0) {
+        if (!write_all(to, chunk.data(), static_cast<std::size_t>(got), written)) break;
     }
+    const int error = errno;
+    ::close(from);
+    errno = error;
+    return got == 0;
 }
 
 // Makes the folder's new entries survive a crash. Some file systems cannot sync a
@@ -238,12 +251,9 @@ bool sync_and_close(int fd) {
 // A copy of source's contents and attributes under name, replacing what name held only
 // once the copy is complete.
 bool copy_file(const std::string& source, const struct stat& attributes, const std::string& name) {
-    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return false;
     std::string temporary;
     const int to = file_io::create_temporary(file_io::folder_of(name), temporary);
-    bool done = to >= 0 && copy_contents(from, to);
-    ::close(from);
+    bool done = to >= 0 && copy_contents(source, to);
     if (to >= 0) {
         take_attributes(to, &attributes);
         done = ::fsync(to) == 0 && done;
@@ -295,16 +305,44 @@ bool make_backup(const std::string& target, const struct stat& old, const std::s
     return true;
 }
 
-// Rewrites a file of several names in place with the buffer's text.
-bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf) {
+// A copy of target's old text under TMPDIR, private to the user ("/tmp/notes.txt.Xa81Qz",
+// short, since a message names it), for a save in place that can make no backup beside
+// the file. Its path; nothing when it cannot be made, errno saying why.
+std::optional<std::string> copy_to_temporary_folder(const std::string& target) {
+    constexpr std::size_t longest_kept_name = 200;  // the made name stays within NAME_MAX
+    const std::string own = target.substr(file_io::folder_of(target).size()).substr(0, longest_kept_name);
+    std::string name = temporary_folder() + own + ".XXXXXX";
+    const int to = ::mkostemp(name.data(), O_CLOEXEC);
+    if (to < 0) return std::nullopt;
+    const bool copied = copy_contents(target, to);
+    const int error = errno;
+    if (sync_and_close(to) && copied) return name;
+    ::unlink(name.c_str());
+    errno = error;
+    return std::nullopt;
+}
+
+// Rewrites target in place with the buffer's text, synced; the file must then hold as
+// many bytes as were written. lines receives the lines written.
+bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf, std::int64_t& lines) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    std::int64_t lines = 0;
     std::uint64_t hash = 0;
-    bool done = write_text(text, fd, crlf, lines, hash);
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    done = done && end >= 0 && ::ftruncate(fd, end) == 0;
-    return sync_and_close(fd) && done;
+    std::int64_t written = 0;
+    bool done = write_text(text, fd, crlf, lines, hash, written) && ::ftruncate(fd, written) == 0 &&
+                ::fsync(fd) == 0;
+    struct stat st {};
+    if (done && (::fstat(fd, &st) != 0 || st.st_size != written)) {
+        errno = EIO;
+        done = false;
+    }
+    if (!done) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return ::close(fd) == 0;
 }
 
 // "Saved 120 lines".
@@ -345,6 +383,45 @@ bool changed_on_disk_and_kept(const std::string& target) {
     return ask_journalled(changed, "File changed on disk. Overwrite? <Y/N>: ") == Asked::no;
 }
 
+// Whether target is the current buffer's own file.
+bool is_own_file(const std::string& target) {
+    return file_io::full_path(target) == editor.buffers[editor.current_buffer].files.disk_path;
+}
+
+// The end of a save that reached the disk: the folder's entries synced, the buffer's own
+// file remembered as holding this text, and the message, with a note (where the old text
+// went) when there is one.
+bool saved(const std::string& target, std::int64_t lines, const std::string& note = "") {
+    sync_folder(file_io::folder_of(target));
+    if (is_own_file(target)) remember_disk_version(target);
+    show_message(saved_message(lines) + note);
+    return true;
+}
+
+// The folder cannot take a new file but target itself may be written: its old text is
+// kept first, in the backup beside it or else under TMPDIR, then target is rewritten.
+// Every message names where the old text is.
+bool save_in_place(TextBuffer& text, std::string_view name, const std::string& target, const struct stat& old,
+                   bool crlf) {
+    std::string kept = backup_name(name);
+    std::string note;
+    if (!make_backup(target, old, kept, true)) {
+        const std::optional<std::string> copy = copy_to_temporary_folder(target);
+        if (!copy) return fail("Could not create backup file" + file_io::reason(errno));
+        kept = *copy;
+        note = "; old text in " + kept;
+    }
+    write_journal_record(JournalRecord::saved, hash_text(text_hash(text, crlf)));
+    std::int64_t lines = 0;
+    if (!rewrite_in_place(target, text, crlf, lines)) {
+        const int error = errno;
+        // The file holds part of this text now: a later save need not ask about it.
+        if (is_own_file(target)) remember_disk_version(target);
+        return fail("Error writing file" + file_io::reason(error) + "; old text in " + kept);
+    }
+    return saved(target, lines, note);
+}
+
 // Writes text to name, after making the backup when backup is set. Reports every failure.
 bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crlf) {
     show_message("Saving...");
@@ -370,6 +447,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
 
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(target), temporary);
+    if (fd < 0 && exists) return save_in_place(text, name, target, old, crlf);
     if (fd < 0) return fail("Could not create output file" + file_io::reason(errno));
     // The temporary file stays open, and so held by this session, until it has its name.
     const auto drop_temporary = [&] {
@@ -378,7 +456,8 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     };
     std::int64_t lines = 0;
     std::uint64_t hash = 0;
-    bool written = write_text(text, fd, crlf, lines, hash);
+    std::int64_t size = 0;
+    bool written = write_text(text, fd, crlf, lines, hash, size);
     take_attributes(fd, exists ? &old : nullptr);
     written = ::fsync(fd) == 0 && written;
     if (!written) {
@@ -400,7 +479,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
 
     if (in_place) {
         drop_temporary();
-        if (!rewrite_in_place(target, text, crlf)) return fail("Error writing file" + file_io::reason(errno));
+        if (!rewrite_in_place(target, text, crlf, lines)) return fail("Error writing file" + file_io::reason(errno));
     } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         drop_temporary();
@@ -408,11 +487,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     } else if (::close(fd) != 0) {
         return fail("Error writing file" + file_io::reason(errno));
     }
-    sync_folder(file_io::folder_of(target));
-    // The buffer's own file now holds this very text.
-    if (file_io::full_path(target) == editor.buffers[editor.current_buffer].files.disk_path) remember_disk_version(target);
-    show_message(saved_message(lines));
-    return true;
+    return saved(target, lines);
 }
 
 void save_text(TextBuffer& text, std::string_view name, bool backup) {

@@ -232,32 +232,25 @@ TEST_F(Save, WhatIsNoFileIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
 }
 
+constexpr uid_t nobody = 65534;
+
 TEST_F(Save, AFileTheUserMayNotWriteIsNotReplaced) {
     // Permissions bind only an unprivileged user: the save runs as one in a child.
     std::filesystem::create_directory("open");
-    std::filesystem::create_directory("closed");
     write_file_bytes("open/ro.txt", "read only\n");
-    write_file_bytes("closed/rw.txt", "in a closed folder\n");
-    constexpr uid_t nobody = 65534;
-    for (const char* name : {"open", "open/ro.txt", "closed/rw.txt"}) ASSERT_EQ(::chown(name, nobody, nobody), 0);
+    for (const char* name : {"open", "open/ro.txt"}) ASSERT_EQ(::chown(name, nobody, nobody), 0);
     ::chmod("open", 0777);
     ::chmod("open/ro.txt", 0444);
-    ::chmod("closed", 0555);
-    ::chmod("closed/rw.txt", 0666);
     ::chmod(directory.c_str(), 0755);
 
-    for (const char* name : {"open/ro.txt", "closed/rw.txt"}) {
-        SCOPED_TRACE(name);
-        const int status = files_test::run_in_child([name] {
-            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 2;
-            set_text("replacement\n");
-            save_file(name);
-            return editor.aborted && editor.running && message_line() == "Could not create output file: Permission denied" ? 0 : 1;
-        });
-        EXPECT_EQ(status, 0);
-    }
+    const int status = files_test::run_in_child([] {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 2;
+        set_text("replacement\n");
+        save_file("open/ro.txt");
+        return editor.aborted && editor.running && message_line() == "Could not create output file: Permission denied" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file("open/ro.txt"), "read only\n");
-    EXPECT_EQ(read_file("closed/rw.txt"), "in a closed folder\n");
     EXPECT_FALSE(file_exists("open/ro.txt.BAK"));
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
@@ -338,23 +331,107 @@ TEST_F(FailedSave, AFullDiskKeepsEveryNameOfAFileWithTwo) {
     EXPECT_TRUE(same_file("doc.txt", "other.txt"));
 }
 
-// The disk fills only once the rewrite in place has begun (the third file written):
-// the error is reported and the backup holds the old version whole.
+// The disk fills only once the rewrite in place has begun (the failing_file-th file
+// written), 1000 bytes into it: the writes that began before then go through.
 int files_started = 0;
-bool third_file_fails(std::int64_t written) {
+int failing_file = 0;
+bool rewrite_fails(std::int64_t written) {
     if (written == 0) ++files_started;
-    return files_started < 3 || written < 1000;
+    return files_started < failing_file || written < 1000;
 }
 
 TEST_F(FailedSave, ARewriteInPlaceThatFailsLeavesTheOldVersionInTheBackup) {
+    // The trial copy, the backup, then the rewrite.
     ASSERT_EQ(::link("doc.txt", "other.txt"), 0);
     files_started = 0;
-    set_save_write_hook(third_file_fails);
+    failing_file = 3;
+    set_save_write_hook(rewrite_fails);
     save_file("doc.txt");
     expect_failed("Error writing file: No space left on device");
     EXPECT_EQ(read_file("doc.txt.BAK"), "the saved version\n");
     EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
     EXPECT_TRUE(same_file("doc.txt", "other.txt"));
+}
+
+// A file the user may write in a folder the user may not, saved as that user in a child:
+// the file is rewritten in place, and its old text is kept under TMPDIR, which every
+// message names.
+class SaveInPlace : public Save {
+protected:
+    void SetUp() override {
+        Save::SetUp();
+        std::filesystem::create_directories("closed");
+        std::filesystem::create_directories("tmp");
+        write_file_bytes("closed/rw.txt", old_text);
+        ASSERT_EQ(::chown("closed/rw.txt", nobody, nobody), 0);
+        ::chmod("closed/rw.txt", 0666);
+        ::chmod("closed", 0755);
+        ::chmod("tmp", 0777);
+        ::chmod(directory.c_str(), 0755);
+    }
+
+    // Saves new_text to closed/rw.txt as nobody with TMPDIR set to tmpdir. The child ends
+    // with 0 when the message is expected followed, where it names the old text's place
+    // (after "; old text in "), by a file that holds the old text. The screen is wide, for
+    // the long name of the test's TMPDIR.
+    static int save_as_nobody(const std::string& tmpdir, SaveWriteHook hook, const std::string& expected) {
+        return files_test::run_in_child([&] {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) return 2;
+            ::setenv("TMPDIR", tmpdir.c_str(), 1);
+            set_save_write_hook(hook);
+            editor.terminal.screen_width = 132;
+            set_text(new_text);
+            // A line long enough to go out in two writes, the second of which a full disk fails.
+            insert_text(text(), std::string(300000, 'n'));
+            save_file("closed/rw.txt");
+            const std::string message = message_line();
+            if (!message.starts_with(expected)) return 3;
+            const std::string place = message.substr(expected.size());
+            if (place.empty()) return 0;
+            constexpr std::string_view named = "; old text in ";
+            if (!place.starts_with(named)) return 4;
+            const std::string copy = place.substr(named.size());
+            return copy.starts_with(tmpdir + "/rw.txt.") && read_file(copy) == old_text ? 0 : 5;
+        });
+    }
+
+    std::vector<std::string> kept_copies() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(directory / "tmp")) found.push_back(entry.path());
+        return found;
+    }
+
+    static constexpr std::string_view old_text = "the old text, in a folder the user may not write\n";
+    static constexpr std::string_view new_text = "the new text\n";
+};
+
+TEST_F(SaveInPlace, TheFileIsRewrittenAndItsOldTextKeptUnderTmpdir) {
+    EXPECT_EQ(save_as_nobody((directory / "tmp").string(), nullptr, "Saved 1 line"), 0);
+    EXPECT_EQ(read_file("closed/rw.txt"), std::string(300000, 'n') + std::string(new_text));
+    EXPECT_EQ(status_of("closed/rw.txt").st_uid, nobody);
+    EXPECT_EQ(status_of("closed/rw.txt").st_mode & 07777, 0666u);
+    ASSERT_EQ(kept_copies().size(), 1u);
+    EXPECT_EQ(status_of(kept_copies()[0]).st_mode & 0777, 0600u);  // the old text may be private
+    EXPECT_FALSE(file_exists("closed/rw.txt.BAK"));
+}
+
+TEST_F(SaveInPlace, AFullDiskPartWayLeavesTheOldTextWhereTheMessageSays) {
+    // The copy is the first file written, the rewrite the second.
+    files_started = 0;
+    failing_file = 2;
+    EXPECT_EQ(save_as_nobody((directory / "tmp").string(), rewrite_fails,
+                             "Error writing file: No space left on device"),
+              0);
+    EXPECT_NE(read_file("closed/rw.txt"), old_text);  // the rewrite had begun
+    ASSERT_EQ(kept_copies().size(), 1u);
+    EXPECT_EQ(read_file(kept_copies()[0]), old_text);
+}
+
+TEST_F(SaveInPlace, WithoutAPlaceForTheOldTextTheFileIsNotTouched) {
+    EXPECT_EQ(save_as_nobody((directory / "closed").string(), nullptr, "Could not create backup file: Permission denied"),
+              0);
+    EXPECT_EQ(read_file("closed/rw.txt"), old_text);
+    EXPECT_EQ(kept_copies(), std::vector<std::string>{});
 }
 
 TEST_F(FailedSave, AfterASaveTheJournalStartsAfreshAtTheNextKey) {
