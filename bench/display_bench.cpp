@@ -60,7 +60,7 @@ void start_editor(const std::string& text) {
         insert_text(main_buffers[0], std::string_view(text).substr(at, 1 << 16));
     seek(main_buffers[0], 1);
     init_screen();
-    set_cursor(editor.cursor_line_row, 1);
+    set_cursor(editor.display.cursor_line_row, 1);
 }
 
 const std::string& long_line() {
@@ -139,7 +139,7 @@ void BM_WireFullRedrawOfBlankWindow(benchmark::State& state) {
         init_screen();
         const std::int64_t before = terminal.sent();
         state.ResumeTiming();
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         wait_for_key();
         bytes += terminal.sent() - before;
     }
@@ -151,11 +151,11 @@ void BM_WireFullRedrawOfUnchangedWindow(benchmark::State& state) {
     CapturedTerminal terminal;
     start_editor(many_lines());
     editor.position = start_of_line(500);
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     wait_for_key();
     const std::int64_t before = terminal.sent();
     for (auto _ : state) {
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         wait_for_key();
         terminal.sent();
     }
@@ -168,7 +168,7 @@ void BM_WireScrollOneLineAndDrawNewRow(benchmark::State& state) {
     start_editor(many_lines());
     std::int64_t line = 1;
     editor.position = 1;
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     wait_for_key();
     std::int64_t bytes = 0;
     for (auto _ : state) {
@@ -176,7 +176,7 @@ void BM_WireScrollOneLineAndDrawNewRow(benchmark::State& state) {
         if (line == 9000) {
             line = 1;
             editor.position = 1;
-            redisplay(editor.window_top_offset, editor.window_bottom_offset);
+            redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
             wait_for_key();
         }
         seek(main_buffers[0], editor.position);
@@ -185,8 +185,8 @@ void BM_WireScrollOneLineAndDrawNewRow(benchmark::State& state) {
         ++line;
         const std::int64_t before = terminal.sent();
         state.ResumeTiming();
-        scroll_window(1, editor.window_top_offset, editor.window_bottom_offset);
-        redisplay(editor.window_bottom_offset, editor.window_bottom_offset);
+        scroll_window(1, editor.display.window_top_offset, editor.display.window_bottom_offset);
+        redisplay(editor.display.window_bottom_offset, editor.display.window_bottom_offset);
         wait_for_key();
         bytes += terminal.sent() - before;
     }
@@ -200,8 +200,8 @@ void BM_WireOneCharacterChangeOnCursorLine(benchmark::State& state) {
     const std::int64_t line_start = start_of_line(500);
     editor.position = line_start + 10;
     editor.terminal.cursor_col = 11;
-    editor.terminal.cursor_row = editor.cursor_line_row;
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    editor.terminal.cursor_row = editor.display.cursor_line_row;
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     wait_for_key();
     std::int64_t bytes = 0;
     bool upper = true;

@@ -55,7 +55,7 @@ void BM_RedrawWindow(benchmark::State& state) {
     editor.position = 1;
     for (auto _ : state) {
         init_screen();
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         flush_output();
     }
     ::dup2(saved, STDOUT_FILENO);

@@ -100,7 +100,7 @@ void start_editor() {
     editor.current_text = &main_buffers[0];
     init_screen();
     show_status();
-    set_cursor(editor.cursor_line_row, 1);
+    set_cursor(editor.display.cursor_line_row, 1);
 }
 
 // Word wrap puts a newline into the text for every line it breaks.

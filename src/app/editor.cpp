@@ -31,7 +31,7 @@ void draw_frame_and_banner() {
     show_ruler();
     show_separator();
     set_rendition(0);
-    set_cursor(editor.cursor_line_row, 1);
+    set_cursor(editor.display.cursor_line_row, 1);
     put_string("Vorn Version ");
     put_string(version_text);
     set_cursor_column(1);
@@ -43,7 +43,7 @@ std::optional<OpenedFile> load_main1_input() {
     editor.current_text = &main_buffers[0];
     editor.current_buffer = 0;
     if (editor.buffers[0].input_name.empty()) {
-        set_cursor(editor.cursor_line_row, 1);
+        set_cursor(editor.display.cursor_line_row, 1);
         return std::nullopt;
     }
     const OpenedFile opened = open_file(editor.buffers[0].input_name);
@@ -132,7 +132,7 @@ void start_up(std::span<const char* const> arguments) {
     const std::optional<OpenedFile> opened = load_main1_input();
     if (opened == OpenedFile::declined) return;
     const bool new_file = opened == OpenedFile::new_file;
-    redisplay(0, editor.window_bottom_offset);
+    redisplay(0, editor.display.window_bottom_offset);
     read_ruler_file_zero();
     load_key_definitions(key_definition_file_name());
     go_to_start_line();

@@ -170,6 +170,27 @@ enum class WindowMode : std::int8_t { single, split };
 // editing: what a case change does to a letter.
 enum class CaseMode : std::int8_t { toggle, upper, lower };
 
+// display: where the window stands on the screen, what the status line and the window
+// last showed, the overlays shown and the message line's hint. Only display/ writes it.
+struct DisplayState {
+    std::int16_t cursor_line_row = 12;      // screen row of the cursor line
+    std::int16_t window_top_offset = -9;    // first window row, as an offset from cursor_line_row
+    std::int16_t window_bottom_offset = 10; // last window row, as an offset from cursor_line_row
+    WindowMode window_mode = WindowMode::single;
+    std::int16_t other_buffer = -1;         // buffer of the lower window; -1: none
+    bool status_modified = false;           // modified flag as the status line last showed it
+    std::int16_t status_direction = 0;      // direction last drawn by update_status
+    std::int64_t status_line = 0;           // line number the status line last showed
+    std::int64_t selection_low = 0;         // the reverse range [low, high) the window was last
+    std::int64_t selection_high = 0;        // brought up to date with; 0, 0: none
+    std::int32_t resize_count = 0;          // resizes so far: rows taken before one are translated
+    std::array<Overlay, overlay_capacity> overlays{};  // shown now, the latest last
+    std::int16_t overlay_count = 0;         // overlays shown; those past the capacity are not kept
+    std::string_view leave_hint;            // the hint last drawn at the message line's right end
+    std::int64_t leave_hint_column = 0;     // the column it begins at
+    std::size_t leave_hint_cells = 0;       // how much of it the screen's width held
+};
+
 // files: printers still running, the keyboard bytes the interrupt check took, and the
 // journal's failures. Only files/ writes it.
 struct FilesState {
@@ -239,23 +260,7 @@ struct EditorState {
 
     TerminalState terminal{};
 
-    // display
-    std::int16_t cursor_line_row = 12;      // screen row of the cursor line
-    std::int16_t window_top_offset = -9;    // first window row, as an offset from cursor_line_row
-    std::int16_t window_bottom_offset = 10; // last window row, as an offset from cursor_line_row
-    WindowMode window_mode = WindowMode::single;
-    std::int16_t other_buffer = -1;         // buffer of the lower window; -1: none
-    bool status_modified = false;           // modified flag as the status line last showed it
-    std::int16_t status_direction = 0;      // direction last drawn by update_status
-    std::int64_t status_line = 0;           // line number the status line last showed
-    std::int64_t selection_low = 0;         // the reverse range [low, high) the window was last
-    std::int64_t selection_high = 0;        // brought up to date with; 0, 0: none
-    std::int32_t resize_count = 0;          // resizes so far: rows taken before one are translated
-    std::array<Overlay, overlay_capacity> overlays{};  // shown now, the latest last
-    std::int16_t overlay_count = 0;         // overlays shown; those past the capacity are not kept
-    std::string_view leave_hint;            // the hint last drawn at the message line's right end
-    std::int64_t leave_hint_column = 0;     // the column it begins at
-    std::size_t leave_hint_cells = 0;       // how much of it the screen's width held
+    DisplayState display{};
 
     // command
     bool definition_complete = false;     // key dispatch: the definition last appended to COM ended with "."

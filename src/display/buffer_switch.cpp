@@ -33,17 +33,17 @@ void restore_view(const BufferView& view) {
 // drawn again.
 void move_old_text_down() {
     const std::int16_t lower_row = lower_window().cursor_line_row;
-    if (editor.window_mode == WindowMode::split) {
+    if (editor.display.window_mode == WindowMode::split) {
         scroll_window(static_cast<std::int16_t>(upper_window().cursor_line_row - lower_row),
-                      editor.window_top_offset,
-                      row_offset(last_window_row(), editor.cursor_line_row));
+                      editor.display.window_top_offset,
+                      row_offset(last_window_row(), editor.display.cursor_line_row));
         return;
     }
     scroll_window(static_cast<std::int16_t>(single_window().cursor_line_row - lower_row),
-                  editor.window_top_offset, editor.window_bottom_offset);
+                  editor.display.window_top_offset, editor.display.window_bottom_offset);
     set_scroll_region(first_window_row, last_window_row());
     set_window_geometry(upper_window());
-    editor.window_mode = WindowMode::split;
+    editor.display.window_mode = WindowMode::split;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void move_old_text_down() {
 void switch_buffer(std::int16_t n) {
     // The buffer left becomes the other buffer, also when it is n itself: it then shows
     // in both windows.
-    editor.other_buffer = editor.current_buffer;
+    editor.display.other_buffer = editor.current_buffer;
     editor.buffers[editor.current_buffer].view = current_view();
     editor.current_buffer = n;
     editor.current_text = &main_buffers[n];
@@ -71,7 +71,7 @@ void switch_buffer(std::int16_t n) {
     move_old_text_down();
     show_status();
     show_other_status();
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
 }
 
 void window_switch_command() {

@@ -32,7 +32,7 @@ inline constexpr std::int8_t reverse_rendition = rendition_reverse;
 // The rows of a screen as it was when a row was taken: its height and its cursor line.
 struct RowFrame {
     std::int16_t height = editor.terminal.screen_height;
-    std::int16_t cursor_line_row = editor.cursor_line_row;
+    std::int16_t cursor_line_row = editor.display.cursor_line_row;
 };
 // The row that, on the screen as it is now, means what row meant on the screen of frame:
 // the status and ruler lines stay, the separator and message lines are the last two rows,
@@ -48,10 +48,10 @@ struct DrawingPlace {
     std::int64_t column = editor.terminal.cursor_col;
     std::int8_t rendition = editor.terminal.rendition;
     RowFrame frame{};
-    std::int32_t resizes = editor.resize_count;
+    std::int32_t resizes = editor.display.resize_count;
 
     void restore() const {
-        set_cursor(resizes == editor.resize_count ? row : translated_row(row, frame), column);
+        set_cursor(resizes == editor.display.resize_count ? row : translated_row(row, frame), column);
         set_rendition(rendition);
     }
 };

@@ -53,12 +53,12 @@ void show_leave_hint(std::string_view hint) {
     const DrawingPlace saved;
     const std::int64_t width = editor.terminal.screen_width;
     const auto length = static_cast<std::int64_t>(hint.size());
-    editor.leave_hint = hint;
-    editor.leave_hint_column = length < width ? width - length + 1 : 1;
-    set_cursor(message_row(), editor.leave_hint_column);
+    editor.display.leave_hint = hint;
+    editor.display.leave_hint_column = length < width ? width - length + 1 : 1;
+    set_cursor(message_row(), editor.display.leave_hint_column);
     set_rendition(0);
-    editor.leave_hint_cells = static_cast<std::size_t>(std::min(length, width));
-    put_string(hint.substr(0, editor.leave_hint_cells));
+    editor.display.leave_hint_cells = static_cast<std::size_t>(std::min(length, width));
+    put_string(hint.substr(0, editor.display.leave_hint_cells));
     saved.restore();
 }
 

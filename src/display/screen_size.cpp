@@ -49,12 +49,12 @@ platform::TerminalSize usable_terminal_size(bool& shown_notice) {
 // Whether the hint of how to leave still stands on the old message line where it was drawn.
 bool leave_hint_shown(const ScreenImage& old) {
     const auto row = static_cast<std::size_t>(old.height);
-    const std::int64_t first = editor.leave_hint_column;
-    if (editor.leave_hint.empty() || first < 1) return false;
+    const std::int64_t first = editor.display.leave_hint_column;
+    if (editor.display.leave_hint.empty() || first < 1) return false;
     // A hint wider than the old screen stood there cut at its right end.
-    for (std::size_t i = 0; i < editor.leave_hint_cells; ++i) {
+    for (std::size_t i = 0; i < editor.display.leave_hint_cells; ++i) {
         const auto cell = static_cast<std::size_t>(first - 1) + i;
-        if (old.characters[row][cell] != static_cast<unsigned char>(editor.leave_hint[i])) return false;
+        if (old.characters[row][cell] != static_cast<unsigned char>(editor.display.leave_hint[i])) return false;
     }
     return true;
 }
@@ -65,7 +65,7 @@ void put_back_message_line(const ScreenImage& old) {
     const DrawingPlace saved;
     const auto row = static_cast<std::size_t>(old.height);
     const bool hint = leave_hint_shown(old);
-    const std::int64_t last = hint ? editor.leave_hint_column - 1 : old.last_column[row];
+    const std::int64_t last = hint ? editor.display.leave_hint_column - 1 : old.last_column[row];
     set_cursor(message_row(), 1);
     for (std::int64_t column = 1; column <= last; ++column) {
         const auto cell = static_cast<std::size_t>(column - 1);
@@ -73,13 +73,13 @@ void put_back_message_line(const ScreenImage& old) {
         put_char(old.characters[row][cell]);
     }
     saved.restore();
-    if (hint) show_leave_hint(editor.leave_hint);
+    if (hint) show_leave_hint(editor.display.leave_hint);
 }
 
 void draw_overlays() {
-    const int shown = std::min<int>(editor.overlay_count, overlay_capacity);
+    const int shown = std::min<int>(editor.display.overlay_count, overlay_capacity);
     for (int i = 0; i < shown; ++i) {
-        const Overlay& overlay = editor.overlays[static_cast<std::size_t>(i)];
+        const Overlay& overlay = editor.display.overlays[static_cast<std::size_t>(i)];
         overlay.draw(overlay.context);
     }
 }
@@ -90,7 +90,7 @@ std::int16_t translated_row(std::int16_t row, const RowFrame& frame) {
     if (row == frame.height) return message_row();
     if (row == frame.height - 1) return separator_row();
     if (row <= ruler_row) return row;
-    const int moved = editor.cursor_line_row + (row - frame.cursor_line_row);
+    const int moved = editor.display.cursor_line_row + (row - frame.cursor_line_row);
     return static_cast<std::int16_t>(std::clamp<int>(moved, first_window_row, last_window_row()));
 }
 
@@ -98,8 +98,8 @@ void refresh_command() {
     init_screen();
     show_status();
     show_ruler();
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
-    if (editor.window_mode == WindowMode::split) {
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+    if (editor.display.window_mode == WindowMode::split) {
         show_other_status();
         show_other_window();
     }
@@ -138,8 +138,8 @@ void resize_screen(std::int16_t rows, std::int16_t columns) {
     const DrawingPlace cursor;
     const ScreenImage old = take_screen_image();
     set_screen_size(rows, columns);
-    ++editor.resize_count;
-    set_window_geometry(editor.window_mode == WindowMode::split ? upper_window() : single_window());
+    ++editor.display.resize_count;
+    set_window_geometry(editor.display.window_mode == WindowMode::split ? upper_window() : single_window());
     refresh_command();
     put_back_message_line(old);
     draw_overlays();
@@ -149,11 +149,11 @@ void resize_screen(std::int16_t rows, std::int16_t columns) {
 }
 
 OverlayShown::OverlayShown(Overlay overlay) {
-    if (editor.overlay_count < overlay_capacity)
-        editor.overlays[static_cast<std::size_t>(editor.overlay_count)] = overlay;
-    ++editor.overlay_count;
+    if (editor.display.overlay_count < overlay_capacity)
+        editor.display.overlays[static_cast<std::size_t>(editor.display.overlay_count)] = overlay;
+    ++editor.display.overlay_count;
 }
 
-OverlayShown::~OverlayShown() { --editor.overlay_count; }
+OverlayShown::~OverlayShown() { --editor.display.overlay_count; }
 
 }  // namespace vorn

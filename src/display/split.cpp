@@ -20,11 +20,11 @@ std::int16_t join_distance() {
 }
 
 void split_screen() {
-    editor.window_mode = WindowMode::split;
+    editor.display.window_mode = WindowMode::split;
     // The cursor line moves up from the single window's middle to the upper window's with
     // the lines around it; the rows below come up blank, to be drawn over by the other
     // buffer.
-    scroll_window(join_distance(), editor.window_top_offset, editor.window_bottom_offset);
+    scroll_window(join_distance(), editor.display.window_top_offset, editor.display.window_bottom_offset);
     set_scroll_region(first_window_row, last_window_row());
     set_window_geometry(upper_window());
     show_other_status();
@@ -32,7 +32,7 @@ void split_screen() {
 }
 
 void join_screen() {
-    editor.window_mode = WindowMode::single;
+    editor.display.window_mode = WindowMode::single;
     const WindowGeometry single = single_window();
     const std::int16_t distance = join_distance();
     const std::int16_t upper_last_row = static_cast<std::int16_t>(other_status_row() - 1);
@@ -51,16 +51,16 @@ void join_screen() {
 
 void set_window_geometry(const WindowGeometry& geometry) {
     set_cursor(geometry.cursor_line_row, editor.terminal.cursor_col);
-    editor.cursor_line_row = geometry.cursor_line_row;
-    editor.window_top_offset = geometry.top_offset;
-    editor.window_bottom_offset = geometry.bottom_offset;
+    editor.display.cursor_line_row = geometry.cursor_line_row;
+    editor.display.window_top_offset = geometry.top_offset;
+    editor.display.window_bottom_offset = geometry.bottom_offset;
 }
 
 void show_other_status() {
     const DrawingPlace saved;
     set_cursor(other_status_row(), 1);
     set_rendition(reverse_rendition);
-    const std::int16_t other = editor.other_buffer;
+    const std::int16_t other = editor.display.other_buffer;
     if (other >= 0) {
         const MainBufferState& state = editor.buffers[other];
         const bool is_current = other == editor.current_buffer;
@@ -82,7 +82,7 @@ void show_other_status() {
 void show_other_window() {
     const DrawingPlace saved;
     set_rendition(0);
-    const std::int16_t other = editor.other_buffer;
+    const std::int16_t other = editor.display.other_buffer;
     if (other < 0) {
         for (auto row = static_cast<std::int16_t>(other_status_row() + 1); row <= last_window_row(); ++row) {
             set_cursor(row, 1);
@@ -120,7 +120,7 @@ void show_other_window() {
 }
 
 void window_split_command() {
-    if (editor.window_mode == WindowMode::single) return split_screen();
+    if (editor.display.window_mode == WindowMode::single) return split_screen();
     join_screen();
 }
 

@@ -46,8 +46,8 @@ void show_status() {
     const DrawingPlace saved;
     set_cursor(status_row, 1);
     set_rendition(reverse_rendition);
-    editor.status_modified = current_modified();
-    put_char(modified_mark(editor.status_modified));
+    editor.display.status_modified = current_modified();
+    put_char(modified_mark(editor.display.status_modified));
     put_string("File: ");
     // A name that reaches the direction field is overwritten from there on.
     put_string(editor.buffers[editor.current_buffer].output_name);
@@ -56,7 +56,7 @@ void show_status() {
     put_string(direction_word(editor.direction));
     pad_to(line_label_column);
     put_string("Line=");
-    editor.status_line = editor.line_number;
+    editor.display.status_line = editor.line_number;
     put_number(editor.line_number);
     pad_to(buffer_label_column);
     put_string("Buffer=");
@@ -66,24 +66,24 @@ void show_status() {
 }
 
 void update_status() {
-    if (current_modified() == editor.status_modified &&
-        editor.line_number == editor.status_line && editor.direction == editor.status_direction)
+    if (current_modified() == editor.display.status_modified &&
+        editor.line_number == editor.display.status_line && editor.direction == editor.display.status_direction)
         return;
     const DrawingPlace saved;
     set_rendition(reverse_rendition);
-    if (current_modified() != editor.status_modified) {
-        editor.status_modified = current_modified();
+    if (current_modified() != editor.display.status_modified) {
+        editor.display.status_modified = current_modified();
         set_cursor(status_row, 1);
-        put_char(modified_mark(editor.status_modified));
+        put_char(modified_mark(editor.display.status_modified));
     }
-    if (editor.direction != editor.status_direction) {
-        editor.status_direction = editor.direction;
+    if (editor.direction != editor.display.status_direction) {
+        editor.display.status_direction = editor.direction;
         set_cursor(status_row, direction_column + 1);
         put_string(direction_word(editor.direction));
         pad_to(line_label_column);
     }
-    if (editor.line_number != editor.status_line) {
-        editor.status_line = editor.line_number;
+    if (editor.line_number != editor.display.status_line) {
+        editor.display.status_line = editor.line_number;
         set_cursor(status_row, line_number_column);
         put_number(editor.line_number);
         pad_to(buffer_label_column);  // blanks what a longer number left behind

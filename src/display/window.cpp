@@ -26,7 +26,7 @@ bool row_shows_from(std::int16_t row, std::int64_t column) {
 // Blanks the rows with offsets first..last.
 void blank_rows(std::int16_t first, std::int16_t last) {
     for (std::int16_t k = first; k <= last; ++k) {
-        const auto row = static_cast<std::int16_t>(editor.cursor_line_row + k);
+        const auto row = static_cast<std::int16_t>(editor.display.cursor_line_row + k);
         set_cursor(row, 1);
         if (row_shows_from(row, 1)) clear_to_eol();
     }
@@ -98,7 +98,7 @@ void redisplay(std::int16_t from, std::int16_t to) {
     const std::int16_t saved_row = editor.terminal.cursor_row;
     const std::int64_t saved_col = editor.terminal.cursor_col;
     blank_rows(from, static_cast<std::int16_t>(k - 1));  // above the buffer's first line
-    set_cursor(static_cast<std::int16_t>(editor.cursor_line_row + k), 1);
+    set_cursor(static_cast<std::int16_t>(editor.display.cursor_line_row + k), 1);
     seek(b, first.start);
     std::int64_t p = first.start;  // where the next character to draw starts
     // The character read after combining marks were gathered, not drawn yet.
@@ -153,11 +153,11 @@ void redisplay(std::int16_t from, std::int16_t to) {
 
 void follow_selection() {
     const Selection selection = current_selection();
-    const Selection shown{editor.selection_low, editor.selection_high};
+    const Selection shown{editor.display.selection_low, editor.display.selection_high};
     if (selection == shown) return;
-    editor.selection_low = selection.low;
-    editor.selection_high = selection.high;
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    editor.display.selection_low = selection.low;
+    editor.display.selection_high = selection.high;
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
 }
 
 void advance_column(std::int64_t target) {

@@ -33,10 +33,10 @@ static_assert(in_mode(0xE9, CaseMode::upper) == 0xE9 && in_mode(0xC9, CaseMode::
 void redraw_range_rows() {
     if (editor.range_start_line >= editor.line_number) {
         const std::int64_t below = editor.range_end_line - editor.line_number;
-        return redisplay(0, static_cast<std::int16_t>(std::min<std::int64_t>(below, editor.window_bottom_offset)));
+        return redisplay(0, static_cast<std::int16_t>(std::min<std::int64_t>(below, editor.display.window_bottom_offset)));
     }
     const std::int64_t above = editor.range_start_line - editor.line_number;
-    redisplay(static_cast<std::int16_t>(std::max<std::int64_t>(above, editor.window_top_offset)), 0);
+    redisplay(static_cast<std::int16_t>(std::max<std::int64_t>(above, editor.display.window_top_offset)), 0);
 }
 
 void change_case_of_entity(CaseMode mode) {

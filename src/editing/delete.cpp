@@ -49,7 +49,7 @@ int register_for_entity() {
 // range may have ended inside a line whose deleted beginning the scrolled row still shows,
 // and a row that is already right costs nothing on the wire.
 void show_forward_deletion(std::int64_t lines) {
-    const std::int16_t bottom = editor.window_bottom_offset;
+    const std::int16_t bottom = editor.display.window_bottom_offset;
     if (lines == 0) return redisplay(0, 0);
     if (lines >= bottom) return redisplay(0, bottom);
     const auto moved = static_cast<std::int16_t>(lines);
@@ -62,7 +62,7 @@ void show_forward_deletion(std::int64_t lines) {
 // now stands where the text began: the rows above the cursor row move down and the ones
 // that come into view at the top are drawn.
 void show_backward_deletion(std::int64_t lines) {
-    const std::int16_t top = editor.window_top_offset;
+    const std::int16_t top = editor.display.window_top_offset;
     if (lines == 0) return redisplay(0, 0);
     if (lines >= -top) return redisplay(top, 0);
     const auto moved = static_cast<std::int16_t>(lines);
@@ -120,7 +120,7 @@ void copy_command() {
     const bool select_range = editor.entity_index == EntityKind::select_range;
     const int r = register_for_entity();
     // The select point's reverse-video cell may stand on any row.
-    if (select_range) redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    if (select_range) redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     copy_range_to_register(r);
 }
 

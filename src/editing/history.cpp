@@ -196,7 +196,7 @@ void show_place(const EditPlace& place) {
     editor.buffers[editor.current_buffer].marks = place.marks;
     seek(b, editor.position);
     column_from_line_start(editor.position);
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
 }
 
 // Undoes (or, `forward`, redoes) up to repeat_count steps of the current buffer; false when

@@ -79,7 +79,7 @@ std::int16_t next_tab_goal() {
 
 void break_line_at_cursor() {
     insert_newline_at_cursor();
-    scroll_window(-1, 1, editor.window_bottom_offset);
+    scroll_window(-1, 1, editor.display.window_bottom_offset);
     redisplay(0, 1);
     move_by_bytes(1, +1);  // over the newline
     fill_to_column(editor.wrap_column);
@@ -144,7 +144,7 @@ void new_line_command() {
         ++editor.position;
         ++editor.line_number;
         seek(text(), editor.position);
-        scroll_window(1, editor.window_top_offset, 0);
+        scroll_window(1, editor.display.window_top_offset, 0);
         redisplay(-1, 0);
         set_cursor_column(1);
         if (editor.left_margin != 1) fill_to_column(editor.left_margin);
@@ -156,7 +156,7 @@ void open_line_command() {
     for (int i = 0; i < editor.repeat_count; ++i) {
         insert_newline_at_cursor();
         seek(text(), editor.position);
-        scroll_window(-1, 0, editor.window_bottom_offset);
+        scroll_window(-1, 0, editor.display.window_bottom_offset);
         // At column 1 the scrolled-down cursor row already shows the empty line.
         if (editor.terminal.cursor_col != 1) redisplay(0, 1);
     }

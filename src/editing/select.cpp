@@ -14,7 +14,7 @@ namespace {
 
 std::int64_t& select_point() { return editor.buffers[editor.current_buffer].marks[0]; }
 
-void redraw_window() { redisplay(editor.window_top_offset, editor.window_bottom_offset); }
+void redraw_window() { redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset); }
 
 }  // namespace
 

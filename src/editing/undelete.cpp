@@ -22,7 +22,7 @@ void undelete(int r) {
 }  // namespace
 
 void show_insertion(std::int64_t lines) {
-    const std::int16_t bottom = editor.window_bottom_offset;
+    const std::int16_t bottom = editor.display.window_bottom_offset;
     if (lines == 0) return redisplay(0, 0);
     if (lines >= bottom) return redisplay(0, bottom);
     const auto moved = static_cast<std::int16_t>(lines);

@@ -50,7 +50,7 @@ std::optional<std::string> file_argument() {
 
 void file_get_named(std::string_view name) {
     load_file(name);
-    redisplay(0, editor.window_bottom_offset);
+    redisplay(0, editor.display.window_bottom_offset);
     current_state().modified = true;
     show_status();
 }
@@ -71,7 +71,7 @@ void file_edit_named(std::string_view name) {
     state.input_name = state.output_name = state.file_name_slot;
     const OpenedFile opened = open_file(state.file_name_slot);
     if (opened == OpenedFile::declined || opened == OpenedFile::folder) forget_file();
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     if (!editor.aborted) mark_buffer_saved();
     show_status();
 }
@@ -116,7 +116,7 @@ void zap_command() {
     MainBufferState& state = current_state();
     if (state.modified && !ask_yes_no("Unsaved changes to this buffer. Are you sure? <Y/N>: ")) return;
     empty_current_buffer();
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     forget_file();
     show_status();
 }

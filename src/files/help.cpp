@@ -157,8 +157,8 @@ void help_command() {
     set_scroll_region(first_page_row, last_page_row());
     show_pages(file);
     std::fclose(file);
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
-    if (editor.window_mode == WindowMode::split) {
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+    if (editor.display.window_mode == WindowMode::split) {
         show_other_status();
         show_other_window();
     }

@@ -246,7 +246,7 @@ void replay_in_text_mode(std::string_view payload) {
     const TextMode mode = payload == utf8_payload ? TextMode::utf8 : TextMode::latin1;
     if (mode == editor.text_mode) return;
     set_text_mode(mode);
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
 }
 
 struct RecordReplay {

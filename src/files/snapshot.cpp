@@ -107,11 +107,11 @@ void visit_fields(Visitor& v) {
     v.number(editor.indent_column);
     visit_tabs(v, editor.tab_stops);
     v.number(editor.case_mode);
-    v.number(editor.window_mode);
-    v.number(editor.other_buffer);
-    v.number(editor.cursor_line_row);
-    v.number(editor.window_top_offset);
-    v.number(editor.window_bottom_offset);
+    v.number(editor.display.window_mode);
+    v.number(editor.display.other_buffer);
+    v.number(editor.display.cursor_line_row);
+    v.number(editor.display.window_top_offset);
+    v.number(editor.display.window_bottom_offset);
     v.number(editor.entity_index);
     v.number(editor.previous_entity_index);
     v.number(editor.last_command_kind);

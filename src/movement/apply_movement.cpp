@@ -18,7 +18,7 @@ namespace {
 
 TextBuffer& text() { return *editor.current_text; }
 
-void redraw_window() { redisplay(editor.window_top_offset, editor.window_bottom_offset); }
+void redraw_window() { redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset); }
 
 // Forward across the newlines before target: the window scrolls up a line for each one,
 // and the row that comes in at the bottom is drawn.
@@ -27,8 +27,8 @@ void scroll_forward_to(std::int64_t target) {
         seek(text(), editor.position);
         if (!find_forward(text(), newline, target)) break;
         editor.position = text().position;
-        scroll_window(1, editor.window_top_offset, editor.window_bottom_offset);
-        redisplay(editor.window_bottom_offset, editor.window_bottom_offset);
+        scroll_window(1, editor.display.window_top_offset, editor.display.window_bottom_offset);
+        redisplay(editor.display.window_bottom_offset, editor.display.window_bottom_offset);
     }
 }
 
@@ -39,8 +39,8 @@ void scroll_back_to(std::int64_t target) {
         seek(text(), editor.position);
         if (!find_backward(text(), newline, target)) break;
         editor.position = text().position;
-        scroll_window(-1, editor.window_top_offset, editor.window_bottom_offset);
-        redisplay(editor.window_top_offset, editor.window_top_offset);
+        scroll_window(-1, editor.display.window_top_offset, editor.display.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_top_offset);
     }
 }
 
@@ -53,7 +53,7 @@ void move_cursor_to(std::int64_t target, std::int64_t target_line) {
         if (target >= old) return advance_column(target);
         return column_from_line_start(target);
     }
-    if (lines > editor.window_bottom_offset) {
+    if (lines > editor.display.window_bottom_offset) {
         editor.position = target;
         editor.line_number = target_line;
         seek(text(), target);

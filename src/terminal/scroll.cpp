@@ -43,8 +43,8 @@ void blank_row(std::int16_t row) {
 }  // namespace
 
 void scroll_window(std::int16_t n, std::int16_t top_offset, std::int16_t bottom_offset) {
-    const auto top = static_cast<std::int16_t>(editor.cursor_line_row + top_offset);
-    const auto bottom = static_cast<std::int16_t>(editor.cursor_line_row + bottom_offset);
+    const auto top = static_cast<std::int16_t>(editor.display.cursor_line_row + top_offset);
+    const auto bottom = static_cast<std::int16_t>(editor.display.cursor_line_row + bottom_offset);
     set_scroll_region(top, bottom);
     blank_in_normal_rendition();
     if (n > 0) {

@@ -36,8 +36,8 @@ TEST_F(DisplayStatus, NewBufferShowsItsFieldsAtTheirColumns) {
     EXPECT_EQ(terminal.row_text(1),
               row_of(80, {{2, "File:"}, {45, "Forward"}, {55, "Line=1"}, {70, "Buffer=0"}}));
     EXPECT_EQ(rendition_map(1, reverse_rendition, 80), std::string(80, '#'));
-    EXPECT_FALSE(editor.status_modified);
-    EXPECT_EQ(editor.status_line, 1);
+    EXPECT_FALSE(editor.display.status_modified);
+    EXPECT_EQ(editor.display.status_line, 1);
 }
 
 TEST_F(DisplayStatus, FieldsFollowTheEditorState) {
@@ -53,7 +53,7 @@ TEST_F(DisplayStatus, FieldsFollowTheEditorState) {
                                                  {45, "Reverse"},
                                                  {55, "Line=123456"},
                                                  {70, "Buffer=2"}}));
-    EXPECT_TRUE(editor.status_modified);
+    EXPECT_TRUE(editor.display.status_modified);
 }
 
 TEST_F(DisplayStatus, LongLineNumbersStopShortOfTheBufferField) {

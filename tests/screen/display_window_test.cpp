@@ -35,18 +35,18 @@ protected:
             set_cursor(static_cast<std::int16_t>(row), 1);
             put_string("~~~~~~~~~~~~");
         }
-        set_cursor(editor.cursor_line_row, 1);
+        set_cursor(editor.display.cursor_line_row, 1);
         show();
     }
 
     // Redisplays and checks that what the caller relies on is left as it was.
     void draw(std::int16_t from, std::int16_t to) {
-        editor.terminal.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_row = editor.display.cursor_line_row;
         editor.terminal.cursor_col = 3;
         const std::int64_t position = editor.position;
         const std::int64_t line = editor.line_number;
         redisplay(from, to);
-        EXPECT_EQ(editor.terminal.cursor_row, editor.cursor_line_row);
+        EXPECT_EQ(editor.terminal.cursor_row, editor.display.cursor_line_row);
         EXPECT_EQ(editor.terminal.cursor_col, 3);
         EXPECT_EQ(editor.position, position);
         EXPECT_EQ(editor.line_number, line);
@@ -63,7 +63,7 @@ protected:
 TEST_F(DisplayWindow, ThreeLinesAroundTheCursorLine) {
     load("one\ntwo\nthree", 6, 2);
     scribble_window();
-    draw(editor.window_top_offset, editor.window_bottom_offset);
+    draw(editor.display.window_top_offset, editor.display.window_bottom_offset);
     for (int row = 3; row <= 10; ++row) EXPECT_EQ(text(row), "") << row;
     EXPECT_EQ(text(11), "one");
     EXPECT_EQ(text(12), "two");
@@ -85,9 +85,9 @@ TEST_F(DisplayWindow, CursorLineStaysOnItsRowWhereverTheCursorIs) {
         editor.position = line_start(lines, c.line) + (c.line <= 50 ? 2 : 0);
         editor.line_number = c.line;
         scribble_window();
-        draw(editor.window_top_offset, editor.window_bottom_offset);
+        draw(editor.display.window_top_offset, editor.display.window_bottom_offset);
         for (int row = first_window_row; row <= last_window_row; ++row) {
-            const int line = c.line + row - editor.cursor_line_row;
+            const int line = c.line + row - editor.display.cursor_line_row;
             EXPECT_EQ(text(row), line >= 1 && line <= 50 ? "line " + std::to_string(line) : "")
                 << "row " << row;
         }
@@ -118,7 +118,7 @@ TEST_F(DisplayWindow, PartialRedisplayDrawsOnlyItsRows) {
         scribble_window();
         draw(c.from, c.to);
         for (int k = -9; k <= 10; ++k) {
-            const int row = editor.cursor_line_row + k;
+            const int row = editor.display.cursor_line_row + k;
             EXPECT_EQ(text(row), k >= c.from && k <= c.to ? "line " + std::to_string(20 + k)
                                                           : "~~~~~~~~~~~~")
                 << "row " << row;
@@ -128,9 +128,9 @@ TEST_F(DisplayWindow, PartialRedisplayDrawsOnlyItsRows) {
 
 TEST_F(DisplayWindow, UpperWindowOfASplitScreenKeepsToItsRows) {
     load(numbered_lines(30), line_start(numbered_lines(30), 15), 15);
-    editor.cursor_line_row = 8;
-    editor.window_top_offset = -5;
-    editor.window_bottom_offset = 5;
+    editor.display.cursor_line_row = 8;
+    editor.display.window_top_offset = -5;
+    editor.display.window_bottom_offset = 5;
     scribble_window();
     draw(-5, 5);
     EXPECT_EQ(text(3), "line 10");
@@ -252,12 +252,12 @@ TEST_F(DisplayWindow, ScrollingAndRedrawingTheNewRowEqualsAFullRedraw) {
         const auto n = static_cast<std::int16_t>(c.to_line - c.from_line);
         editor.position = line_start(lines, c.to_line);
         editor.line_number = c.to_line;
-        scroll_window(n, editor.window_top_offset, editor.window_bottom_offset);
+        scroll_window(n, editor.display.window_top_offset, editor.display.window_bottom_offset);
         if (n > 0) {
-            draw(static_cast<std::int16_t>(editor.window_bottom_offset - n + 1),
-                 editor.window_bottom_offset);
+            draw(static_cast<std::int16_t>(editor.display.window_bottom_offset - n + 1),
+                 editor.display.window_bottom_offset);
         } else {
-            draw(editor.window_top_offset, static_cast<std::int16_t>(editor.window_top_offset - n - 1));
+            draw(editor.display.window_top_offset, static_cast<std::int16_t>(editor.display.window_top_offset - n - 1));
         }
         const std::vector<std::string> scrolled = window_rows();
 

@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         DisplayScreen::SetUp();
         load("one two three\nfour\n", 5);
-        set_cursor(editor.cursor_line_row, 5);
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        set_cursor(editor.display.cursor_line_row, 5);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         show_separator();
         show();
     }

@@ -34,9 +34,9 @@ protected:
     void stand_on(int line) {
         editor.position = line_start(lines, line);
         editor.line_number = line;
-        editor.terminal.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_row = editor.display.cursor_line_row;
         editor.terminal.cursor_col = 1;
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
         show();
     }

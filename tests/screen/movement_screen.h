@@ -41,7 +41,7 @@ protected:
         const std::int16_t column = editor.terminal.terminal_col;
         const std::int8_t rendition = editor.terminal.terminal_rendition;
         editor.terminal.screen = {};
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         editor.terminal.run = {};
         editor.terminal.escapes = {};
         editor.terminal.terminal_row = row;

@@ -26,8 +26,8 @@ protected:
         load(text, cursor, line);
         seek(*editor.current_text, cursor);
         column_from_line_start(cursor);
-        editor.terminal.cursor_row = editor.cursor_line_row;
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        editor.terminal.cursor_row = editor.display.cursor_line_row;
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         settle();
     }
 

@@ -22,8 +22,8 @@ protected:
         load(text_shown, line_start(text_shown, 30) + 3, 30);
         seek(*editor.current_text, editor.position);
         column_from_line_start(editor.position);
-        editor.terminal.cursor_row = editor.cursor_line_row;
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        editor.terminal.cursor_row = editor.display.cursor_line_row;
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         show();
     }
 
@@ -45,7 +45,7 @@ protected:
     // characters of its line, and a cell after the line's end for a selected line break.
     void expect_range(std::int64_t low, std::int64_t high) {
         for (int row = first_window_row; row <= last_window_row; ++row) {
-            const std::int64_t line = editor.line_number + (row - editor.cursor_line_row);
+            const std::int64_t line = editor.line_number + (row - editor.display.cursor_line_row);
             std::string expected(80, '.');
             if (line >= 1 && line <= 60) {
                 const std::int64_t start = line_start(text_shown, static_cast<int>(line));

@@ -101,7 +101,7 @@ protected:
         show_status();
         show_ruler();
         show_separator();
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         show();
     }
 
@@ -119,11 +119,11 @@ protected:
     }
 
     void expect_upper_geometry() const {
-        EXPECT_EQ(editor.window_mode, WindowMode::split);
-        EXPECT_EQ(editor.cursor_line_row, 8);
+        EXPECT_EQ(editor.display.window_mode, WindowMode::split);
+        EXPECT_EQ(editor.display.cursor_line_row, 8);
         EXPECT_EQ(editor.terminal.cursor_row, 8);
-        EXPECT_EQ(editor.window_top_offset, -5);
-        EXPECT_EQ(editor.window_bottom_offset, 5);
+        EXPECT_EQ(editor.display.window_top_offset, -5);
+        EXPECT_EQ(editor.display.window_bottom_offset, 5);
     }
 
     // The status line of the other buffer on row 14, in reverse video across the screen.
@@ -142,7 +142,7 @@ TEST_F(SplitScreen, SwitchFromOneWindowSplitsAndKeepsTheBufferLeftBelow) {
     const std::string bytes = switch_to(2);
     EXPECT_EQ(editor.current_buffer, 2);
     EXPECT_EQ(editor.current_text, &main_buffers[2]);
-    EXPECT_EQ(editor.other_buffer, 0);
+    EXPECT_EQ(editor.display.other_buffer, 0);
     EXPECT_EQ(editor.position, 1);
     EXPECT_EQ(editor.line_number, 1);
     EXPECT_EQ(editor.terminal.cursor_col, 1);
@@ -165,12 +165,12 @@ TEST_F(SplitScreen, EachBufferComesBackWithItsCursorAndRuler) {
     switch_to(2);
     // Buffer 2 moves to line 3 and gets a ruler of its own.
     stand(two_standing);
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     show();
 
     const std::string bytes = switch_to(0);
     EXPECT_EQ(editor.current_buffer, 0);
-    EXPECT_EQ(editor.other_buffer, 2);
+    EXPECT_EQ(editor.display.other_buffer, 2);
     expect_standing(zero_standing);
     expect_upper_geometry();
     // The ruler line shows buffer 0's ruler again.
@@ -195,7 +195,7 @@ TEST_F(SplitScreen, SwitchToTheCurrentBufferShowsItInBothWindows) {
     editor.buffers[0].input_name = "loaded.txt";
     switch_to(0);
     EXPECT_EQ(editor.current_buffer, 0);
-    EXPECT_EQ(editor.other_buffer, 0);
+    EXPECT_EQ(editor.display.other_buffer, 0);
     EXPECT_EQ(editor.line_number, 10);
     EXPECT_EQ(editor.terminal.cursor_col, 4);
     expect_upper_geometry();
@@ -217,7 +217,7 @@ TEST_F(SplitScreen, SplitBeforeAnySwitchShowsABarAndBlankRows) {
     window_split_command();
     show();
     expect_upper_geometry();
-    EXPECT_EQ(editor.other_buffer, -1);
+    EXPECT_EQ(editor.display.other_buffer, -1);
     EXPECT_EQ(rows(3, 13), expected_rows("zero", zero_lines, 10, 8, 3, 13));
     EXPECT_EQ(terminal.row_text(14), std::string(80, ' '));
     EXPECT_EQ(rendition_map(14, reverse_rendition, 80), std::string(80, '#'));
@@ -233,12 +233,12 @@ TEST_F(SplitScreen, JoiningGivesBackTheSingleWindowAndSplittingShowsTheSameBuffe
     switch_to(0);
     window_split_command();
     show();
-    EXPECT_EQ(editor.window_mode, WindowMode::single);
-    EXPECT_EQ(editor.cursor_line_row, 12);
+    EXPECT_EQ(editor.display.window_mode, WindowMode::single);
+    EXPECT_EQ(editor.display.cursor_line_row, 12);
     EXPECT_EQ(editor.terminal.cursor_row, 12);
-    EXPECT_EQ(editor.window_top_offset, -9);
-    EXPECT_EQ(editor.window_bottom_offset, 10);
-    EXPECT_EQ(editor.other_buffer, 2);
+    EXPECT_EQ(editor.display.window_top_offset, -9);
+    EXPECT_EQ(editor.display.window_bottom_offset, 10);
+    EXPECT_EQ(editor.display.other_buffer, 2);
     EXPECT_EQ(rows(3, 22), expected_rows("zero", zero_lines, 10, 12, 3, 22));
     EXPECT_EQ(editor.terminal.region_top, 3);
     EXPECT_EQ(editor.terminal.region_bottom, 22);

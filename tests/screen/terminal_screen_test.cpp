@@ -147,7 +147,7 @@ TEST_F(TerminalScreen, AMoveRightAfterANewScrollRegionStartsFromHome) {
 
 TEST_F(TerminalScreen, ScrolledRowsAndRedrawnRowsAgree) {
     start();
-    editor.cursor_line_row = 12;
+    editor.display.cursor_line_row = 12;
     for (std::int16_t row = 1; row <= default_screen_height; ++row)
         draw(row, 1, "line " + std::to_string(row) + std::string(static_cast<std::size_t>(row), '-'),
              row == 12 ? rendition_reverse : 0);

@@ -33,9 +33,9 @@ TEST_F(Utf8Window, EachCharacterTakesItsCellsAndTheCursorItsCell) {
     // a stray byte.
     const std::string line = "a\xC3\xA9" "b\xE6\x97\xA5" "c\xF0\x9F\x98\x80" "de\xCC\x81" "f\xE9g";
     load(line + "\n");
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     show();
-    const int row = editor.cursor_line_row;
+    const int row = editor.display.cursor_line_row;
     // The row's text as the terminal's base characters read; the mark is checked below.
     EXPECT_EQ(text(row), "a\xC3\xA9" "b\xE6\x97\xA5 c\xF0\x9F\x98\x80 def<233>g");
     EXPECT_EQ(terminal.width(row, 4), 2) << "日 is one wide cell";
@@ -63,12 +63,12 @@ TEST_F(Utf8Window, EachCharacterTakesItsCellsAndTheCursorItsCell) {
 TEST_F(Utf8Window, AWideCharacterIsNeverCutAtTheRightEdge) {
     // 79 letters put 日 on columns 80 and 81: it does not fit and the edge stays blank.
     load(std::string(79, 'x') + "\xE6\x97\xA5" "z\n" + std::string(78, 'y') + "\xE6\x97\xA5\n");
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     // Where a terminal leaves its cursor after a wide character in the last column varies:
     // the editor addresses it afresh.
-    place_cursor(editor.cursor_line_row, 1);
+    place_cursor(editor.display.cursor_line_row, 1);
     show();
-    const int row = editor.cursor_line_row;
+    const int row = editor.display.cursor_line_row;
     EXPECT_EQ(terminal.character(row, 80), U' ');
     EXPECT_EQ(terminal.width(row, 80), 1);
     EXPECT_EQ(terminal.character(row + 1, 79), U'\u65e5') << "one column earlier it fits";
@@ -85,7 +85,7 @@ TEST_F(Utf8Window, RedrawingOverWideCharactersLeavesNoHalf) {
     load("a\xE6\x97\xA5" "bc\n");  // every wide character moves by one cell
     redisplay(0, 0);
     show();  // the terminal agrees with the image, cell for cell
-    EXPECT_EQ(text(editor.cursor_line_row), "a\xE6\x97\xA5 bc");
+    EXPECT_EQ(text(editor.display.cursor_line_row), "a\xE6\x97\xA5 bc");
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ protected:
     void stand_at(int line, std::int64_t column) {
         editor.position = line_start(line) + column - 1;
         editor.line_number = line;
-        editor.terminal.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_row = editor.display.cursor_line_row;
         editor.terminal.cursor_col = column;
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
         show();
     }
@@ -67,7 +67,7 @@ protected:
         editor.aborted = false;
         run_commands(1);
         EXPECT_FALSE(editor.aborted) << commands;
-        place_cursor(editor.cursor_line_row, editor.terminal.cursor_col);
+        place_cursor(editor.display.cursor_line_row, editor.terminal.cursor_col);
         return show();
     }
 
@@ -92,7 +92,7 @@ protected:
     void expect_window_shows_the_text(int select_row = 0, int select_column = 0) {
         const std::vector<std::string> text = buffer_lines();
         for (int row = first_window_row; row <= last_window_row; ++row) {
-            const std::int64_t line = editor.line_number + row - editor.cursor_line_row;
+            const std::int64_t line = editor.line_number + row - editor.display.cursor_line_row;
             const bool exists = line >= 1 && line <= static_cast<std::int64_t>(text.size());
             EXPECT_EQ(this->text(row), exists ? text[static_cast<std::size_t>(line - 1)] : "")
                 << "row " << row;
@@ -101,7 +101,7 @@ protected:
             EXPECT_EQ(rendition_map(row, reverse_rendition, narrow_screen_width), selected)
                 << "row " << row;
         }
-        EXPECT_EQ(terminal.cursor_row(), editor.cursor_line_row);
+        EXPECT_EQ(terminal.cursor_row(), editor.display.cursor_line_row);
         EXPECT_EQ(terminal.cursor_column(), editor.terminal.cursor_col);
     }
 };
@@ -179,7 +179,7 @@ TEST_F(DeleteWindow, RsTakesTheCellAwayWhereverItStands) {
     insert_text(com_buffer, ":RS");
     run_commands(1);
     EXPECT_TRUE(editor.aborted);
-    place_cursor(editor.cursor_line_row, editor.terminal.cursor_col);  // as the key reader does
+    place_cursor(editor.display.cursor_line_row, editor.terminal.cursor_col);  // as the key reader does
     show();
     expect_window_shows_the_text();
 }

@@ -25,7 +25,7 @@ protected:
         editor.left_margin = margins.left;
         editor.wrap_column = margins.wrap;
         editor.right_margin = margins.right;
-        editor.terminal.cursor_row = editor.cursor_line_row;
+        editor.terminal.cursor_row = editor.display.cursor_line_row;
         start(marked);
     }
 
@@ -56,7 +56,7 @@ protected:
     // Drawing the whole window again changes no cell of it.
     static void expect_window_as_redrawn() {
         const ScreenImage shown = editor.terminal.screen;
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         for (int row = 3; row <= 22; ++row)
             EXPECT_EQ(shown.characters[static_cast<std::size_t>(row)],
                       editor.terminal.screen.characters[static_cast<std::size_t>(row)])

@@ -117,11 +117,11 @@ protected:
     // Runs "H" with the cursor inside the cursor line and checks that the screen, the cursor and
     // the rendition are as they were afterwards, and the message line blank.
     void run_help() {
-        set_cursor(editor.cursor_line_row, 5);
+        set_cursor(editor.display.cursor_line_row, 5);
         const ScreenImage before = editor.terminal.screen;
         run(":H");
         EXPECT_FALSE(editor.aborted) << message_line();
-        EXPECT_EQ(editor.terminal.cursor_row, editor.cursor_line_row);
+        EXPECT_EQ(editor.terminal.cursor_row, editor.display.cursor_line_row);
         EXPECT_EQ(editor.terminal.cursor_col, 5);
         EXPECT_EQ(editor.terminal.rendition, 0);
         for (int row = 1; row < default_screen_height; ++row) {

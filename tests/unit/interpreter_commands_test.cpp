@@ -14,7 +14,7 @@ class Commands : public CommandTest {};
 
 // The text window's row for the line `offset` lines below the cursor line, trimmed.
 std::string window_row(std::int16_t offset) {
-    const ScreenRow& row = editor.terminal.screen.characters[editor.cursor_line_row + offset];
+    const ScreenRow& row = editor.terminal.screen.characters[editor.display.cursor_line_row + offset];
     std::string text(row.begin(), row.begin() + editor.terminal.screen_width);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;

@@ -31,7 +31,7 @@ void CommandTest::set_text(std::string_view text, std::int64_t position, std::in
     seek(b, position);
     editor.position = position;
     editor.line_number = line;
-    redisplay(editor.window_top_offset, editor.window_bottom_offset);
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
 }
 
 void CommandTest::set_com(std::string_view text) {

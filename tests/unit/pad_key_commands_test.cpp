@@ -129,7 +129,7 @@ TEST_F(KeyCommands, ShowAKeyAtTheCursor) {
     EXPECT_EQ(editor.position, 2);  // before the shown text
     EXPECT_EQ(state().marks[1], 23);
     EXPECT_TRUE(state().modified);
-    const ScreenRow& row = editor.terminal.screen.characters[editor.cursor_line_row + 1];
+    const ScreenRow& row = editor.terminal.screen.characters[editor.display.cursor_line_row + 1];
     EXPECT_EQ(std::string(row.begin(), row.begin() + 6), "second");
 }
 

@@ -39,7 +39,7 @@ protected:
     // Drawing the whole window again changes no cell of it: what a command drew is right.
     static void expect_window_as_redrawn() {
         const ScreenImage shown = editor.terminal.screen;
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         seek(*editor.current_text, editor.position);
         for (int row = 3; row <= 22; ++row)
             EXPECT_EQ(shown.characters[static_cast<std::size_t>(row)],

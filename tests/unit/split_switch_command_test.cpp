@@ -31,8 +31,8 @@ TEST_F(SwitchCommand, CountPicksTheBuffer) {
         EXPECT_FALSE(editor.aborted) << message_line();
         EXPECT_EQ(editor.current_buffer, c.buffer);
         EXPECT_EQ(editor.current_text, &main_buffers[c.buffer]);
-        EXPECT_EQ(editor.other_buffer, 0);
-        EXPECT_EQ(editor.window_mode, WindowMode::split);
+        EXPECT_EQ(editor.display.other_buffer, 0);
+        EXPECT_EQ(editor.display.window_mode, WindowMode::split);
         EXPECT_EQ(editor.buffers[0].view.position, 3);
     }
 }
@@ -48,8 +48,8 @@ TEST_F(SwitchCommand, BufferNumberPastTheLastIsAnError) {
         EXPECT_TRUE(bell_rang());
         EXPECT_EQ(editor.current_buffer, 0);
         EXPECT_EQ(editor.position, 3);  // the movement after it did not run
-        EXPECT_EQ(editor.window_mode, WindowMode::single);
-        EXPECT_EQ(editor.other_buffer, -1);
+        EXPECT_EQ(editor.display.window_mode, WindowMode::single);
+        EXPECT_EQ(editor.display.other_buffer, -1);
         EXPECT_EQ(editor.buffers[0].view.column, 0);
     }
 }
@@ -79,7 +79,7 @@ TEST_F(SwitchCommand, EveryBufferKeepsItsCursorThroughARoundOfSwitches) {
         const std::int16_t left = editor.current_buffer;
         run(std::to_string(n) + ":WI");
         EXPECT_EQ(editor.current_buffer, n);
-        EXPECT_EQ(editor.other_buffer, left);
+        EXPECT_EQ(editor.display.other_buffer, left);
         EXPECT_EQ(editor.position, n + 2);
         EXPECT_EQ(editor.terminal.cursor_col, n + 2);
         EXPECT_EQ(current_text(), texts[n]);

@@ -27,7 +27,7 @@ protected:
         init_screen();
         for (std::int16_t row = 1; row <= default_screen_height; ++row) draw(row, 1, row_content(row));
         fake_platform::take_output();
-        editor.cursor_line_row = 12;
+        editor.display.cursor_line_row = 12;
     }
     // The rows of the screen as image_row shows them, one per row number.
     static void expect_rows(std::int16_t from, std::int16_t to, std::int16_t shown_from) {

@@ -22,11 +22,11 @@ protected:
         expect_cursor_consistent();
         const ScreenImage shown_image = editor.terminal.screen;
         editor.terminal.screen = {};
-        redisplay(editor.window_top_offset, editor.window_bottom_offset);
+        redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         editor.terminal.run = {};
         editor.terminal.escapes = {};
-        for (int row = editor.cursor_line_row + editor.window_top_offset;
-             row <= editor.cursor_line_row + editor.window_bottom_offset; ++row) {
+        for (int row = editor.display.cursor_line_row + editor.display.window_top_offset;
+             row <= editor.display.cursor_line_row + editor.display.window_bottom_offset; ++row) {
             EXPECT_EQ(shown_image.characters[row], editor.terminal.screen.characters[row]) << "row " << row;
         }
         editor.terminal.screen = shown_image;
