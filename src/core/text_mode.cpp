@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwctype>
 #include <langinfo.h>
+#include <unordered_map>
 #include <wchar.h>
 
 #include "core/characters.h"
@@ -46,12 +47,32 @@ bool is_utf8_codeset() {
     return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// The character of the same class with another code; a code whose UTF-8 form has another
-// length keeps the class's own length accounting right.
-Character with_code(const Character& c, char32_t code) {
-    if (code == c.code) return c;
+Character well_formed_character(char32_t code) {
     CharacterBytes bytes;
     return {code, static_cast<std::int16_t>(encode_character(code, TextMode::utf8, bytes).size()), true};
+}
+
+// The character of the same class with another code; a code whose UTF-8 form has another
+// length keeps the class's own length accounting right.
+Character with_code(const Character& c, char32_t code) { return code == c.code ? c : well_formed_character(code); }
+
+// No code from here on has another case form.
+constexpr char32_t past_cased_codes = 0x20000;
+
+// For each folded form, the other characters that fold to it (no more than three: i has
+// I, ı and İ), from the UTF-8 locale's case forms; made at the first search for one.
+using FoldedForms = std::unordered_map<char32_t, std::vector<char32_t>>;
+const FoldedForms& characters_by_folded_form() {
+    static const FoldedForms forms = [] {
+        FoldedForms made;
+        for (char32_t code = 0; code < past_cased_codes; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF) continue;
+            const char32_t form = folded(well_formed_character(code)).code;
+            if (form != code) made[form].push_back(code);
+        }
+        return made;
+    }();
+    return forms;
 }
 
 }  // namespace
@@ -141,6 +162,21 @@ Character lower_case(const Character& c) {
     }
     if (!c.well_formed) return c;
     return with_code(c, static_cast<char32_t>(std::towlower(static_cast<wint_t>(c.code))));
+}
+
+Character folded(const Character& c) { return lower_case(upper_case(c)); }
+
+std::vector<char32_t> case_forms(const Character& c) {
+    const Character form = folded(c);
+    std::vector<char32_t> forms{form.code};
+    if (!utf8_text() || !c.well_formed) {
+        if (const char32_t upper = upper_case(c).code; upper != form.code) forms.push_back(upper);
+        return forms;
+    }
+    const FoldedForms& others = characters_by_folded_form();
+    if (const auto found = others.find(form.code); found != others.end())
+        forms.insert(forms.end(), found->second.begin(), found->second.end());
+    return forms;
 }
 
 std::int16_t character_cells(const Character& c) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -53,6 +54,12 @@ bool is_letter_or_digit(const Character& c);
 // The simple upper- and lower-case forms of c (c itself when it has none).
 Character upper_case(const Character& c);
 Character lower_case(const Character& c);
+// The form case-folding search compares: the lower-case form of c's upper-case form, so
+// that ı, i and I are one, and so are ſ, s and S, and K (the Kelvin sign), k and K.
+Character folded(const Character& c);
+// Every code whose character folds as c does (c's own among them): in Latin-1 text the
+// letter's two cases, in UTF-8 text every form, whatever its length in bytes.
+std::vector<char32_t> case_forms(const Character& c);
 // Cells a character takes on the screen when drawn as itself: 1 or 2, 0 for a combining
 // mark, -1 for a character the terminal cannot show (drawn by its printable form).
 std::int16_t character_cells(const Character& c);

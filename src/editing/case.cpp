@@ -1,15 +1,19 @@
 // Case change: "CC", "CU" and "CD" toggle, raise or lower the letters of an entity's text;
 // "CE" does the same, in the mode the last of them left, to the select range, to the text
-// a search has just found, or to the character at the cursor. Only the ASCII letters
-// change: the Latin-1 letters that search folds keep their case here. The text is
-// overwritten in place, so no mark moves and the cursor stays where it is.
+// a search has just found, or to the character at the cursor. In Latin-1 text only the
+// ASCII letters change: the Latin-1 letters that search folds keep their case here. In
+// UTF-8 text every character with a simple upper- or lower-case form changes (the C
+// library's, for the session's UTF-8 locale), and its other form may take more or fewer
+// bytes (ı to I, K to k): the marks and the cursor after it move with the text.
 #include <algorithm>
 #include <cstdint>
 
 #include "buffer/buffer.h"
+#include "buffer/characters.h"
 #include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "editing/editing.h"
 #include "movement/movement.h"
@@ -19,14 +23,44 @@ namespace {
 
 TextBuffer& text() { return *editor.current_text; }
 
-constexpr std::uint8_t in_mode(std::uint8_t c, CaseMode mode) {
+constexpr std::uint8_t ascii_in_mode(std::uint8_t c, CaseMode mode) {
     if (is_ascii_small(c) && mode != CaseMode::lower) return ascii_capital(c);
     if (is_ascii_capital(c) && mode != CaseMode::upper) return other_case(c);
     return c;
 }
-static_assert(in_mode('a', CaseMode::toggle) == 'A' && in_mode('A', CaseMode::toggle) == 'a');
-static_assert(in_mode('A', CaseMode::upper) == 'A' && in_mode('a', CaseMode::lower) == 'a');
-static_assert(in_mode(0xE9, CaseMode::upper) == 0xE9 && in_mode(0xC9, CaseMode::lower) == 0xC9);
+static_assert(ascii_in_mode('a', CaseMode::toggle) == 'A' && ascii_in_mode('A', CaseMode::toggle) == 'a');
+static_assert(ascii_in_mode('A', CaseMode::upper) == 'A' && ascii_in_mode('a', CaseMode::lower) == 'a');
+static_assert(ascii_in_mode(0xE9, CaseMode::upper) == 0xE9 && ascii_in_mode(0xC9, CaseMode::lower) == 0xC9);
+
+// The form the mode gives c. Toggling raises a character that has an upper-case form of
+// its own and lowers any other, so a title-case digraph (U+01C5) goes to its capital.
+Character in_mode(const Character& c, CaseMode mode) {
+    if (!utf8_text()) return {ascii_in_mode(static_cast<std::uint8_t>(c.code), mode), 1, c.well_formed};
+    if (mode != CaseMode::lower) {
+        const Character upper = upper_case(c);
+        if (upper != c) return upper;
+    }
+    return mode == CaseMode::upper ? c : lower_case(c);
+}
+
+// Puts `to` in place of the character `from` at b's position, which then stands after it.
+// When the two differ in bytes, the marks and the cursor after the place move by the
+// difference, which is returned.
+std::int64_t replace_character(TextBuffer& b, const Character& from, const Character& to) {
+    CharacterBytes bytes;
+    const std::string_view replacement = character_bytes(to, editor.text_mode, bytes);
+    if (to.length == from.length) {
+        for (const char byte : replacement) overwrite_char(b, static_cast<std::uint8_t>(byte));
+        return 0;
+    }
+    const std::int64_t place = b.position;
+    delete_chars(b, from.length);
+    insert_text(b, replacement);
+    const std::int64_t difference = to.length - from.length;
+    adjust_marks_at(place, difference);
+    if (editor.position > place) editor.position += difference;
+    return difference;
+}
 
 // The window rows between the cursor row and the far end of the range, as far as the
 // window reaches: a range that begins on an earlier line ends at the cursor.
@@ -55,14 +89,21 @@ bool after_search_movement() {
 
 void change_case_of_range() {
     TextBuffer& b = text();
+    bool lengths_changed = false;
     seek(b, editor.range_start);
-    for (std::int64_t p = editor.range_start; p < editor.range_end; ++p) {
-        const std::uint8_t c = next_char(b);
-        const std::uint8_t changed = in_mode(c, editor.case_mode);
-        if (changed == c) continue;
+    while (b.position < editor.range_end) {
+        const std::int64_t p = b.position;
+        const Character c = next_character(b);
+        const Character changed = in_mode(c, editor.case_mode);
+        // A character the range ends inside is not the range's to change.
+        if (changed == c || p + c.length > editor.range_end) continue;
         seek(b, p);
-        overwrite_char(b, changed);
+        const std::int64_t difference = replace_character(b, c, changed);
+        editor.range_end += difference;
+        lengths_changed = lengths_changed || difference != 0;
     }
+    seek(b, editor.position);
+    if (lengths_changed) column_from_line_start(editor.position);
     redraw_range_rows();
     seek(b, editor.position);
     mark_buffer_modified();
@@ -80,7 +121,7 @@ void change_case_command() {
         return change_case_of_range();
     }
     if (after_search_movement()) {
-        byte_span_entity(editor.text_registers[search_register].length);
+        byte_span_entity(found_length());
         if (editor.aborted) return;
         return change_case_of_range();
     }

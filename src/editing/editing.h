@@ -164,9 +164,11 @@ void substitute_occurrences();
 void substitute_command();          // "SUB": asks "String: " and "With: ", then substitutes
 void next_substitution_command();   // "NS": substitutes with the strings it has
 
-// Changes the ASCII letters of range_start .. range_end - 1 by editor.case_mode (the last
-// "CC", "CU" or "CD" leaves its mode for "CE"), redraws the rows the range covers and sets
-// the modified flag; the cursor does not move.
+// Changes the letters of range_start .. range_end - 1 by editor.case_mode (the last "CC",
+// "CU" or "CD" leaves its mode for "CE"): the ASCII ones in Latin-1 text, every one with
+// another case form in UTF-8 text. Redraws the rows the range covers and sets the modified
+// flag. The cursor stays on its character; where a character's other form takes more or
+// fewer bytes, range_end, the cursor and the marks after it move with the text.
 void change_case_of_range();
 
 void toggle_case_command();         // "CC"

@@ -14,7 +14,7 @@ void replace_found_command() {
     if (editor.previous_command_kind != CommandKind::movement || editor.entity_index != EntityKind::search)
         return show_error("Last command not search");
     reset_range();
-    byte_span_entity(editor.text_registers[search_register].length);
+    byte_span_entity(found_length());
     if (editor.aborted) return;
     delete_range_to_register(other_register);
     insert_register(select_register);

@@ -21,7 +21,7 @@ bool substitute_next() {
     if (editor.aborted) return false;
     apply_movement();
     reset_range();
-    byte_span_entity(editor.text_registers[search_register].length);
+    byte_span_entity(found_length());
     if (editor.aborted) return false;
     delete_range_to_register(other_register);
     insert_register(replacement_register);

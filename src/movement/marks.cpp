@@ -9,11 +9,13 @@ namespace vorn {
 // The trap: call this with the cursor where the change happens, before or after the text
 // operation but before position moves. A mark at the cursor stays before inserted text,
 // and marks inside deleted text end at the cursor, never before it.
-void adjust_marks(std::int64_t n) {
+void adjust_marks(std::int64_t n) { adjust_marks_at(editor.position, n); }
+
+void adjust_marks_at(std::int64_t place, std::int64_t n) {
     for (std::int64_t& mark : editor.buffers[editor.current_buffer].marks) {
-        if (mark <= editor.position) continue;
+        if (mark <= place) continue;
         mark += n;
-        if (mark < editor.position) mark = editor.position;
+        if (mark < place) mark = place;
     }
 }
 

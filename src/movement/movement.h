@@ -52,6 +52,8 @@ void reset_range();
 // moves each mark of the current buffer that lies after the cursor by n, never to before
 // the cursor. Marks at or before the cursor, and unset marks, stay.
 void adjust_marks(std::int64_t n);
+// The same for a change at place instead of the cursor.
+void adjust_marks_at(std::int64_t place, std::int64_t n);
 
 // The entity "SR": the range between the cursor and the select point (mark 0), or, right
 // after a search movement without a select point, the text just found.
@@ -92,7 +94,8 @@ void move_by_bytes(std::int64_t length, std::int16_t direction);
 
 // --- Search (src/movement/search*.cpp) -----------------------------------------------------
 // The search string is text register 0; length 0 means none has been given yet. Every
-// comparison folds letters to capitals: "a".."z" to "A".."Z" and 224..254 to 192..222.
+// comparison folds case: in Latin-1 text "a".."z" to "A".."Z" and 224..254 to 192..222, in
+// UTF-8 text every character with another case form (core/text_mode.h, folded).
 
 // One search step, the one "N" repeats and the find menu's "Same String" runs: forward
 // (entity_direction +1) from range_end, which then stands at the start of the next
@@ -101,6 +104,11 @@ void move_by_bytes(std::int64_t length, std::int16_t direction);
 // entity_index becomes EntityKind::search. An empty search string does nothing and reports
 // nothing. Failure: "End of buffer reached" or "Beginning of buffer reached".
 void search_step();
+
+// The bytes of the occurrence of the search string that starts at the cursor, as a search
+// has just found it there: in UTF-8 text its forms may take more or fewer bytes than the
+// search string (ı for I). The search string's length when none starts there.
+std::int64_t found_length();
 
 // "F": asks for a string (prompt "String: "); a non-empty answer becomes the search string,
 // an empty one keeps the old. Then as "N". An argument error ends it before the search.

@@ -2,8 +2,10 @@
 // text register 0 in the PAD, so it outlives each search and is shared with substitution.
 // A step widens one end of the range registers to the start of the nearest occurrence and
 // keeps that end's line number, so that the caller moves there with apply_movement, or
-// acts on the text in between, as after any other entity. Letters compare folded to
-// capitals, the Latin-1 ones (224..254 to 192..222) like the ASCII ones.
+// acts on the text in between, as after any other entity. In Latin-1 text letters compare
+// folded to capitals, the Latin-1 ones (224..254 to 192..222) like the ASCII ones; in UTF-8
+// text whole characters compare folded, also where the forms differ in bytes (ı and I), so
+// an occurrence may be longer or shorter than the search string.
 //
 // The scan for the string's first character runs through the buffer's character search and
 // never looks further than the end of a line, nor than a block at a time: each piece is
@@ -11,6 +13,7 @@
 // piece's start then stays inside the buffer's window. A step back past the window would
 // stream the text again from its start.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,11 +37,16 @@ using scan::text;
 constexpr std::string_view end_reached = "End of buffer reached";
 constexpr std::string_view beginning_reached = "Beginning of buffer reached";
 
-// The first character of the search string in both its forms (the same twice when it is
-// not a letter).
+// The first bytes of every form of the search string's first character (one byte when it
+// is not a letter; four forms at most): where an occurrence may begin.
 struct Candidate {
-    std::uint8_t as_given;
-    std::uint8_t other;
+    std::array<std::uint8_t, 4> bytes{};
+    std::size_t count = 0;
+    void add(std::uint8_t byte) {
+        if (std::find(bytes.begin(), bytes.begin() + count, byte) == bytes.begin() + count && count < bytes.size())
+            bytes[count++] = byte;
+    }
+    bool is(std::uint8_t byte) const { return std::find(bytes.begin(), bytes.begin() + count, byte) != bytes.begin() + count; }
 };
 
 // Where a scan stands: the position the next piece begins at (forward) or ends before
@@ -48,39 +56,35 @@ struct ScanPoint {
     std::int64_t line;
 };
 
-// The nearest of the candidate's two forms among the characters from .. limit - 1.
-std::optional<std::int64_t> first_candidate(Candidate c, std::int64_t from, std::int64_t limit) {
+// The nearest of the candidate's bytes among the characters from .. limit - 1.
+std::optional<std::int64_t> first_candidate(const Candidate& c, std::int64_t from, std::int64_t limit) {
     std::optional<std::int64_t> found;
-    seek(text(), from);
-    if (find_forward(text(), c.as_given, limit)) {
-        found = text().position - 1;
-        limit = *found;
-    }
-    if (c.other != c.as_given) {
+    for (std::size_t i = 0; i < c.count; ++i) {
         seek(text(), from);
-        if (find_forward(text(), c.other, limit)) found = text().position - 1;
+        if (find_forward(text(), c.bytes[i], limit)) {
+            found = text().position - 1;
+            limit = *found;
+        }
     }
     return found;
 }
 
-// The nearest of the two forms among the characters from - 1 down to limit.
-std::optional<std::int64_t> last_candidate(Candidate c, std::int64_t from, std::int64_t limit) {
+// The nearest of the candidate's bytes among the characters from - 1 down to limit.
+std::optional<std::int64_t> last_candidate(const Candidate& c, std::int64_t from, std::int64_t limit) {
     std::optional<std::int64_t> found;
-    seek(text(), from);
-    if (find_backward(text(), c.as_given, limit)) {
-        found = text().position;
-        limit = *found + 1;
-    }
-    if (c.other != c.as_given) {
+    for (std::size_t i = 0; i < c.count; ++i) {
         seek(text(), from);
-        if (find_backward(text(), c.other, limit)) found = text().position;
+        if (find_backward(text(), c.bytes[i], limit)) {
+            found = text().position;
+            limit = *found + 1;
+        }
     }
     return found;
 }
 
 // The first candidate at or after the scan point, which then holds its line; none up to
 // the buffer's end. A piece runs to the end of its line, its newline included.
-std::optional<std::int64_t> next_candidate(ScanPoint& scan, Candidate c) {
+std::optional<std::int64_t> next_candidate(ScanPoint& scan, const Candidate& c) {
     const std::int64_t end = text().length + 1;
     while (scan.position < end && !interruption_point()) {
         const std::int64_t piece_limit = std::min<std::int64_t>(scan.position + block_size, end);
@@ -97,7 +101,7 @@ std::optional<std::int64_t> next_candidate(ScanPoint& scan, Candidate c) {
 // The nearest candidate before the scan point, which then holds its line; none down to
 // the buffer's start. The newline just before the scan point ends the previous line and is
 // searched with that line.
-std::optional<std::int64_t> previous_candidate(ScanPoint& scan, Candidate c) {
+std::optional<std::int64_t> previous_candidate(ScanPoint& scan, const Candidate& c) {
     while (scan.position > 1 && !interruption_point()) {
         seek(text(), scan.position);
         if (prev_char(text()) == newline) --scan.line;
@@ -122,14 +126,14 @@ Character first_character(std::string_view text_bytes) {
                             editor.text_mode);
 }
 
-// Two characters that search takes for the same: equal in their upper-case forms (a stray
+// Two characters that search takes for the same: equal in their folded forms (a stray
 // byte matches only itself).
 bool same_folded(const Character& a, const Character& b) {
-    return a.well_formed == b.well_formed && upper_case(a).code == upper_case(b).code;
+    return a.well_formed == b.well_formed && folded(a).code == folded(b).code;
 }
 
 // In UTF-8 text, the whole search string against the text from the candidate on, one
-// character at a time.
+// character at a time. Equal: the text stands after the occurrence.
 Comparison compare_characters(std::string_view searched, std::int64_t candidate) {
     seek(text(), candidate);
     while (!searched.empty()) {
@@ -157,7 +161,7 @@ Comparison compare_after(std::string_view searched, std::int64_t candidate) {
 // Forward from range_end: the character there is passed first, so an occurrence under the
 // cursor is not found again. Overlapping occurrences are found: a mismatch resumes just
 // after its candidate.
-void search_forward(std::string_view searched, Candidate c) {
+void search_forward(std::string_view searched, const Candidate& c) {
     if (editor.range_end > text().length) return show_error(end_reached);
     ScanPoint scan{editor.range_end + 1, editor.range_end_line};
     if (scan::char_at(editor.range_end) == newline) ++scan.line;
@@ -174,7 +178,7 @@ void search_forward(std::string_view searched, Candidate c) {
                 return show_error(end_reached);
             case Comparison::different:
                 scan.position = *candidate + 1;
-                if (c.as_given == newline) ++scan.line;
+                if (c.is(newline)) ++scan.line;
                 break;
         }
     }
@@ -183,7 +187,7 @@ void search_forward(std::string_view searched, Candidate c) {
 // Backward from range_start: only the occurrence's start must lie before it, so the one
 // the cursor stands inside is found. An occurrence cut off by the buffer's end simply
 // does not match, and earlier candidates are tried.
-void search_backward(std::string_view searched, Candidate c) {
+void search_backward(std::string_view searched, const Candidate& c) {
     if (editor.range_start == 1) return show_error(beginning_reached);
     ScanPoint scan{editor.range_start, editor.range_start_line};
     for (;;) {
@@ -199,16 +203,22 @@ void search_backward(std::string_view searched, Candidate c) {
     }
 }
 
-// The first bytes of the search string's first character in its two cases: what the
-// scan for a candidate looks for.
+// What the scan for a candidate looks for.
 Candidate candidate_of(std::string_view searched) {
     const auto first = static_cast<std::uint8_t>(searched.front());
-    if (!utf8_text()) return {first, other_case(first)};
+    Candidate candidate;
+    candidate.add(first);
+    if (!utf8_text()) {
+        candidate.add(other_case(first));
+        return candidate;
+    }
     const Character c = first_character(searched);
-    const Character upper = upper_case(c);
-    const Character other = upper == c ? lower_case(c) : upper;
-    CharacterBytes bytes;
-    return {first, static_cast<std::uint8_t>(character_bytes(other, TextMode::utf8, bytes).front())};
+    if (!c.well_formed) return candidate;
+    for (const char32_t form : case_forms(c)) {
+        CharacterBytes bytes;
+        candidate.add(static_cast<std::uint8_t>(encode_character(form, TextMode::utf8, bytes).front()));
+    }
+    return candidate;
 }
 
 }  // namespace
@@ -219,6 +229,17 @@ void search_step() {
     const Candidate c = candidate_of(searched);
     if (scan::forward()) return search_forward(searched, c);
     search_backward(searched, c);
+}
+
+std::int64_t found_length() {
+    const std::string searched = stored_text(editor.text_registers[search_register]);
+    const auto length = static_cast<std::int64_t>(searched.size());
+    if (!utf8_text() || searched.empty() || editor.position > text().length) return length;
+    const std::int64_t found = compare_characters(searched, editor.position) == Comparison::equal
+                                   ? text().position - editor.position
+                                   : length;
+    seek(text(), editor.position);
+    return found;
 }
 
 // Every step is a check point: with an empty search string a step scans nothing, and a

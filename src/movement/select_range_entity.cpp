@@ -22,7 +22,7 @@ void select_range_entity() {
     if (other_end == 0) {
         if (!after_search_movement()) return show_error("No select point");
         // The cursor stands before the text just found.
-        other_end = editor.position + editor.text_registers[search_register].length;
+        other_end = editor.position + found_length();
     }
     editor.entity_index = EntityKind::select_range;
     if (other_end > editor.position) {

@@ -126,6 +126,21 @@ TEST_F(Utf8Text, StrayBytesAreShownAndSavedUnchanged) {
     EXPECT_EQ(work.read("notes.txt"), text);
 }
 
+// Case changes whose other forms take fewer or more bytes: ı and ſ to I and S, the Kelvin
+// sign to k, ɐ to Ɐ. The cursor keeps its cell, the text after it its place.
+TEST_F(Utf8Text, CaseChangesGiveTheOtherFormsWhateverTheirLength) {
+    start_on("x \u0131\u017f \u212a \u0250 \u00e9t\u00e9 end\n");
+    type("<Right><Right><Esc><Esc>:CC10@C<Enter>");
+    EXPECT_EQ(session->row(12), "x IS k \u2c6f \u00c9T\u00c9 end");
+    EXPECT_EQ(session->cursor_column(), 3);
+    type("<End><Esc><Esc>:CU-@W<Enter>");
+    EXPECT_EQ(session->row(12), "x IS k \u2c6f \u00c9T\u00c9 END");
+    type("<C-s>");
+    EXPECT_EQ(work.read("notes.txt"), "x IS k \u2c6f \u00c9T\u00c9 END\n");
+    type("<C-z><C-z><C-s>");
+    EXPECT_EQ(work.read("notes.txt"), "x \u0131\u017f \u212a \u0250 \u00e9t\u00e9 end\n");
+}
+
 // The journal says the text was UTF-8, so a replay under the C locale deletes, moves and
 // types whole characters as the lost session did.
 TEST_F(Utf8Text, ASessionRecoveredUnderTheCLocaleGivesTheSameFile) {
@@ -147,6 +162,28 @@ TEST_F(Utf8Text, ASessionRecoveredUnderTheCLocaleGivesTheSameFile) {
     EXPECT_TRUE(session->was_shown("Recovering"));
     type("<C-s>");
     EXPECT_EQ(work.read("notes.txt"), typed);
+}
+
+// A replay under the C locale makes the same case changes, lengths and all.
+TEST_F(Utf8Text, CaseChangesRecoveredUnderTheCLocaleGiveTheSameFile) {
+    const std::string text = "\u0131\u017f\u212a \u0250 ok\n";
+    work.write("notes.txt", text);
+    start({"notes.txt"});
+    type("<Esc><Esc>:CC6@C<Enter><End>!");
+    EXPECT_EQ(session->row(12), "ISk \u2c6f ok!");
+    session->kill();
+    EXPECT_EQ(work.read("notes.txt"), text);
+    PtyOptions options;
+    options.program = VORN_BINARY;
+    options.arguments = {"notes.txt"};
+    options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt", "LANG=C"};
+    options.working_directory = work.path().string();
+    options.utf8 = false;
+    session.emplace(options);
+    ASSERT_TRUE(session->wait_quiet());
+    EXPECT_TRUE(session->was_shown("Recovering"));
+    type("<C-s>");
+    EXPECT_EQ(work.read("notes.txt"), "ISk \u2c6f ok!\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_mode.h"
 #include "editing/editing.h"
 #include "movement/movement.h"
 #include "search_fixture.h"
@@ -135,6 +136,147 @@ TEST_F(CaseCommands, CeChangesTheTextJustFound) {
     run("@N:CE");
     expect_cursor_at("x \xc9" "bC |ABc");
     EXPECT_TRUE(state().modified);
+}
+
+// UTF-8 text: every character with another case form changes, and its other form may
+// take more or fewer bytes. The cursor stays on its character, whose cell column is given.
+class Utf8CaseCommands : public CaseCommands {
+protected:
+    void SetUp() override {
+        CaseCommands::SetUp();
+        set_text_mode(TextMode::utf8);
+        editor.undo_depth = 10000;
+    }
+    void TearDown() override {
+        set_text_mode(TextMode::latin1);
+        CaseCommands::TearDown();
+    }
+    // The cursor at "|" and on the cell column given.
+    static void expect_at(std::string_view marked, std::int64_t column) {
+        EXPECT_EQ(shown(), marked);
+        EXPECT_EQ(editor.terminal.cursor_col, column);
+    }
+};
+
+struct Utf8CaseChange {
+    std::string_view before;  // the text, "|" at the cursor
+    std::string_view commands;
+    std::string_view after;   // the text and the cursor afterwards
+    std::int64_t column;      // the cursor's cell column afterwards
+};
+
+// clang-format off
+constexpr Utf8CaseChange utf8_cases[] = {
+    {"|caf\u00e9 \u0434\u0430", ":CU7@C", "|CAF\u00c9 \u0414\u0410", 1},         // é, д, а: same bytes
+    {"|\u00c9\u00e9 \u0414\u0434", ":CC5@C", "|\u00e9\u00c9 \u0434\u0414", 1},    // each the other way
+    {"|\u0131 \u017f x", ":CU5@C", "|I S X", 1},                           // ı, ſ: two bytes to one
+    {"|\u212a", ":CD@C", "|k", 1},                                         // Kelvin: three to one
+    {"|\u212a", ":CU@C", "|\u212a", 1},                                    // a capital already
+    {"|\u023a\u2c65", ":CC2@C", "|\u2c65\u023a", 1},                       // Ⱥ two to three, ⱥ three to two
+    {"|\u0250", ":CU@C", "|\u2c6f", 1},                                    // ɐ two to three
+    {"|\u01c5", ":CC@C", "|\u01c4", 1},                                    // title case: toggled up...
+    {"|\u01c5", ":CD@C", "|\u01c6", 1},                                    // ...lowered down
+    {"|\u00df\u65e5\u0661-", ":CU4@C", "|\u00df\u65e5\u0661-", 1},         // ß, 日, a digit: no other form
+    {"|\xe9" "a\xc3", ":CU3@C", "|\xe9" "A\xc3", 1},                       // stray bytes stay
+    {"\u0131 \u017f|x", ":CU-3@C", "I S|x", 4},                            // the cursor after the text
+    {"a\u0131\u017fb \u212a|", ":CC-2@W", "AISB k|", 7},
+    {"\u0131\u6f22|\u0131", ":CU-2@C:CU@C", "I\u6f22|I", 4},                // a wide character before the cursor
+    {"\u0131\n\u017f|x\n\u212a", ":CC-@BB:CC@EB", "I\nS|X\nk", 2},            // across lines, both ways
+};
+// clang-format on
+
+TEST_F(Utf8CaseCommands, ChangeEveryCharacterWithAnotherCaseForm) {
+    for (const Utf8CaseChange& c : utf8_cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " + std::string(c.commands));
+        fresh_editor();
+        set_text_mode(TextMode::utf8);
+        start(c.before);
+        run(c.commands);
+        EXPECT_EQ(message_line(), "");
+        expect_at(c.after, c.column);
+        EXPECT_TRUE(state().modified);
+        expect_window_as_redrawn();
+    }
+}
+
+// Marks after a character whose form changed length move with the text; those before it,
+// and the one at the changed text's start, stay.
+TEST_F(Utf8CaseCommands, MarksAfterTheChangedTextFollowIt) {
+    start("|x\u0131\u212a\u017fy z");  // x ı K ſ y: positions 1, 2, 4, 7, 9
+    state().marks[1] = 1;
+    state().marks[2] = 2;   // before ı
+    state().marks[3] = 4;   // between ı and K
+    state().marks[4] = 9;   // before y
+    state().marks[5] = 11;  // before z
+    run(":CC5@C");
+    expect_at("|XIkSY z", 1);
+    EXPECT_EQ(state().marks[1], 1);
+    EXPECT_EQ(state().marks[2], 2);
+    EXPECT_EQ(state().marks[3], 3);
+    EXPECT_EQ(state().marks[4], 5);
+    EXPECT_EQ(state().marks[5], 7);
+}
+
+// "CE" on the select range: the select point and the cursor stay at the range's ends.
+TEST_F(Utf8CaseCommands, CeKeepsTheSelectRangeAroundTheChangedText) {
+    start("|\u0131\u017f\u212a.");  // eight bytes up to the "."
+    select_point() = 8;
+    run(":CE");
+    expect_at("|ISk.", 1);
+    EXPECT_EQ(select_point(), 4);
+    fresh_editor();
+    set_text_mode(TextMode::utf8);
+    start("\u0131\u017f\u212a|.");
+    select_point() = 1;
+    run(":CE");
+    expect_at("ISk|.", 4);
+    EXPECT_EQ(select_point(), 1);
+    expect_window_as_redrawn();
+}
+
+// "CE" alone passes the changed character, however many bytes its other form has.
+TEST_F(Utf8CaseCommands, CeWalksOverCharactersThatChangeLength) {
+    start("|\u0131\u212a\u023ax");
+    run(":CE:CE:CE");
+    expect_at("Ik\u2c65|x", 4);
+}
+
+// One key's case change is one step: undone, the text, cursor and marks are back; redone,
+// the changed text again.
+TEST_F(Utf8CaseCommands, UndoAndRedoTakeTheLengthChangesBackAndAgain) {
+    const std::string before = "ab \u0131\u017f\u212a \u0250|.";
+    start(before);
+    start_history_afresh();
+    state().marks[1] = editor.position + 1;  // after the "."
+    const std::int64_t cursor = editor.position;
+    begin_key_step(false);
+    run(":CC-2@W");
+    expect_at("ab ISk \u2c6f|.", 9);
+    EXPECT_EQ(state().marks[1], cursor - 3 + 1);
+    begin_key_step(false);
+    run(":UNDO");
+    expect_at(before, 9);
+    EXPECT_EQ(state().marks[1], cursor + 1);
+    begin_key_step(false);
+    run(":REDO");
+    expect_at("ab ISk \u2c6f|.", 9);
+    EXPECT_EQ(state().marks[1], cursor - 3 + 1);
+    expect_window_as_redrawn();
+}
+
+// A search for the text just found: "CE" changes the whole occurrence, whose bytes are
+// not the search string's.
+TEST_F(Utf8CaseCommands, CeChangesAnOccurrenceLongerOrShorterThanTheSearchString) {
+    set_search("KISS");
+    start("|x k\u0131\u017fs y");
+    run("@N:CE");
+    expect_at("x |KISS y", 3);
+    fresh_editor();
+    set_text_mode(TextMode::utf8);
+    set_search("\u212a\u0131");
+    start("|x KI y");
+    run("@N:CD@SR");
+    expect_at("x |ki y", 3);
 }
 
 }  // namespace

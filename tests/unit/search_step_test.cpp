@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "buffer/buffer.h"
+#include "core/text_mode.h"
 #include "buffer_fixture.h"
 #include "movement/movement.h"
 #include "search_fixture.h"
@@ -110,6 +111,68 @@ TEST_F(SearchStep, WithoutASearchStringDoesNothingAndSaysNothing) {
         EXPECT_FALSE(editor.aborted);
         EXPECT_EQ(message_line(), "");
         EXPECT_NE(editor.entity_index, EntityKind::search);
+    }
+}
+
+// UTF-8 text: whole characters compare folded, also where a character's forms differ in
+// bytes, so that an occurrence may be longer or shorter than the search string; the
+// scan for a candidate looks for the first byte of every form of its first character.
+struct Utf8StepCase {
+    std::string_view before;    // the text, "|" at the cursor
+    std::string_view searched;  // register 0
+    std::string_view commands;
+    std::string_view after;     // the text and the cursor afterwards ("" as before: not found)
+    std::string_view replaced;  // register 3 after "SUB//X/" from the same start: the occurrence
+};
+
+// clang-format off
+constexpr Utf8StepCase utf8_step_cases[] = {
+    {"|x caf\u00e9", "CAF\u00c9", "@N", "x |caf\u00e9", "caf\u00e9"},
+    {"|x \u0131\u017f\u212a", "isk", "@N", "x |\u0131\u017f\u212a", "\u0131\u017f\u212a"},  // seven bytes for three
+    {"|x ISK", "\u0131\u017f\u212a", "@N", "x |ISK", "ISK"},
+    {"|x kiss", "\u212aISS", "@N", "x |kiss", "kiss"},
+    {"|\u03c3 \u03a3\u03b1\u03c2", "\u03c3\u03b1\u03c3", "@N", "\u03c3 |\u03a3\u03b1\u03c2", "\u03a3\u03b1\u03c2"},  // final sigma
+    {"|x \u00df", "SS", "@N", "", ""},                                     // ß has no simple capital
+    {"|\u4e2d\u6587", "\u6587", "@N", "\u4e2d|\u6587", "\u6587"},
+    {"\u0131\u017f\u212a x|", "ISK", "-@N", "|\u0131\u017f\u212a x", ""},           // backward
+    {"a\u212a \u212ab|", "kB", "-@N", "a\u212a |\u212ab", ""},
+    {"ab\n\u0130x|", "ix", "-@N", "ab\n|\u0130x", ""},
+};
+// clang-format on
+
+class Utf8SearchStep : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        set_text_mode(TextMode::utf8);
+    }
+    void TearDown() override {
+        set_text_mode(TextMode::latin1);
+        SearchTest::TearDown();
+    }
+};
+
+TEST_F(Utf8SearchStep, ComparesWholeCharactersOfAnyLength) {
+    for (const Utf8StepCase& c : utf8_step_cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " +
+                     ::testing::PrintToString(std::string(c.searched)) + " " + std::string(c.commands));
+        fresh_editor();
+        set_text_mode(TextMode::utf8);
+        start(c.before);
+        set_search(c.searched);
+        run(c.commands);
+        EXPECT_EQ(shown(), c.after.empty() ? c.before : c.after);
+        EXPECT_EQ(editor.aborted, c.after.empty());
+        if (c.replaced.empty()) continue;
+        fresh_editor();
+        set_text_mode(TextMode::utf8);
+        start(c.before);
+        set_search(c.searched);
+        run(":SUB//X/");
+        std::string replaced(c.after);
+        replaced.replace(replaced.find('|'), c.replaced.size() + 1, "|X");
+        EXPECT_EQ(shown(), replaced);
+        EXPECT_EQ(register_text(other_register), c.replaced);
     }
 }
 
