@@ -297,6 +297,7 @@ struct EditorState {
     std::int16_t typed_line_buffer = -1;  // the buffer of that line
     std::int64_t typed_line = 0;          // its line number after the character
     bool typed_line_was_long = false;     // it reached past the right margin before the typing
+    bool typed_word_unbreakable = false;  // the word typed last starts at or left of the left margin
     std::int64_t line_cut_key = -1;       // the key whose "LCUT" filled the lines' register last
     std::int16_t line_cut_buffer = -1;    // the buffer it cut in
     std::int64_t line_cut_place = 0;      // where the cursor stood after it

@@ -41,7 +41,8 @@ void wrap_word() {
     const std::int64_t carried = editor.position - p;
     editor.range_start = p;
     apply_movement();
-    if (editor.terminal.cursor_col > editor.left_margin) break_line_at_cursor();
+    editor.typed_word_unbreakable = editor.terminal.cursor_col <= editor.left_margin;
+    if (!editor.typed_word_unbreakable) break_line_at_cursor();
     move_by_bytes(carried, +1);
 }
 
@@ -95,8 +96,24 @@ bool typing_into_long_line() {
     const bool run_goes_on = editor.typed_line_key >= editor.keys_handled - 1 &&
                              editor.typed_line_buffer == editor.current_buffer &&
                              editor.typed_line == editor.line_number;
-    if (!run_goes_on) editor.typed_line_was_long = line_past_margin();
+    if (!run_goes_on) {
+        editor.typed_line_was_long = line_past_margin();
+        editor.typed_word_unbreakable = false;
+    }
     return editor.typed_line_was_long;
+}
+
+// Whether typing c at the cursor carries the word before it to a new line. A word found
+// to start at or left of the left margin cannot be carried, and while the run of typing
+// goes on without a break between words it stays so: it is not looked for again at every
+// key, which would read the whole line each time.
+bool wraps_word_before(const Character& c, bool long_line) {
+    if (c.code == ' ' || c.code == '\t') {
+        editor.typed_word_unbreakable = false;
+        return false;
+    }
+    return editor.word_wrap && editor.terminal.cursor_col >= editor.right_margin && !long_line &&
+           !editor.typed_word_unbreakable;
 }
 
 void remember_typed_line() {
@@ -117,9 +134,7 @@ void type_character(std::string_view bytes) {
                                          bytes.size(), editor.text_mode);
     seek(text(), editor.position);
     const bool long_line = typing_into_long_line();
-    if (editor.word_wrap && editor.terminal.cursor_col >= editor.right_margin && c.code != ' ' && c.code != '\t' &&
-        !long_line)
-        wrap_word();
+    if (wraps_word_before(c, long_line)) wrap_word();
     seek(text(), editor.position);
     const auto length = static_cast<std::int64_t>(bytes.size());
     adjust_marks(length);

@@ -91,6 +91,8 @@ const TypingCase typing_cases[] = {
     {"a tab before the word stays on the line", {1, 3, 10, 1}, "ab\td|", "e", "ab\t\n  de|"},
     {"typing on after a wrap", {1, 1, 10, 1}, "abc defgh|", "ijk lmnop", "abc \ndefghijk \nlmnop|"},
     {"a word starting at the left margin stays", {1, 3, 10, 1}, "abcdefghi|", "jk", "abcdefghijk|"},
+    {"a word that could not be carried, then a blank: the next word goes", {1, 3, 10, 1}, "abcdefghi|",
+     "jk lm", "abcdefghijk \n  lm|"},
     {"a word starting at a larger left margin stays", {4, 3, 10, 1}, "   defghi|", "j", "   defghij|"},
     {"a word starting right of the left margin goes", {4, 3, 10, 1}, "    efghi|", "j", "    \n  efghij|"},
     {"wrap on a later line", {1, 1, 10, 1}, "one\ntwo three|", "s", "one\ntwo \nthrees|"},
