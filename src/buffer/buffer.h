@@ -62,6 +62,8 @@ struct TextBuffer {
     bool output_spilled = false;          // the output side of this pass is a spill file
     std::int16_t output_file = 0;         // 0: spill[1] is output, spill[0] input; 1: reverse
     bool writing = false;                 // the pass keeps blocks that leave the window
+    std::uint64_t generation = 0;         // moves on whenever the text may change: a writing pass begins, or it is emptied
+    std::int64_t line_breaks = -1;        // line feeds in the whole text when known (see know_line_breaks); -1: unknown
     PageNode* input_pages = nullptr;      // first page of the input side
     PageNode* output_pages = nullptr;     // first page of the output side
     PageNode* output_pages_tail = nullptr;  // last page of the output side; none once spilled
@@ -211,8 +213,14 @@ void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n);
 bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
 
 // Line breaks among the characters from .. to - 1 of b (from <= to <= b.length + 1); b is
-// left standing at to.
+// left standing at to. Up to the end of a text whose line breaks are known, only the
+// shorter of the two parts is read.
 std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to);
+
+// Tells the store that b's whole text holds n line feeds (a loader counted them as the
+// text came in). b is in a non-writing pass; the count is kept until the generation
+// moves on.
+void know_line_breaks(TextBuffer& b, std::int64_t n);
 
 // Looks at the characters at position - 1 down to limit (1 <= limit <= position).
 // Found: position stands just before the first c met (c is then the character at

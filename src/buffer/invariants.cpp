@@ -109,6 +109,22 @@ std::int64_t buffer_pages(const TextBuffer& b) {
     return count;
 }
 
+// The known count of line feeds against the text, where it lies in pages.
+std::string check_known_line_breaks(const TextBuffer& b) {
+    if (b.line_breaks < 0 || b.input_spilled) return "";
+    std::int64_t counted = 0;
+    std::int64_t left = b.length;
+    for (const PageNode* page = b.input_pages; page != nullptr && left > 0; page = page->next) {
+        const std::int64_t size = std::min<std::int64_t>(left, block_size);
+        counted += count_bytes(page->data.data(), static_cast<std::size_t>(size), '\n');
+        left -= size;
+    }
+    if (counted != b.line_breaks) {
+        return "known line breaks " + to_string(b.line_breaks) + " but the text holds " + to_string(counted);
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string check_buffer_invariants(const TextBuffer& b) {
@@ -179,7 +195,9 @@ std::string check_buffer_invariants(const TextBuffer& b) {
         }
         if (input_end * block_size < b.length) return "input side is shorter than the text";
         if (std::string fault = compare_window_with_input(b); !fault.empty()) return fault;
+        if (std::string fault = check_known_line_breaks(b); !fault.empty()) return fault;
     } else {
+        if (b.line_breaks >= 0) return "writing pass with known line breaks";
         const std::int64_t later = std::max<std::int64_t>(0, input_end - b.next_input_block) * block_size;
         if (b.window_start - 1 + b.window_fill + later < b.length) return "writing pass: text missing from the sides";
     }

@@ -19,6 +19,13 @@ namespace {
 WorkingHook working_hook = nullptr;
 ChangeHooks hooks;
 
+// Whatever was known of the text is forgotten; callers outside the store see it by the
+// generation.
+void text_may_change(TextBuffer& b) {
+    ++b.generation;
+    b.line_breaks = -1;
+}
+
 // The state of an empty buffer at position 1; the spill files are left as they are.
 void reset_to_empty(TextBuffer& b) {
     b.position = b.window_start = 1;
@@ -27,6 +34,7 @@ void reset_to_empty(TextBuffer& b) {
     b.input_spilled = b.output_spilled = b.writing = false;
     b.output_file = 0;
     b.input_pages = b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
+    text_may_change(b);
 }
 
 // In a writing pass the input pages already pulled into the window are never read again
@@ -243,6 +251,7 @@ void begin_writing(TextBuffer& b) {
     const std::int64_t p = b.position;
     seek(b, 1);
     b.writing = true;
+    text_may_change(b);
     if (!b.input_spilled) release_pulled_input(b);
     seek(b, p);
 }

@@ -285,8 +285,18 @@ bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
 }
 
 std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to) {
+    if (b.line_breaks >= 0 && to == b.length + 1 && from - 1 < to - from) {
+        seek(b, 1);
+        const std::int64_t before = count_chars(b, '\n', from);
+        seek(b, to);
+        return b.line_breaks - before;
+    }
     seek(b, from);
     return count_chars(b, '\n', to);
+}
+
+void know_line_breaks(TextBuffer& b, std::int64_t n) {
+    if (!b.writing) b.line_breaks = n;
 }
 
 }  // namespace vorn

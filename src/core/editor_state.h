@@ -73,6 +73,17 @@ struct FileVersion {
     bool operator==(const FileVersion&) const = default;
 };
 
+// files: a file known to hold exactly the bytes a save of the buffer would write, and
+// their hash, so that the journal need not read the file and the text again to tell it:
+// the file as it was loaded or saved last, while its version and the text's generation
+// are still the same.
+struct HashedFile {
+    std::string path;               // full path; "": none
+    FileVersion version{};
+    std::uint64_t generation = 0;   // the text's generation (buffer.h) then
+    std::uint64_t hash = 0;         // XXH3 of the file's bytes
+};
+
 // files: a main buffer's journal, the journal's read-ahead while it is replayed, and what
 // its file on disk was. Only files/ writes it.
 struct BufferFilesState {
@@ -90,6 +101,7 @@ struct BufferFilesState {
     bool read_only = false;         // opened while another editor has the file: never saved
     std::string disk_path;          // full path of the file as loaded or last saved; "": none
     FileVersion disk_version{};     // that file then: a save asks before replacing another
+    HashedFile hashed{};
 };
 
 // What the editor keeps for each of the four main buffers.

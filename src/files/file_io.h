@@ -10,7 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/editor_state.h"
+
 namespace vorn::file_io {
+
+// What tells this version of the file from another.
+FileVersion version_of(const struct stat& st);
 
 // The folder part of a path, with its closing "/"; empty for a bare name.
 std::string folder_of(const std::string& path);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
@@ -39,12 +40,20 @@ constexpr std::size_t chunk_size = 256 * 1024;
 std::array<char, chunk_size> chunk;
 LoadReadHook read_hook = nullptr;
 
-// Tells a file's line ends from the pieces read, at memchr speed: the first bare line
-// feed settles that it is not a CR LF file, and nothing more is looked at.
-struct LineEndWatch {
+// What the first reading learns of the file's bytes, piece by piece as they are read:
+// its kind of line ends (at memchr speed: the first bare line feed settles that it is not
+// a CR LF file), its line feeds and its hash.
+struct ByteSurvey {
     bool seen_line_feed = false;
     bool bare_line_feed = false;
     char previous = 0;  // the byte before the piece looked at next
+    std::int64_t line_feeds = 0;
+    XXH3_state_t* hash = XXH3_createState();
+
+    ByteSurvey() { XXH3_64bits_reset(hash); }
+    ~ByteSurvey() { XXH3_freeState(hash); }
+    ByteSurvey(const ByteSurvey&) = delete;
+    ByteSurvey& operator=(const ByteSurvey&) = delete;
 
     void look_at(const char* text, std::size_t length) {
         if (length == 0) return;
@@ -56,6 +65,8 @@ struct LineEndWatch {
             if ((at == text ? previous : at[-1]) != carriage_return) bare_line_feed = true;
         }
         previous = end[-1];
+        line_feeds += count_bytes(reinterpret_cast<const std::uint8_t*>(text), length, newline);
+        XXH3_64bits_update(hash, text, length);
     }
     bool crlf() const { return seen_line_feed && !bare_line_feed; }
 };
@@ -78,7 +89,7 @@ std::size_t join_line_ends(char* text, std::size_t length, bool& cr_pending) {
 // last Ctrl-Z (the limit's last byte) dropped. Returns the bytes read, or nothing when a
 // read failed or the file ended before the limit (it shrank meanwhile).
 std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t> limit, bool crlf, TextBuffer& text,
-                                             LineEndWatch& watch) {
+                                             ByteSurvey& survey) {
     std::int64_t taken = 0;
     bool cr_pending = false;
     for (;;) {
@@ -91,7 +102,7 @@ std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t>
         taken += got;
         if (read_hook != nullptr) read_hook(taken);
         std::size_t length = static_cast<std::size_t>(got);
-        watch.look_at(chunk.data(), length);
+        if (!crlf) survey.look_at(chunk.data(), length);
         if (crlf) {
             if (taken == *limit && chunk[length - 1] == end_of_file_mark) --length;
             length = join_line_ends(chunk.data(), length, cr_pending);
@@ -102,11 +113,6 @@ std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t>
     return taken;
 }
 
-bool same_version(const struct stat& a, const struct stat& b) {
-    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 // Whether the file read is still the one the name stands for, as it was when the reading
 // began: same inode, size and modification time, through the open file and by its name.
 // A program that wrote to it meanwhile may have mixed two versions into what was read;
@@ -114,23 +120,32 @@ bool same_version(const struct stat& a, const struct stat& b) {
 bool unchanged_since(int fd, const std::string& path, const struct stat& before) {
     struct stat by_fd {};
     struct stat by_name {};
-    return ::fstat(fd, &by_fd) == 0 && same_version(by_fd, before) && ::stat(path.c_str(), &by_name) == 0 &&
-           same_version(by_name, before);
+    const FileVersion version = file_io::version_of(before);
+    return ::fstat(fd, &by_fd) == 0 && file_io::version_of(by_fd) == version && ::stat(path.c_str(), &by_name) == 0 &&
+           file_io::version_of(by_name) == version;
 }
 
 // Reads the file once, as it is. Only a file that turns out to be a CR LF file is read
 // a second time, with its line ends joined, in place of the first reading. Returns the
-// bytes of the file read.
-std::optional<std::int64_t> read_into(int fd, TextBuffer& text, bool& crlf) {
+// bytes of the file read; survey tells what the first reading saw.
+std::optional<std::int64_t> read_into(int fd, TextBuffer& text, ByteSurvey& survey, bool& crlf) {
     const std::int64_t start = text.position;
-    LineEndWatch watch;
-    const std::optional<std::int64_t> size = insert_file_text(fd, std::nullopt, false, text, watch);
-    crlf = size && watch.crlf();
+    const std::optional<std::int64_t> size = insert_file_text(fd, std::nullopt, false, text, survey);
+    crlf = size && survey.crlf();
     if (!crlf) return size;
     seek(text, start);
     delete_chars(text, *size);
     if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
-    return insert_file_text(fd, size, true, text, watch);
+    return insert_file_text(fd, size, true, text, survey);
+}
+
+// A text that is the whole file, as it was when its reading began: what going to its end
+// and the journal need not read again. A CR LF line keeps its one line feed.
+void remember_whole_file(TextBuffer& text, const std::string& path, const struct stat& st, const ByteSurvey& survey,
+                         bool crlf) {
+    rewind(text);
+    know_line_breaks(text, survey.line_feeds);
+    if (!crlf) remember_hashed_file(text, path, file_io::version_of(st), XXH3_64bits_digest(survey.hash));
 }
 
 constexpr std::string_view unopened_message = "Could not open input file";
@@ -175,9 +190,11 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     seek(text, editor.position);
     const std::int64_t before = text.length;
     bool crlf = false;
-    const std::optional<std::int64_t> read = read_into(fd, text, crlf);
+    ByteSurvey survey;
+    const std::optional<std::int64_t> read = read_into(fd, text, survey, crlf);
     const bool unchanged = read && unchanged_since(fd, path, st);
     ::close(fd);
+    if (unchanged && before == 0) remember_whole_file(text, path, st, survey, crlf);
     // The marks after the cursor follow the inserted text, also a part of it.
     adjust_marks(text.length - before);
     if (!read) {
@@ -205,7 +222,8 @@ bool insert_file_into(TextBuffer& text, const std::string& path) {
     if (fd < 0) return false;
     struct stat st {};
     bool crlf = false;
-    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_into(fd, text, crlf);
+    ByteSurvey survey;
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_into(fd, text, survey, crlf);
     ::close(fd);
     return read;
 }

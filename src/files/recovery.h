@@ -19,6 +19,7 @@
 namespace vorn {
 
 struct TextBuffer;
+struct FileVersion;
 
 // The 64-bit xxHash (XXH3) of a file's bytes; nothing when it cannot be read.
 std::optional<std::uint64_t> file_hash(const std::string& path);
@@ -26,6 +27,12 @@ std::optional<std::uint64_t> file_hash(const std::string& path);
 // CR LF file).
 std::uint64_t text_hash(TextBuffer& text, bool crlf);
 std::string hash_text(std::uint64_t hash);  // 16 hexadecimal digits
+
+// The text, when it is the current main buffer's, is byte for byte the file at path (full or not) in that
+// version, whose bytes hash to hash: the journal trusts that while the file's version and
+// the text's generation stay the same, and reads neither to tell it.
+void remember_hashed_file(const TextBuffer& text, const std::string& path, const FileVersion& version,
+                          std::uint64_t hash);
 
 // The snapshot of the editor as it is now, as a record payload.
 std::string snapshot_payload();

@@ -460,6 +460,8 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     bool written = write_text(text, fd, crlf, lines, hash, size);
     take_attributes(fd, exists ? &old : nullptr);
     written = ::fsync(fd) == 0 && written;
+    struct stat made {};
+    written = written && ::fstat(fd, &made) == 0;
     if (!written) {
         const int error = errno;
         drop_temporary();
@@ -486,6 +488,8 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         return fail("Error writing file" + file_io::reason(error));
     } else if (::close(fd) != 0) {
         return fail("Error writing file" + file_io::reason(errno));
+    } else {
+        remember_hashed_file(text, target, file_io::version_of(made), hash);
     }
     return saved(target, lines);
 }
@@ -545,9 +549,7 @@ void set_save_write_hook(SaveWriteHook hook) { write_hook = hook; }
 FileVersion version_on_disk(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    return file_io::version_of(st);
 }
 
 void remember_disk_version(const std::string& path) {

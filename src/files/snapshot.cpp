@@ -16,6 +16,7 @@
 #include "core/editor_state.h"
 #include "display/display.h"
 #include "editing/editing.h"
+#include "files/file_io.h"
 #include "files/files.h"
 #include "files/recovery.h"
 
@@ -148,11 +149,21 @@ void visit_fields(Visitor& v) {
     }
 }
 
+// The hash of the file name when it is the one remembered for buffer b, unchanged, and the
+// text is still the one it holds.
+std::optional<std::uint64_t> remembered_hash(int b, const std::string& name) {
+    const HashedFile& hashed = editor.buffers[static_cast<std::size_t>(b)].files.hashed;
+    if (hashed.path.empty() || hashed.generation != main_buffers[b].generation) return std::nullopt;
+    if (file_io::full_path(name) != hashed.path || version_on_disk(name) != hashed.version) return std::nullopt;
+    return hashed.hash;
+}
+
 // The file that holds exactly the bytes a save of buffer b would write, if one does.
 std::optional<std::string> file_holding_text(int b) {
     const MainBufferState& state = editor.buffers[static_cast<std::size_t>(b)];
     for (const std::string& name : {state.output_name, state.input_name}) {
         if (name.empty()) continue;
+        if (const std::optional<std::uint64_t> known = remembered_hash(b, name)) return name + ' ' + hash_text(*known);
         const std::optional<std::uint64_t> on_disk = file_hash(name);
         if (on_disk && *on_disk == text_hash(main_buffers[b], state.files.crlf_lines))
             return name + ' ' + hash_text(*on_disk);
@@ -210,6 +221,12 @@ ParsedSnapshot parse(std::string_view payload, bool restore) {
 }
 
 }  // namespace
+
+void remember_hashed_file(const TextBuffer& text, const std::string& path, const FileVersion& version,
+                          std::uint64_t hash) {
+    if (&text != &main_buffers[editor.current_buffer]) return;
+    editor.buffers[editor.current_buffer].files.hashed = {file_io::full_path(path), version, text.generation, hash};
+}
 
 std::string snapshot_payload() {
     Writer writer;

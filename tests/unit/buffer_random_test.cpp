@@ -124,6 +124,16 @@ public:
                 s.position += n;
                 if (!agree(s, "copy_text source")) return false;
             }
+        } else if (choice < 84 && pick(0, 2) == 0) {
+            // As after loading: the line feeds of the whole text known, the pass ended.
+            name = "count_line_breaks";
+            rewind(b);
+            know_line_breaks(b, std::count(m.text.begin(), m.text.end(), '\n'));
+            const std::int64_t from = random_position(length + 1);
+            const std::int64_t to = pick(0, 1) == 0 ? length + 1 : from + pick(0, static_cast<int>(length + 1 - from));
+            const auto expected = std::count(m.text.begin() + (from - 1), m.text.begin() + (to - 1), '\n');
+            if (count_line_breaks(b, from, to) != expected) return report(m, name);
+            m.position = to;
         } else if (choice < 84) {
             name = "count_chars";
             const std::int64_t limit = m.position + pick(0, static_cast<int>(length + 1 - m.position));

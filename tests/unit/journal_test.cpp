@@ -15,6 +15,7 @@
 #include "core/editor_state.h"
 #include "fake_platform.h"
 #include "files/files.h"
+#include "files/recovery.h"
 #include "files_fixture.h"
 #include "terminal/terminal.h"
 
@@ -194,6 +195,35 @@ TEST_F(Journal, AFileChangedSinceItsJournalBeganIsNotReplayedOnto) {
     fake_platform::type("z");
     EXPECT_EQ(read_raw_key(), 'z');
     EXPECT_EQ(read_file("doc.txt.JOU"), journal);
+}
+
+// The snapshot names a file by its hash only while the file holds the very text: as it
+// was loaded or saved, neither it nor the text changed since.
+TEST_F(Journal, TheSnapshotNamesTheFileOnlyWhileItHoldsTheText) {
+    const auto named = [] {
+        const std::optional<std::uint64_t> hash = file_hash("doc.txt");
+        return hash && snapshot_payload().find("doc.txt " + hash_text(*hash)) != std::string::npos;
+    };
+    const auto reopen = [&](std::string_view bytes) {
+        empty_buffer(main_buffers[0]);
+        write_file_bytes("doc.txt", bytes);
+        state().input_name = state().output_name = "doc.txt";
+        open_file("doc.txt");
+    };
+    for (const std::string_view bytes : {"one\ntwo\n", "one\r\ntwo\r\n", ""}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
+        reopen(bytes);
+        EXPECT_TRUE(named()) << "as loaded";
+        insert_char(main_buffers[0], 'x');
+        EXPECT_FALSE(named()) << "text changed";
+        save_file("doc.txt");
+        EXPECT_TRUE(named()) << "as saved";
+
+        reopen(bytes);
+        write_file_bytes("doc.txt", "the file written anew, longer\n");
+        EXPECT_FALSE(named()) << "file changed";
+        EXPECT_NE(snapshot_payload().find(std::string(bytes.substr(0, 3))), std::string::npos);
+    }
 }
 
 TEST_F(Journal, RecordsAmongTheKeysComeBackAsWrittenAndNeverAsKeys) {
