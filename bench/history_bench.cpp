@@ -91,10 +91,10 @@ void prepare_deletion() {
     insert_text(b, sample_text());
     start_history_afresh();
     const std::int64_t start = deletion_start + 1;
-    editor.position = editor.range_start = start;
-    editor.range_end = start + deleted_bytes;
-    editor.line_number = editor.range_start_line = 1 + count_line_breaks(b, 1, start);
-    editor.range_end_line = editor.range_start_line + count_line_breaks(b, start, editor.range_end);
+    editor.position = editor.movement.range_start = start;
+    editor.movement.range_end = start + deleted_bytes;
+    editor.line_number = editor.movement.range_start_line = 1 + count_line_breaks(b, 1, start);
+    editor.movement.range_end_line = editor.movement.range_start_line + count_line_breaks(b, start, editor.movement.range_end);
     seek(b, start);
 }
 

@@ -71,8 +71,8 @@ void prepare() {
 void step_from(std::int64_t from, std::int16_t direction) {
     rewind(subject);
     editor.position = from;
-    editor.range_start = editor.range_end = from;
-    editor.range_start_line = editor.range_end_line = 1;
+    editor.movement.range_start = editor.movement.range_end = from;
+    editor.movement.range_start_line = editor.movement.range_end_line = 1;
     editor.entity_direction = direction;
     seek(subject, from);
     search_step();
@@ -89,7 +89,7 @@ void compare(benchmark::State& state, std::int64_t from, std::int16_t direction,
         const auto start = std::chrono::steady_clock::now();
         step_from(from, direction);
         best = std::min(best, seconds_since(start));
-        const std::int64_t found = direction > 0 ? editor.range_end : editor.range_start;
+        const std::int64_t found = direction > 0 ? editor.movement.range_end : editor.movement.range_start;
         if (editor.aborted || found != expected) state.SkipWithError("the search did not find its string");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * subject.length);

@@ -182,6 +182,19 @@ enum class WindowMode : std::int8_t { single, split };
 // editing: what a case change does to a letter.
 enum class CaseMode : std::int8_t { toggle, upper, lower };
 
+// movement: the range of the last entity evaluated and the run of vertical moves. Only
+// movement/ writes it; a change that knows the text it made sets the range with
+// set_range_start and set_range_end.
+struct MovementState {
+    std::int64_t range_start = 1;         // start of the last entity's range; backward entities pull it back
+    std::int64_t range_end = 1;           // end of the range (exclusive); forward entities push it on
+    std::int64_t range_start_line = 1;    // line number of range_start
+    std::int64_t range_end_line = 1;      // line number of range_end
+    std::int64_t goal_column = 0;         // display column a run of vertical moves aims at
+    std::int64_t last_vertical_line = 0;  // line on which the last vertical move ended
+    std::int64_t last_vertical_column = 0;  // display column at which it ended (cursor_col's width)
+};
+
 // display: where the window stands on the screen, what the status line and the window
 // last showed, the overlays shown and the message line's hint. Only display/ writes it.
 struct DisplayState {
@@ -289,14 +302,7 @@ struct EditorState {
     std::int64_t last_move_distance = 0;  // signed extent of the last movement
     std::int64_t last_move_lines = 0;     // signed line extent of the last movement
 
-    // movement
-    std::int64_t range_start = 1;         // start of the last entity's range; backward entities pull it back
-    std::int64_t range_end = 1;           // end of the range (exclusive); forward entities push it on
-    std::int64_t range_start_line = 1;    // line number of range_start
-    std::int64_t range_end_line = 1;      // line number of range_end
-    std::int64_t goal_column = 0;         // display column a run of vertical moves aims at
-    std::int64_t last_vertical_line = 0;  // line on which the last vertical move ended
-    std::int64_t last_vertical_column = 0;  // display column at which it ended (cursor_col's width)
+    MovementState movement{};
 
     // editing
     std::int16_t left_margin = 1;         // "L" on the ruler: where a new line starts

@@ -34,7 +34,7 @@ void insert_text_argument() {
     adjust_marks(n);
     reset_range();
     byte_span_entity(n);
-    show_insertion(editor.range_end_line - editor.line_number);
+    show_insertion(editor.movement.range_end_line - editor.line_number);
     apply_movement();
     mark_buffer_modified();
 }

@@ -27,11 +27,11 @@ void perform_movement() {
     evaluate_entity();
     editor.last_command_kind = CommandKind::movement;
     if (editor.entity_direction == 1) {
-        editor.last_move_distance = editor.range_end - editor.range_start;
-        editor.last_move_lines = editor.range_end_line - editor.range_start_line;
+        editor.last_move_distance = editor.movement.range_end - editor.movement.range_start;
+        editor.last_move_lines = editor.movement.range_end_line - editor.movement.range_start_line;
     } else {
-        editor.last_move_distance = editor.range_start - editor.range_end;
-        editor.last_move_lines = editor.range_start_line - editor.range_end_line;
+        editor.last_move_distance = editor.movement.range_start - editor.movement.range_end;
+        editor.last_move_lines = editor.movement.range_start_line - editor.movement.range_end_line;
     }
     apply_movement();
     if (editor.aborted) editor.last_command_kind = CommandKind::none;

@@ -67,7 +67,7 @@ void switch_buffer(std::int16_t n) {
         show_ruler();
     }
     // A run of vertical moves in the buffer left does not go on in this one.
-    editor.last_vertical_line = 0;
+    editor.movement.last_vertical_line = 0;
     move_old_text_down();
     show_status();
     show_other_status();

@@ -65,11 +65,11 @@ std::int64_t replace_character(TextBuffer& b, const Character& from, const Chara
 // The window rows between the cursor row and the far end of the range, as far as the
 // window reaches: a range that begins on an earlier line ends at the cursor.
 void redraw_range_rows() {
-    if (editor.range_start_line >= editor.line_number) {
-        const std::int64_t below = editor.range_end_line - editor.line_number;
+    if (editor.movement.range_start_line >= editor.line_number) {
+        const std::int64_t below = editor.movement.range_end_line - editor.line_number;
         return redisplay(0, static_cast<std::int16_t>(std::min<std::int64_t>(below, editor.display.window_bottom_offset)));
     }
-    const std::int64_t above = editor.range_start_line - editor.line_number;
+    const std::int64_t above = editor.movement.range_start_line - editor.line_number;
     redisplay(static_cast<std::int16_t>(std::max<std::int64_t>(above, editor.display.window_top_offset)), 0);
 }
 
@@ -90,16 +90,16 @@ bool after_search_movement() {
 void change_case_of_range() {
     TextBuffer& b = text();
     bool lengths_changed = false;
-    seek(b, editor.range_start);
-    while (b.position < editor.range_end) {
+    seek(b, editor.movement.range_start);
+    while (b.position < editor.movement.range_end) {
         const std::int64_t p = b.position;
         const Character c = next_character(b);
         const Character changed = in_mode(c, editor.case_mode);
         // A character the range ends inside is not the range's to change.
-        if (changed == c || p + c.length > editor.range_end) continue;
+        if (changed == c || p + c.length > editor.movement.range_end) continue;
         seek(b, p);
         const std::int64_t difference = replace_character(b, c, changed);
-        editor.range_end += difference;
+        editor.movement.range_end += difference;
         lengths_changed = lengths_changed || difference != 0;
     }
     seek(b, editor.position);
@@ -129,7 +129,7 @@ void change_case_command() {
     character_entity();
     if (editor.aborted) return;
     change_case_of_range();
-    seek(text(), editor.range_start);
+    seek(text(), editor.movement.range_start);
     apply_movement();
 }
 

@@ -63,7 +63,7 @@ void centre_line_command() {
     // A line without indentation leaves the register of other deletions as it was.
     if (text_start > editor.position) {
         range_at_cursor();
-        editor.range_end = text_start;
+        set_range_end(text_start, editor.line_number);
         delete_range_to_register(other_register);
     }
     const std::int64_t length = rest_of_line();

@@ -82,12 +82,12 @@ void mark_buffer_modified() { editor.buffers[editor.current_buffer].modified = t
 void delete_range_to_register(int r) {
     StoredText& slot = editor.text_registers[static_cast<std::size_t>(r)];
     if (editor.aborted) return append_stored_text(slot, std::string_view{});
-    const std::int64_t n = editor.range_end - editor.range_start;
-    const std::int64_t lines = editor.range_end_line - editor.range_start_line;
-    append_stored_text(slot, text(), editor.range_start, n);
-    seek(text(), editor.range_start);
+    const std::int64_t n = editor.movement.range_end - editor.movement.range_start;
+    const std::int64_t lines = editor.movement.range_end_line - editor.movement.range_start_line;
+    append_stored_text(slot, text(), editor.movement.range_start, n);
+    seek(text(), editor.movement.range_start);
     delete_chars(text(), n);
-    if (editor.position == editor.range_start) {
+    if (editor.position == editor.movement.range_start) {
         adjust_marks(-n);
         show_forward_deletion(lines);
     } else {
@@ -103,7 +103,7 @@ void delete_range_to_register(int r) {
 
 void copy_range_to_register(int r) {
     append_stored_text(editor.text_registers[static_cast<std::size_t>(r)], text(),
-                       editor.range_start, editor.range_end - editor.range_start);
+                       editor.movement.range_start, editor.movement.range_end - editor.movement.range_start);
     seek(text(), editor.position);
 }
 
@@ -128,11 +128,11 @@ namespace {
 
 // The range's text is deleted and added to the end of the register's text.
 void append_range_to_register(StoredText& slot) {
-    const std::int64_t n = editor.range_end - editor.range_start;
-    const std::int64_t lines = editor.range_end_line - editor.range_start_line;
+    const std::int64_t n = editor.movement.range_end - editor.movement.range_start;
+    const std::int64_t lines = editor.movement.range_end_line - editor.movement.range_start_line;
     // From the range's end the cursor first goes to its start: the text is then always
     // taken from after the cursor.
-    if (editor.position != editor.range_start) {
+    if (editor.position != editor.movement.range_start) {
         editor.entity_direction = -1;
         apply_movement();
     }

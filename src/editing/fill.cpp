@@ -60,8 +60,7 @@ void break_line() {
 void join_lines(const Run& run) {
     self_insert(' ');
     range_at_cursor();
-    editor.range_end = run.end + 1;
-    editor.range_end_line = editor.line_number + run.newlines;
+    set_range_end(run.end + 1, editor.line_number + run.newlines);
     delete_range_to_register(other_register);
 }
 
@@ -105,7 +104,7 @@ bool fill_word(bool carried) {
 void fill_command() {
     read_entity_argument();
     if (editor.aborted) return;
-    kept_mark(range_end_mark) = editor.range_end;
+    kept_mark(range_end_mark) = editor.movement.range_end;
     kept_mark(return_mark) = editor.position;
     move_to_range_start();
     bool carried = false;

@@ -39,7 +39,7 @@ void wrap_word() {
         --p;
     }
     const std::int64_t carried = editor.position - p;
-    editor.range_start = p;
+    set_range_start(p, editor.line_number);
     apply_movement();
     editor.typed_word_unbreakable = editor.terminal.cursor_col <= editor.left_margin;
     if (!editor.typed_word_unbreakable) break_line_at_cursor();

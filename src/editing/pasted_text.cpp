@@ -67,8 +67,7 @@ void insert_pasted_text() {
                                            pasted.size(), static_cast<std::uint8_t>(line_feed));
     show_insertion(lines);
     reset_range();
-    editor.range_end = editor.position + n;
-    editor.range_end_line = editor.line_number + lines;
+    set_range_end(editor.position + n, editor.line_number + lines);
     move_to_range_end();
 }
 

@@ -24,14 +24,14 @@ void undo_movement() {
     std::int64_t lines = 0;
     if (distance > 0) {
         editor.entity_direction = -1;
-        editor.range_start = editor.position - distance;
-        lines = count_line_breaks(text(), editor.range_start, editor.position);
-        editor.range_start_line = editor.line_number - lines;
+        const std::int64_t start = editor.position - distance;
+        lines = count_line_breaks(text(), start, editor.position);
+        set_range_start(start, editor.line_number - lines);
         editor.last_move_lines = -lines;
     } else {
-        editor.range_end = editor.position - distance;
-        lines = count_line_breaks(text(), editor.position, editor.range_end);
-        editor.range_end_line = editor.line_number + lines;
+        const std::int64_t end = editor.position - distance;
+        lines = count_line_breaks(text(), editor.position, end);
+        set_range_end(end, editor.line_number + lines);
         editor.last_move_lines = lines;
     }
     editor.last_move_distance = -distance;
@@ -45,11 +45,9 @@ void undo_movement() {
 // replacement, so it is still the text after the cursor.
 void undo_substitution() {
     const StoredText replacement = editor.text_registers[replacement_register];
-    editor.range_start = editor.position;
-    editor.range_end = editor.position + replacement.length;
-    editor.range_start_line = editor.line_number;
-    editor.range_end_line =
-        editor.line_number + count_line_breaks(text(), editor.range_start, editor.range_end);
+    const std::int64_t end = editor.position + replacement.length;
+    set_range_start(editor.position, editor.line_number);
+    set_range_end(end, editor.line_number + count_line_breaks(text(), editor.position, end));
     seek(text(), editor.position);
     delete_range_to_register(other_register);
     insert_register(search_register);

@@ -77,8 +77,8 @@ void move_cursor_to(std::int64_t target, std::int64_t target_line) {
 
 }  // namespace
 
-void move_to_range_end() { move_cursor_to(editor.range_end, editor.range_end_line); }
-void move_to_range_start() { move_cursor_to(editor.range_start, editor.range_start_line); }
+void move_to_range_end() { move_cursor_to(editor.movement.range_end, editor.movement.range_end_line); }
+void move_to_range_start() { move_cursor_to(editor.movement.range_start, editor.movement.range_start_line); }
 
 void apply_movement() {
     if (editor.aborted) return;

@@ -48,9 +48,19 @@ const EntityEntry* find_entity(std::string_view name) {
 }
 
 void range_at_cursor() {
-    editor.range_start = editor.range_end = editor.position;
-    editor.range_start_line = editor.range_end_line = editor.line_number;
+    editor.movement.range_start = editor.movement.range_end = editor.position;
+    editor.movement.range_start_line = editor.movement.range_end_line = editor.line_number;
     seek(*editor.current_text, editor.position);
+}
+
+void set_range_start(std::int64_t start, std::int64_t line) {
+    editor.movement.range_start = start;
+    editor.movement.range_start_line = line;
+}
+
+void set_range_end(std::int64_t end, std::int64_t line) {
+    editor.movement.range_end = end;
+    editor.movement.range_end_line = line;
 }
 
 void begin_entity_evaluation() {

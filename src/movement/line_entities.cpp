@@ -19,15 +19,15 @@ bool newline_ahead() { return find_forward(text(), newline, buffer_end()); }
 bool newline_behind() { return find_backward(text(), newline, 1); }
 
 void line_starts_forward(std::int32_t count) {
-    seek(text(), editor.range_end);
+    seek(text(), editor.movement.range_end);
     for (int i = 1; i <= count; ++i) {
-        if (editor.range_end == buffer_end()) return show_error("End of buffer reached");
+        if (editor.movement.range_end == buffer_end()) return show_error("End of buffer reached");
         if (newline_ahead()) {
-            editor.range_end = text().position;
-            ++editor.range_end_line;
+            editor.movement.range_end = text().position;
+            ++editor.movement.range_end_line;
         } else if (i == count) {
             // The end of a last line without a newline: the line number stays.
-            editor.range_end = buffer_end();
+            editor.movement.range_end = buffer_end();
         } else {
             return show_error("End of buffer reached");
         }
@@ -35,18 +35,18 @@ void line_starts_forward(std::int32_t count) {
 }
 
 void line_starts_reverse(std::int32_t count) {
-    if (editor.range_start == 1) return show_error("Beginning of buffer reached");
+    if (editor.movement.range_start == 1) return show_error("Beginning of buffer reached");
     // One step back first, so that from a line start the previous line is the goal.
-    seek(text(), editor.range_start);
-    if (prev_char(text()) == newline) --editor.range_start_line;
-    editor.range_start = text().position;
+    seek(text(), editor.movement.range_start);
+    if (prev_char(text()) == newline) --editor.movement.range_start_line;
+    editor.movement.range_start = text().position;
     for (int i = 1; i <= count; ++i) {
         const bool found = newline_behind();
         if (i < count) {
             if (!found) return show_error("Beginning of buffer reached");
-            --editor.range_start_line;
+            --editor.movement.range_start_line;
         } else {
-            editor.range_start = found ? text().position + 1 : 1;
+            editor.movement.range_start = found ? text().position + 1 : 1;
         }
     }
 }
@@ -57,20 +57,20 @@ void line_ends_forward(std::int32_t count) {
     if (editor.position == buffer_end()) return show_error("End of buffer reached");
     seek(text(), editor.position);
     // From the end of a line the goal is the end of the next one.
-    if (next_char(text()) == newline) ++editor.range_end_line;
+    if (next_char(text()) == newline) ++editor.movement.range_end_line;
     for (int i = 1; i <= count; ++i) {
         if (newline_ahead()) {
-            ++editor.range_end_line;
+            ++editor.movement.range_end_line;
         } else if (i == count) {
-            editor.range_end = buffer_end();
+            editor.movement.range_end = buffer_end();
             return;
         } else {
             return show_error("End of buffer reached");
         }
     }
     // The last newline found is not crossed: the range ends just before it.
-    editor.range_end = text().position - 1;
-    --editor.range_end_line;
+    editor.movement.range_end = text().position - 1;
+    --editor.movement.range_end_line;
 }
 
 void line_ends_reverse(std::int32_t count) {
@@ -78,9 +78,9 @@ void line_ends_reverse(std::int32_t count) {
     seek(text(), editor.position);
     for (int i = 1; i <= count; ++i) {
         if (!newline_behind()) return show_error("Beginning of buffer reached");
-        --editor.range_start_line;
+        --editor.movement.range_start_line;
     }
-    editor.range_start = text().position;
+    editor.movement.range_start = text().position;
 }
 
 // Walks from the line start `from` toward the goal column: stops at the first character
@@ -90,7 +90,7 @@ std::int64_t walk_to_goal(std::int64_t from, std::int64_t& column) {
     std::int64_t p = from;
     column = 1;
     seek(text(), p);
-    while (column < editor.goal_column && p < buffer_end()) {
+    while (column < editor.movement.goal_column && p < buffer_end()) {
         const Character c = next_character(text());
         if (c.code == newline) break;
         column += character_width(c, column);
@@ -130,16 +130,16 @@ void this_line_entity() {
     if (scan::forward()) {
         for (int i = 1; i < count; ++i) {
             if (!newline_ahead()) return show_error("End of buffer reached");
-            ++editor.range_end_line;
+            ++editor.movement.range_end_line;
         }
-        editor.range_end = newline_ahead() ? text().position - 1 : buffer_end();
+        editor.movement.range_end = newline_ahead() ? text().position - 1 : buffer_end();
         return;
     }
     for (int i = 1; i < count; ++i) {
         if (!newline_behind()) return show_error("Beginning of buffer reached");
-        --editor.range_start_line;
+        --editor.movement.range_start_line;
     }
-    editor.range_start = newline_behind() ? text().position + 1 : 1;
+    editor.movement.range_start = newline_behind() ? text().position + 1 : 1;
 }
 
 void vertical_entity() {
@@ -148,29 +148,29 @@ void vertical_entity() {
     // A count of 0 is an empty range at the cursor and leaves the goal memory alone.
     if (count <= 0) return;
     // A run of vertical moves keeps the column it began at, also across shorter lines.
-    if (editor.line_number != editor.last_vertical_line ||
-        editor.terminal.cursor_col != editor.last_vertical_column)
-        editor.goal_column = editor.terminal.cursor_col;
+    if (editor.line_number != editor.movement.last_vertical_line ||
+        editor.terminal.cursor_col != editor.movement.last_vertical_column)
+        editor.movement.goal_column = editor.terminal.cursor_col;
     std::int64_t column = 1;
     if (scan::forward()) {
         seek(text(), editor.position);
         for (int i = 0; i < count; ++i) {
             if (!newline_ahead()) return show_error("End of buffer reached");
-            ++editor.range_end_line;
+            ++editor.movement.range_end_line;
         }
-        editor.range_end = walk_to_goal(text().position, column);
-        editor.last_vertical_line = editor.range_end_line;
+        editor.movement.range_end = walk_to_goal(text().position, column);
+        editor.movement.last_vertical_line = editor.movement.range_end_line;
     } else {
         seek(text(), editor.position);
         for (int i = 0; i < count; ++i) {
             if (!newline_behind()) return show_error("Beginning of buffer reached");
-            --editor.range_start_line;
+            --editor.movement.range_start_line;
         }
         const std::int64_t line_start = newline_behind() ? text().position + 1 : 1;
-        editor.range_start = walk_to_goal(line_start, column);
-        editor.last_vertical_line = editor.range_start_line;
+        editor.movement.range_start = walk_to_goal(line_start, column);
+        editor.movement.last_vertical_line = editor.movement.range_start_line;
     }
-    editor.last_vertical_column = column;
+    editor.movement.last_vertical_column = column;
 }
 
 }  // namespace vorn

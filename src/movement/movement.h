@@ -1,5 +1,5 @@
 // Entities and cursor movement. An entity handler moves nothing: it looks at the text
-// around the cursor and widens the range registers (editor.range_start/range_end and their
+// around the cursor and widens the range registers (editor.movement.range_start/range_end and their
 // line numbers): forward entities push range_end forward, backward ones pull range_start
 // back, and entity_index tells which kind of entity it was. apply_movement then takes the
 // cursor to one end of the range and brings the window up to date.
@@ -33,6 +33,10 @@ void begin_entity_evaluation();
 // Both range ends at the cursor, with its line number, and the current buffer positioned
 // there; entity_count and entity_direction are left as they are.
 void range_at_cursor();
+// One end of the range and its line number, for a change that knows the text it made or
+// is about to take.
+void set_range_start(std::int64_t start, std::int64_t line);
+void set_range_end(std::int64_t end, std::int64_t line);
 
 // "@" has been read and entity_count, entity_direction are set: sets up the range
 // registers at the cursor, reads the entity name from COM and calls its handler.

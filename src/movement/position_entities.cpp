@@ -14,14 +14,14 @@ using scan::count_newlines;
 
 // The range end moves forward to target (at or after the cursor).
 void extend_end_to(std::int64_t target) {
-    editor.range_end_line += count_newlines(editor.position, target);
-    editor.range_end = target;
+    editor.movement.range_end_line += count_newlines(editor.position, target);
+    editor.movement.range_end = target;
 }
 
 // The range start moves back to target (at or before the cursor).
 void extend_start_to(std::int64_t target) {
-    editor.range_start_line -= count_newlines(target, editor.position);
-    editor.range_start = target;
+    editor.movement.range_start_line -= count_newlines(target, editor.position);
+    editor.movement.range_start = target;
 }
 
 // The characters entity with a count of any width: commands move by lengths that a
@@ -67,8 +67,8 @@ void move_by_bytes(std::int64_t length, std::int16_t direction) {
 // Count and direction play no part in the two buffer ends; the kind stays the one of the
 // evaluation context. Only a movement in the entity's own direction moves the cursor.
 void beginning_of_buffer_entity() {
-    editor.range_start = 1;
-    editor.range_start_line = 1;
+    editor.movement.range_start = 1;
+    editor.movement.range_start_line = 1;
 }
 
 void end_of_buffer_entity() { extend_end_to(buffer_end()); }

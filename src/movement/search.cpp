@@ -162,16 +162,16 @@ Comparison compare_after(std::string_view searched, std::int64_t candidate) {
 // cursor is not found again. Overlapping occurrences are found: a mismatch resumes just
 // after its candidate.
 void search_forward(std::string_view searched, const Candidate& c) {
-    if (editor.range_end > text().length) return show_error(end_reached);
-    ScanPoint scan{editor.range_end + 1, editor.range_end_line};
-    if (scan::char_at(editor.range_end) == newline) ++scan.line;
+    if (editor.movement.range_end > text().length) return show_error(end_reached);
+    ScanPoint scan{editor.movement.range_end + 1, editor.movement.range_end_line};
+    if (scan::char_at(editor.movement.range_end) == newline) ++scan.line;
     for (;;) {
         const auto candidate = next_candidate(scan, c);
         if (!candidate) return end_of_search(end_reached);
         switch (compare_after(searched, *candidate)) {
             case Comparison::equal:
-                editor.range_end = *candidate;
-                editor.range_end_line = scan.line;
+                editor.movement.range_end = *candidate;
+                editor.movement.range_end_line = scan.line;
                 editor.entity_index = EntityKind::search;
                 return;
             case Comparison::cut_off:
@@ -188,14 +188,14 @@ void search_forward(std::string_view searched, const Candidate& c) {
 // the cursor stands inside is found. An occurrence cut off by the buffer's end simply
 // does not match, and earlier candidates are tried.
 void search_backward(std::string_view searched, const Candidate& c) {
-    if (editor.range_start == 1) return show_error(beginning_reached);
-    ScanPoint scan{editor.range_start, editor.range_start_line};
+    if (editor.movement.range_start == 1) return show_error(beginning_reached);
+    ScanPoint scan{editor.movement.range_start, editor.movement.range_start_line};
     for (;;) {
         const auto candidate = previous_candidate(scan, c);
         if (!candidate) return end_of_search(beginning_reached);
         if (compare_after(searched, *candidate) == Comparison::equal) {
-            editor.range_start = *candidate;
-            editor.range_start_line = scan.line;
+            editor.movement.range_start = *candidate;
+            editor.movement.range_start_line = scan.line;
             editor.entity_index = EntityKind::search;
             return;
         }

@@ -26,11 +26,11 @@ void select_range_entity() {
     }
     editor.entity_index = EntityKind::select_range;
     if (other_end > editor.position) {
-        editor.range_end_line += scan::count_newlines(editor.position, other_end);
-        editor.range_end = other_end;
+        editor.movement.range_end_line += scan::count_newlines(editor.position, other_end);
+        editor.movement.range_end = other_end;
     } else {
-        editor.range_start_line -= scan::count_newlines(other_end, editor.position);
-        editor.range_start = other_end;
+        editor.movement.range_start_line -= scan::count_newlines(other_end, editor.position);
+        editor.movement.range_start = other_end;
     }
 }
 

@@ -22,8 +22,8 @@ constexpr bool is_white_or_newline(const Character& c) { return is_white(c) || c
 
 // The forward end of a step: a position and its line number, moved one character at a time.
 struct Ahead {
-    std::int64_t p = editor.range_end;
-    std::int64_t line = editor.range_end_line;
+    std::int64_t p = editor.movement.range_end;
+    std::int64_t line = editor.movement.range_end_line;
 
     bool at_end() const { return p >= buffer_end(); }
     Character peek() const { return character_at(p); }
@@ -39,15 +39,15 @@ struct Ahead {
         while (!at_end() && test(peek())) pass();
     }
     void finish() const {
-        editor.range_end = p;
-        editor.range_end_line = line;
+        editor.movement.range_end = p;
+        editor.movement.range_end_line = line;
     }
 };
 
 // The reverse end of a step; `before()` is the character just before it.
 struct Behind {
-    std::int64_t p = editor.range_start;
-    std::int64_t line = editor.range_start_line;
+    std::int64_t p = editor.movement.range_start;
+    std::int64_t line = editor.movement.range_start_line;
 
     bool at_start() const { return p <= 1; }
     Character before() const { return character_before(p); }
@@ -61,8 +61,8 @@ struct Behind {
         while (!at_start() && test(before())) back();
     }
     void finish() const {
-        editor.range_start = p;
-        editor.range_start_line = line;
+        editor.movement.range_start = p;
+        editor.movement.range_start_line = line;
     }
 };
 
@@ -109,8 +109,8 @@ void sentence_forward() {
 void start_before_text(const Behind& b) {
     Ahead start{b.p, b.line};
     start.pass_while(is_white);
-    editor.range_start = start.p;
-    editor.range_start_line = start.line;
+    editor.movement.range_start = start.p;
+    editor.movement.range_start_line = start.line;
 }
 
 // Back over the blanks and newlines before the cursor to the last non-blank character;
@@ -172,8 +172,8 @@ void page_forward() {
     seek(scan::text(), a.p);
     const std::int64_t target =
         find_forward(scan::text(), form_feed, buffer_end()) ? scan::text().position : buffer_end();
-    editor.range_end_line += scan::count_newlines(a.p, target);
-    editor.range_end = target;
+    editor.movement.range_end_line += scan::count_newlines(a.p, target);
+    editor.movement.range_end = target;
 }
 
 void page_reverse() {
@@ -184,8 +184,8 @@ void page_reverse() {
     seek(scan::text(), b.p - 1);
     const std::int64_t target =
         find_backward(scan::text(), form_feed, 1) ? scan::text().position + 1 : 1;
-    editor.range_start_line -= scan::count_newlines(target, b.p);
-    editor.range_start = target;
+    editor.movement.range_start_line -= scan::count_newlines(target, b.p);
+    editor.movement.range_start = target;
 }
 
 // Repeats a step entity_count times, in the entity's direction, stopping at a failure.

@@ -136,14 +136,14 @@ TEST_F(ApplyMovement, HalvesIgnoreDirectionAndAbort) {
     stand_on(20);
     editor.entity_direction = -1;
     begin_entity_evaluation();
-    editor.range_end = line_start(lines, 23) + 2;
-    editor.range_end_line = 23;
+    editor.movement.range_end = line_start(lines, 23) + 2;
+    editor.movement.range_end_line = 23;
     editor.aborted = true;
     move_to_range_end();
     EXPECT_EQ(editor.line_number, 23);
     EXPECT_EQ(editor.terminal.cursor_col, 3);
-    editor.range_start = line_start(lines, 2);
-    editor.range_start_line = 2;
+    editor.movement.range_start = line_start(lines, 2);
+    editor.movement.range_start_line = 2;
     move_to_range_start();
     EXPECT_EQ(editor.line_number, 2);
     EXPECT_EQ(editor.terminal.cursor_col, 1);

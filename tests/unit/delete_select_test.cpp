@@ -64,10 +64,10 @@ TEST_F(DeleteSelectPoint, TheRangeRunsFromTheCursorToTheSelectPoint) {
         evaluate_select_range();
         EXPECT_FALSE(editor.aborted);
         EXPECT_EQ(editor.entity_index, EntityKind::select_range);
-        EXPECT_EQ(editor.range_start, c.start);
-        EXPECT_EQ(editor.range_end, c.end);
-        EXPECT_EQ(editor.range_start_line, c.start_line);
-        EXPECT_EQ(editor.range_end_line, c.end_line);
+        EXPECT_EQ(editor.movement.range_start, c.start);
+        EXPECT_EQ(editor.movement.range_end, c.end);
+        EXPECT_EQ(editor.movement.range_start_line, c.start_line);
+        EXPECT_EQ(editor.movement.range_end_line, c.end_line);
         EXPECT_EQ(select_point(), c.select);  // only the commands use it up
     }
 }

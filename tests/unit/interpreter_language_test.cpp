@@ -230,8 +230,8 @@ TEST_F(Interpreter, ReadsEntityArguments) {
         EXPECT_EQ(editor.entity_count, c.count);
         EXPECT_EQ(editor.entity_direction, c.direction);
         if (c.message.empty()) {
-            EXPECT_EQ(editor.range_start, c.range_start);
-            EXPECT_EQ(editor.range_end, c.range_end);
+            EXPECT_EQ(editor.movement.range_start, c.range_start);
+            EXPECT_EQ(editor.movement.range_end, c.range_end);
         }
         EXPECT_EQ(editor.position, 5);  // an argument moves nothing
     }
@@ -252,17 +252,17 @@ TEST_F(Interpreter, ReadsNumbersUpToTheFirstNonDigit) {
 
 TEST_F(Interpreter, ResetsTheRangeToTheCursor) {
     set_text(lines_text, 12, 2);
-    editor.range_start = 3;
-    editor.range_end = 30;
+    editor.movement.range_start = 3;
+    editor.movement.range_end = 30;
     editor.entity_count = 7;
     editor.entity_direction = -1;
     reset_range();
     EXPECT_EQ(editor.entity_count, 1);
     EXPECT_EQ(editor.entity_direction, 1);
-    EXPECT_EQ(editor.range_start, 12);
-    EXPECT_EQ(editor.range_end, 12);
-    EXPECT_EQ(editor.range_start_line, 2);
-    EXPECT_EQ(editor.range_end_line, 2);
+    EXPECT_EQ(editor.movement.range_start, 12);
+    EXPECT_EQ(editor.movement.range_end, 12);
+    EXPECT_EQ(editor.movement.range_start_line, 2);
+    EXPECT_EQ(editor.movement.range_end_line, 2);
     EXPECT_EQ(editor.current_text->position, 12);
 }
 

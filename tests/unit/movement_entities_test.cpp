@@ -206,10 +206,10 @@ TEST_F(Entities, WidenTheRangeExactly) {
             const Marked after = unmark(c.after);
             ASSERT_EQ(after.text, before.text) << "the case's two texts differ";
             EXPECT_FALSE(editor.aborted) << message_line();
-            EXPECT_EQ(editor.range_start, after.at[1]);
-            EXPECT_EQ(editor.range_end, after.at[2]);
-            EXPECT_EQ(editor.range_start_line, line_of(before.text, after.at[1]));
-            EXPECT_EQ(editor.range_end_line, line_of(before.text, after.at[2]));
+            EXPECT_EQ(editor.movement.range_start, after.at[1]);
+            EXPECT_EQ(editor.movement.range_end, after.at[2]);
+            EXPECT_EQ(editor.movement.range_start_line, line_of(before.text, after.at[1]));
+            EXPECT_EQ(editor.movement.range_end_line, line_of(before.text, after.at[2]));
             EXPECT_EQ(editor.entity_index, kind_of(c.entity));
         }
         TearDown();
@@ -238,14 +238,14 @@ TEST_F(Entities, SearchRowsNameTheSearchEntities) {
 TEST_F(Entities, EvaluationStartsFromTheCursor) {
     load("ab\ncd", 5);
     editor.entity_index = EntityKind::word;
-    editor.range_start = editor.range_end = 99;
+    editor.movement.range_start = editor.movement.range_end = 99;
     begin_entity_evaluation();
     EXPECT_EQ(editor.previous_entity_index, EntityKind::word);
     EXPECT_EQ(editor.entity_index, EntityKind::other);
-    EXPECT_EQ(editor.range_start, 5);
-    EXPECT_EQ(editor.range_end, 5);
-    EXPECT_EQ(editor.range_start_line, 2);
-    EXPECT_EQ(editor.range_end_line, 2);
+    EXPECT_EQ(editor.movement.range_start, 5);
+    EXPECT_EQ(editor.movement.range_end, 5);
+    EXPECT_EQ(editor.movement.range_start_line, 2);
+    EXPECT_EQ(editor.movement.range_end_line, 2);
 }
 
 TEST_F(Entities, MovementsGoWhereTheRangeSays) {
@@ -315,10 +315,10 @@ TEST_F(Entities, MarkGoesTowardTheMark) {
             const Marked after = unmark(c.after);
             EXPECT_FALSE(editor.aborted);
             EXPECT_EQ(editor.entity_direction, c.moves);
-            EXPECT_EQ(editor.range_start, after.at[1]);
-            EXPECT_EQ(editor.range_end, after.at[2]);
-            EXPECT_EQ(editor.range_start_line, line_of(before.text, after.at[1]));
-            EXPECT_EQ(editor.range_end_line, line_of(before.text, after.at[2]));
+            EXPECT_EQ(editor.movement.range_start, after.at[1]);
+            EXPECT_EQ(editor.movement.range_end, after.at[2]);
+            EXPECT_EQ(editor.movement.range_start_line, line_of(before.text, after.at[1]));
+            EXPECT_EQ(editor.movement.range_end_line, line_of(before.text, after.at[2]));
             EXPECT_EQ(editor.entity_index, EntityKind::other);
         }
         TearDown();

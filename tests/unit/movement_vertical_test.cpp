@@ -87,8 +87,8 @@ TEST_F(Vertical, KeepsTheGoalColumn) {
             EXPECT_EQ(editor.terminal.cursor_col, step.column);
             EXPECT_EQ(editor.line_number, line_of(c.text, step.position));
             if (step.entity == "V" && step.count > 0 && step.error.empty()) {
-                EXPECT_EQ(editor.last_vertical_column, editor.terminal.cursor_col);
-                EXPECT_EQ(editor.last_vertical_line, editor.line_number);
+                EXPECT_EQ(editor.movement.last_vertical_column, editor.terminal.cursor_col);
+                EXPECT_EQ(editor.movement.last_vertical_line, editor.line_number);
             }
         }
         TearDown();

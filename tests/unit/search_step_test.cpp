@@ -190,15 +190,15 @@ TEST_F(SearchStep, WidensOneEndOfTheRange) {
         ASSERT_FALSE(editor.aborted);
         EXPECT_EQ(editor.entity_index, EntityKind::search);
         if (direction > 0) {
-            EXPECT_EQ(editor.range_end, 10);
-            EXPECT_EQ(editor.range_end_line, 4);
-            EXPECT_EQ(editor.range_start, 7);
-            EXPECT_EQ(editor.range_start_line, 3);
+            EXPECT_EQ(editor.movement.range_end, 10);
+            EXPECT_EQ(editor.movement.range_end_line, 4);
+            EXPECT_EQ(editor.movement.range_start, 7);
+            EXPECT_EQ(editor.movement.range_start_line, 3);
         } else {
-            EXPECT_EQ(editor.range_start, 4);
-            EXPECT_EQ(editor.range_start_line, 2);
-            EXPECT_EQ(editor.range_end, 7);
-            EXPECT_EQ(editor.range_end_line, 3);
+            EXPECT_EQ(editor.movement.range_start, 4);
+            EXPECT_EQ(editor.movement.range_start_line, 2);
+            EXPECT_EQ(editor.movement.range_end, 7);
+            EXPECT_EQ(editor.movement.range_end_line, 3);
         }
     }
 }
@@ -284,8 +284,8 @@ TEST_F(SearchStep, AgreesWithAPlainModel) {
             const auto expected = model_search(text, searched, from, direction);
             ASSERT_EQ(editor.aborted, !expected.has_value());
             if (!expected) continue;
-            const std::int64_t found = direction > 0 ? editor.range_end : editor.range_start;
-            const std::int64_t line = direction > 0 ? editor.range_end_line : editor.range_start_line;
+            const std::int64_t found = direction > 0 ? editor.movement.range_end : editor.movement.range_start;
+            const std::int64_t line = direction > 0 ? editor.movement.range_end_line : editor.movement.range_start_line;
             ASSERT_EQ(found, *expected);
             ASSERT_EQ(line, line_of(text, *expected));
         }
