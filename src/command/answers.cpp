@@ -22,6 +22,8 @@ void set_key_source(KeySource source) { key_source = source != nullptr ? source 
 std::int16_t read_answer_key() { return key_source(); }
 
 bool ask_yes_no(YesNoQuestion question) {
+    // What the question is about stands at the cursor, which must show.
+    follow_cursor_column();
     const DrawingPlace saved;
     set_cursor(message_row(), 1);
     set_rendition(bold_rendition);

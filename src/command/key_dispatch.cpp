@@ -56,6 +56,7 @@ std::int16_t read_key() {
     // While the user types ahead the status line waits: keys are handled at the speed of
     // the text operations.
     if (!key_waiting()) update_status();
+    follow_cursor_column();
     follow_selection();
     place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
     std::int16_t value = 0;

@@ -49,6 +49,7 @@ struct BufferView {
     std::int64_t column = 0;             // cursor_col; 0: never left, nothing saved yet
     std::int64_t position = 0;           // position of the cursor
     std::int64_t line = 0;               // line_number of the cursor
+    std::int64_t shift = 0;              // window_shift
     std::int16_t indent = 0;             // indent_column
     std::int16_t wrap = 0;               // wrap_column
     std::int16_t left = 0;               // left_margin
@@ -203,6 +204,8 @@ struct DisplayState {
     std::int16_t window_bottom_offset = 10; // last window row, as an offset from cursor_line_row
     WindowMode window_mode = WindowMode::single;
     std::int16_t other_buffer = -1;         // buffer of the lower window; -1: none
+    std::int64_t window_shift = 0;          // columns of the window's lines hidden left of the screen
+    bool ruler_unshifted = false;           // the ruler line shows from column 1 (the ruler editor is on it)
     bool status_modified = false;           // modified flag as the status line last showed it
     std::int16_t status_direction = 0;      // direction last drawn by update_status
     std::int64_t status_line = 0;           // line number the status line last showed
@@ -238,6 +241,9 @@ struct TerminalState {
     CellRun run{};                        // the cell channel, not yet written
     std::int16_t cursor_row = 1;          // row 1..screen_height where the next put_char writes
     std::int64_t cursor_col = 1;          // column of the next put_char; may run past screen_width
+    std::int64_t hidden_columns = 0;      // columns of the drawing place's row left of the screen:
+                                          // put_char at cursor_col writes screen column
+                                          // cursor_col - hidden_columns
     std::int16_t terminal_row = 1;        // where the escape channel has left the terminal's cursor
     std::int16_t terminal_col = 1;
     std::int16_t screen_height = default_screen_height;  // rows of the terminal

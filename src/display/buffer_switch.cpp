@@ -11,15 +11,16 @@ namespace vorn {
 namespace {
 
 BufferView current_view() {
-    return {editor.terminal.cursor_col,  editor.position,    editor.line_number, editor.indent_column,
-            editor.wrap_column, editor.left_margin, editor.right_margin, editor.tab_stops,
-            editor.word_wrap};
+    return {editor.terminal.cursor_col, editor.position,      editor.line_number, editor.display.window_shift,
+            editor.indent_column,      editor.wrap_column,   editor.left_margin, editor.right_margin,
+            editor.tab_stops,          editor.word_wrap};
 }
 
 void restore_view(const BufferView& view) {
     set_cursor_column(view.column);
     editor.position = view.position;
     editor.line_number = view.line;
+    editor.display.window_shift = view.shift;
     editor.indent_column = view.indent;
     editor.wrap_column = view.wrap;
     editor.left_margin = view.left;
@@ -58,14 +59,20 @@ void switch_buffer(std::int16_t n) {
     const BufferView& view = editor.buffers[n].view;
     if (view.column == 0) {
         // Never left before: the buffer starts at its beginning and takes over the ruler
-        // of the buffer just left, which the ruler line already shows.
+        // of the buffer just left, which the ruler line shows already unless it was shifted.
         editor.position = 1;
         editor.line_number = 1;
         set_cursor_column(1);
+        if (editor.display.window_shift != 0) {
+            editor.display.window_shift = 0;
+            show_ruler();
+        }
     } else {
         restore_view(view);
         show_ruler();
     }
+    // The cursor's place, in this buffer's view.
+    set_shifted_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col, editor.display.window_shift);
     // A run of vertical moves in the buffer left does not go on in this one.
     editor.movement.last_vertical_line = 0;
     move_old_text_down();

@@ -46,12 +46,20 @@ std::int16_t translated_row(std::int16_t row, const RowFrame& frame);
 struct DrawingPlace {
     std::int16_t row = editor.terminal.cursor_row;
     std::int64_t column = editor.terminal.cursor_col;
+    std::int64_t hidden = editor.terminal.hidden_columns;
     std::int8_t rendition = editor.terminal.rendition;
     RowFrame frame{};
     std::int32_t resizes = editor.display.resize_count;
 
     void restore() const {
-        set_cursor(resizes == editor.display.resize_count ? row : translated_row(row, frame), column);
+        if (resizes == editor.display.resize_count) {
+            set_shifted_cursor(row, column, hidden);
+        } else {
+            // A window row is shifted as the window is now.
+            const std::int16_t now = translated_row(row, frame);
+            const bool window_row = now > ruler_row && now < separator_row();
+            set_shifted_cursor(now, column, window_row ? editor.display.window_shift : 0);
+        }
         set_rendition(rendition);
     }
 };
@@ -65,8 +73,12 @@ void show_status();
 // Redraws only the status fields (modified flag, direction, line number) that differ from
 // what the status line last showed; draws nothing when none does.
 void update_status();
-// Draws the ruler line from the ruler state: tab stops and the letters I, W, L, R.
+// Draws the ruler line from the ruler state: tab stops and the letters I, W, L, R, for the
+// columns the window shows.
 void show_ruler();
+// For the ruler editor, which walks the ruler's own columns from 1: while on, the ruler
+// line shows them whatever the window shows. Draws the ruler line.
+void show_ruler_from_start(bool on);
 // Draws the reverse bar on row 23 and blanks the message line.
 void show_separator();
 
@@ -107,6 +119,9 @@ std::int64_t character_width(const Character& c, std::int64_t column);
 // Draws c at the cursor as itself, with marks over it, or in its printable form.
 void put_text_character(const Character& c, const CellMarks& marks = {});
 
+// On a status line, while a window is shifted sideways by shift columns: the columns it
+// shows (" Cols 41-120"), ending at column field_end; nothing when it is not shifted.
+void put_shown_columns(std::int64_t shift, std::int16_t field_end);
 // Spaces up to column, or, when the cursor is already past it, a jump back to it.
 void pad_to(std::int16_t column);
 // The decimal digits of n, without leading zeros ("0" for 0).
@@ -124,6 +139,16 @@ void redisplay(std::int16_t from, std::int16_t to);
 // not the range the window was last brought up to date with, the whole window is drawn
 // again. Called before each key is read, so the range follows every move.
 void follow_selection();
+// The window shifts sideways to show the cursor: when the cursor's character is right of
+// the screen, its lines are shown from a later column on (window_shift columns hidden,
+// whole halves of the screen's width), and back when it returns left of what shows. A
+// window whose lines fit is not shifted. Called before each key is read while the drawing
+// place is the cursor in the text; the status and ruler lines and the window are drawn
+// again when the shift changes.
+void follow_cursor_column();
+// The shift that shows the cursor standing at column of its line, set without drawing
+// (for a screen about to be drawn whole).
+void fit_window_shift(std::int64_t column);
 // Adds to cursor_col the widths of the characters from the current buffer's position up
 // to target (exclusive); the buffer then stands at target. The buffer must stand at or
 // before target on the line whose column cursor_col describes.

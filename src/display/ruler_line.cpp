@@ -18,13 +18,17 @@ constexpr std::string_view no_wrap_mark = "[no wrap]";
 
 void show_ruler() {
     const std::int16_t width = editor.terminal.screen_width;
+    // The ruler shows the columns the window shows, except while the ruler editor walks
+    // it from column 1.
+    const std::int64_t hidden = editor.display.ruler_unshifted ? 0 : editor.display.window_shift;
+    const auto cell = [&](std::int64_t column) { return static_cast<std::size_t>(column - hidden - 1); };
     // The ruler has tab stops up to column 132; a wider screen shows none past it.
     std::string text(static_cast<std::size_t>(width), ' ');
-    for (std::int16_t column = 1; column <= std::min<int>(width, ruler_columns); ++column)
-        text[column - 1] = editor.tab_stops[column] ? 'T' : ' ';
+    for (std::int64_t column = hidden + 1; column <= std::min<std::int64_t>(hidden + width, ruler_columns); ++column)
+        text[cell(column)] = editor.tab_stops[static_cast<std::size_t>(column)] ? 'T' : ' ';
     // Ruler files may name any column: a letter outside the screen is not shown.
     const auto mark = [&](std::int16_t column, char letter) {
-        if (column >= 1 && column <= width) text[column - 1] = letter;
+        if (column > hidden && column <= hidden + width) text[cell(column)] = letter;
     };
     mark(editor.indent_column, 'I');
     mark(editor.wrap_column, 'W');
@@ -39,6 +43,11 @@ void show_ruler() {
     set_rendition(reverse_rendition);
     put_string(text);
     saved.restore();
+}
+
+void show_ruler_from_start(bool on) {
+    editor.display.ruler_unshifted = on;
+    show_ruler();
 }
 
 }  // namespace vorn

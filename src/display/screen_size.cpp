@@ -136,9 +136,14 @@ void follow_terminal_size() {
 
 void resize_screen(std::int16_t rows, std::int16_t columns) {
     const DrawingPlace cursor;
+    const bool at_text_cursor = editor.terminal.cursor_row == editor.display.cursor_line_row &&
+                                editor.terminal.hidden_columns == editor.display.window_shift;
     const ScreenImage old = take_screen_image();
     set_screen_size(rows, columns);
     ++editor.display.resize_count;
+    // The cursor in the text stays on the screen; a prompt's place leaves the shift to the
+    // next key read in the text.
+    if (at_text_cursor) fit_window_shift(editor.terminal.cursor_col);
     set_window_geometry(editor.display.window_mode == WindowMode::split ? upper_window() : single_window());
     refresh_command();
     put_back_message_line(old);

@@ -50,7 +50,7 @@ void join_screen() {
 }  // namespace
 
 void set_window_geometry(const WindowGeometry& geometry) {
-    set_cursor(geometry.cursor_line_row, editor.terminal.cursor_col);
+    set_shifted_cursor(geometry.cursor_line_row, editor.terminal.cursor_col, editor.display.window_shift);
     editor.display.cursor_line_row = geometry.cursor_line_row;
     editor.display.window_top_offset = geometry.top_offset;
     editor.display.window_bottom_offset = geometry.bottom_offset;
@@ -68,6 +68,7 @@ void show_other_status() {
         put_string("File: ");
         // A name that reaches the line field is overwritten from there on.
         put_string(is_current ? state.input_name : state.output_name);
+        put_shown_columns(is_current ? editor.display.window_shift : state.view.shift, other_line_label_column - 1);
         pad_to(other_line_label_column);
         put_string(" Line=");
         put_number(is_current ? editor.line_number : state.view.line);
@@ -100,12 +101,14 @@ void show_other_window() {
         const std::int64_t line = editor.line_number;
         const std::int64_t column = editor.terminal.cursor_col;
         const std::int64_t position = editor.position;
+        const std::int64_t shift = editor.display.window_shift;
         const BufferView& view = editor.buffers[other].view;
         editor.current_buffer = other;
         editor.current_text = &main_buffers[other];
         editor.line_number = view.line;
         set_cursor_column(view.column);
         editor.position = view.position;
+        editor.display.window_shift = view.shift;
         const WindowGeometry lower = lower_window();
         set_window_geometry(lower);
         redisplay(lower.top_offset, lower.bottom_offset);
@@ -114,6 +117,7 @@ void show_other_window() {
         editor.line_number = line;
         set_cursor_column(column);
         editor.position = position;
+        editor.display.window_shift = shift;
     }
     saved.restore();
     set_window_geometry(upper_window());

@@ -3,8 +3,12 @@
 // the editor waits for, compares first and redraws only the fields that changed.
 //
 //   column 1 "*" | 2 "File: " name (8..43) | 44 " Forward" | 55 "Line=" n (60..) | 70 "Buffer=" n
+//
+// While the window is shifted sideways the name field ends in the columns it shows,
+// " Cols 41-120", over the end of a long name.
 #include <array>
 #include <charconv>
+#include <string>
 
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -42,6 +46,13 @@ void put_number(std::int64_t n) {
     put_string(std::string_view(digits.data(), end));
 }
 
+void put_shown_columns(std::int64_t shift, std::int16_t field_end) {
+    if (shift == 0) return;
+    const std::string field = " Cols " + std::to_string(shift + 1) + '-' + std::to_string(shift + editor.terminal.screen_width);
+    pad_to(static_cast<std::int16_t>(field_end + 1 - static_cast<std::int16_t>(field.size())));
+    put_string(field);
+}
+
 void show_status() {
     const DrawingPlace saved;
     set_cursor(status_row, 1);
@@ -51,6 +62,7 @@ void show_status() {
     put_string("File: ");
     // A name that reaches the direction field is overwritten from there on.
     put_string(editor.buffers[editor.current_buffer].output_name);
+    put_shown_columns(editor.display.window_shift, direction_column - 1);
     pad_to(direction_column);
     put_char(' ');
     put_string(direction_word(editor.direction));

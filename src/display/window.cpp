@@ -19,16 +19,17 @@ namespace vorn {
 namespace {
 
 
-bool row_shows_from(std::int16_t row, std::int64_t column) {
-    return editor.terminal.screen.last_column[row] >= column;
+// Puts the drawing place at column of the window row with offset k, shifted as the
+// window is.
+void set_window_cursor(std::int16_t k, std::int64_t column) {
+    set_shifted_cursor(static_cast<std::int16_t>(editor.display.cursor_line_row + k), column, editor.display.window_shift);
 }
 
 // Blanks the rows with offsets first..last.
 void blank_rows(std::int16_t first, std::int16_t last) {
     for (std::int16_t k = first; k <= last; ++k) {
-        const auto row = static_cast<std::int16_t>(editor.display.cursor_line_row + k);
-        set_cursor(row, 1);
-        if (row_shows_from(row, 1)) clear_to_eol();
+        set_cursor(static_cast<std::int16_t>(editor.display.cursor_line_row + k), 1);
+        clear_to_eol();
     }
 }
 
@@ -85,6 +86,38 @@ FirstLine find_first_line(TextBuffer& b, std::int16_t from) {
     return {k, b.position};
 }
 
+// The next character of a line that shows at least in part: on a shifted row those wholly
+// left of the screen are stepped over, counting their columns; p moves past them.
+Character next_visible_character(TextBuffer& b, std::int64_t& p) {
+    Character c = next_character(b);
+    while (editor.terminal.hidden_columns != 0 && c.code != newline && p + c.length <= b.length) {
+        const std::int64_t width = character_width(c, editor.terminal.cursor_col);
+        if (editor.terminal.cursor_col + width > editor.terminal.hidden_columns + 1) break;
+        editor.terminal.cursor_col += width;
+        p += c.length;
+        c = next_character(b);
+    }
+    return c;
+}
+
+// The shift that shows the cursor at column of its line, from the window's shift now:
+// kept while the cursor's character shows whole, else whole halves of the screen's width
+// at a time, the fewest that bring it in.
+std::int64_t shift_showing_cursor(std::int64_t shift, std::int64_t column) {
+    const std::int64_t width = editor.terminal.screen_width;
+    const std::int64_t step = width / 2;
+    if (column <= shift) return (column - 1) / step * step;
+    TextBuffer& b = *editor.current_text;
+    seek(b, editor.position);
+    const Character c = b.position <= b.length ? next_character(b) : newline_character;
+    const std::int64_t last = column + (character_cells(c) == 2 ? 1 : 0);  // the character's last cell
+    if (last <= shift + width) return shift;
+    // The cursor after a line's last character stands on the last column, as on a screen
+    // where every line fits.
+    if (c.code == newline && column == shift + width + 1) return shift;
+    return (last - width + step - 1) / step * step;
+}
+
 }  // namespace
 
 void redisplay(std::int16_t from, std::int16_t to) {
@@ -97,8 +130,9 @@ void redisplay(std::int16_t from, std::int16_t to) {
 
     const std::int16_t saved_row = editor.terminal.cursor_row;
     const std::int64_t saved_col = editor.terminal.cursor_col;
+    const std::int64_t saved_hidden = editor.terminal.hidden_columns;
     blank_rows(from, static_cast<std::int16_t>(k - 1));  // above the buffer's first line
-    set_cursor(static_cast<std::int16_t>(editor.display.cursor_line_row + k), 1);
+    set_window_cursor(k, 1);
     seek(b, first.start);
     std::int64_t p = first.start;  // where the next character to draw starts
     // The character read after combining marks were gathered, not drawn yet.
@@ -107,13 +141,13 @@ void redisplay(std::int16_t from, std::int16_t to) {
     while (k <= to) {
         if (p > length) {
             if (selection.holds(p)) put_text_char(space_character, {}, true);
-            if (row_shows_from(editor.terminal.cursor_row, editor.terminal.cursor_col)) clear_to_eol();
+            clear_to_eol();
             blank_rows(static_cast<std::int16_t>(k + 1), to);
             break;
         }
-        const std::int64_t start = p;
+        std::int64_t start = p;
         Character c = newline_character;
-        if (!ahead && editor.terminal.cursor_col > editor.terminal.screen_width) {
+        if (!ahead && cursor_screen_column() > editor.terminal.screen_width) {
             // Nothing more of this line shows: skip to its end with the store's search
             // rather than reading a long line on character by character.
             if (!find_forward(b, newline, length + 1)) {
@@ -122,8 +156,9 @@ void redisplay(std::int16_t from, std::int16_t to) {
             }
             p = b.position;
         } else {
-            c = ahead ? *ahead : next_character(b);
+            c = ahead ? *ahead : next_visible_character(b, p);
             ahead.reset();
+            start = p;
             p += c.length;
         }
         if (c.code == newline) {
@@ -131,8 +166,8 @@ void redisplay(std::int16_t from, std::int16_t to) {
             // A selected line break shows as a reverse cell after the line's end, drawn
             // before the rest of the row is cleared so that an unchanged cell costs nothing.
             if (selection.holds(p - 1)) put_text_char(space_character, {}, true);
-            if (row_shows_from(editor.terminal.cursor_row, editor.terminal.cursor_col)) clear_to_eol();
-            set_cursor(static_cast<std::int16_t>(editor.terminal.cursor_row + 1), 1);
+            clear_to_eol();
+            set_window_cursor(k, 1);
             continue;
         }
         // The combining marks after a character are drawn in its cell.
@@ -148,7 +183,7 @@ void redisplay(std::int16_t from, std::int16_t to) {
         }
         put_text_char(c, marks, selection.holds(start));
     }
-    set_cursor(saved_row, saved_col);
+    set_shifted_cursor(saved_row, saved_col, saved_hidden);
 }
 
 void follow_selection() {
@@ -158,6 +193,26 @@ void follow_selection() {
     editor.display.selection_low = selection.low;
     editor.display.selection_high = selection.high;
     redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+}
+
+void follow_cursor_column() {
+    // Only while the drawing place is the cursor in the text does cursor_col say where
+    // the cursor stands on its line.
+    if (editor.terminal.cursor_row != editor.display.cursor_line_row || editor.terminal.hidden_columns != editor.display.window_shift) return;
+    const std::int64_t shift = shift_showing_cursor(editor.display.window_shift, editor.terminal.cursor_col);
+    if (shift == editor.display.window_shift) return;
+    editor.display.window_shift = shift;
+    set_shifted_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col, shift);
+    show_status();
+    show_ruler();
+    const Selection selection = current_selection();
+    editor.display.selection_low = selection.low;
+    editor.display.selection_high = selection.high;
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+}
+
+void fit_window_shift(std::int64_t column) {
+    editor.display.window_shift = shift_showing_cursor(editor.display.window_shift, column);
 }
 
 void advance_column(std::int64_t target) {

@@ -64,7 +64,7 @@ void show_inserted(const Character& c) {
     if (is_combining_mark(c)) return redisplay(0, 0);
     // Typing at the end of a line writes only the new cell; anything visible further right
     // on the row has moved and is redrawn with the row below.
-    if (editor.terminal.screen.last_column[editor.terminal.cursor_row] < editor.terminal.cursor_col) return put_text_character(c);
+    if (!row_shows_from_cursor()) return put_text_character(c);
     set_cursor_column(editor.terminal.cursor_col + character_width(c, editor.terminal.cursor_col));
     redisplay(0, 1);
 }

@@ -100,6 +100,8 @@ void ruler_character_key(std::int16_t key) {
 
 void ruler_command() {
     const DrawingPlace text_place;
+    // The ruler's own columns from 1 while the cursor walks them, whatever the window shows.
+    show_ruler_from_start(true);
     set_cursor(ruler_row, 1);
     for (;;) {
         show_leave_hint(ruler_hint);
@@ -113,6 +115,7 @@ void ruler_command() {
         ruler_character_key(key);
         show_ruler();
     }
+    show_ruler_from_start(false);
     text_place.restore();
     show_message("");
 }

@@ -41,15 +41,25 @@ void append_run(std::string& out, const CellRun& run) {
 void start_run() {
     CellRun& run = editor.terminal.run;
     run.row = run.next_row = editor.terminal.cursor_row;
-    run.column = run.next_column = static_cast<std::int16_t>(editor.terminal.cursor_col);
+    run.column = run.next_column = static_cast<std::int16_t>(cursor_screen_column());
     run.count = 0;
 }
 
 }  // namespace
 
-void set_cursor(std::int16_t row, std::int64_t col) {
+void set_cursor(std::int16_t row, std::int64_t col) { set_shifted_cursor(row, col, 0); }
+
+void set_shifted_cursor(std::int16_t row, std::int64_t col, std::int64_t hidden) {
     editor.terminal.cursor_row = row;
     editor.terminal.cursor_col = col;
+    editor.terminal.hidden_columns = hidden;
+}
+
+std::int64_t cursor_screen_column() { return editor.terminal.cursor_col - editor.terminal.hidden_columns; }
+
+bool row_shows_from_cursor() {
+    return editor.terminal.screen.last_column[static_cast<std::size_t>(editor.terminal.cursor_row)] >=
+           std::max<std::int64_t>(cursor_screen_column(), 1);
 }
 
 void set_cursor_column(std::int64_t col) { editor.terminal.cursor_col = col; }
@@ -87,12 +97,13 @@ void blank_other_half(std::size_t row, std::size_t cell) {
 
 // One cell at the cursor: skipped when the image shows it already, else added to the run.
 void write_cell(char32_t ch, const CellMarks& marks) {
-    if (editor.terminal.cursor_col > editor.terminal.screen_width) {
+    const std::int64_t screen_column = cursor_screen_column();
+    if (screen_column < 1 || screen_column > editor.terminal.screen_width) {
         ++editor.terminal.cursor_col;
         return;
     }
     const std::int16_t row = editor.terminal.cursor_row;
-    const auto column = static_cast<std::int16_t>(editor.terminal.cursor_col);
+    const auto column = static_cast<std::int16_t>(screen_column);
     const auto r = static_cast<std::size_t>(row);
     const auto cell = static_cast<std::size_t>(column - 1);
     char32_t& shown = editor.terminal.screen.characters[r][cell];
@@ -136,8 +147,14 @@ void put_char(char32_t ch) { write_cell(ch, {}); }
 
 void put_cell(char32_t ch, std::int16_t cells, const CellMarks& marks) {
     if (cells < 2) return write_cell(ch, marks);
-    if (editor.terminal.cursor_col >= editor.terminal.screen_width) {
-        // No room for both halves: the edge shows a blank and the character is not cut.
+    // Where one half would be off the screen, the edge shows a blank in the other's cell:
+    // a character is never cut.
+    const std::int64_t screen_column = cursor_screen_column();
+    if (screen_column == 0) {
+        ++editor.terminal.cursor_col;
+        return write_cell(' ', {});
+    }
+    if (screen_column >= editor.terminal.screen_width) {
         write_cell(' ', {});
         ++editor.terminal.cursor_col;
         return;
@@ -158,13 +175,16 @@ void put_string(std::string_view text) {
 }
 
 void clear_to_eol() {
+    if (!row_shows_from_cursor()) return;
     const std::int16_t last = editor.terminal.screen.last_column[static_cast<std::size_t>(editor.terminal.cursor_row)];
-    if (last < editor.terminal.cursor_col) return;
     const std::int64_t start = editor.terminal.cursor_col;
-    while (editor.terminal.cursor_col <= last) put_char(' ');
+    // On a shifted row the blanking starts at the screen's left edge at the earliest.
+    const std::int64_t first = std::max<std::int64_t>(cursor_screen_column(), 1);
+    editor.terminal.cursor_col = first + editor.terminal.hidden_columns;
+    while (cursor_screen_column() <= last) put_char(' ');
     editor.terminal.cursor_col = start;
     editor.terminal.screen.last_column[static_cast<std::size_t>(editor.terminal.cursor_row)] =
-        static_cast<std::int16_t>(start - 1);
+        static_cast<std::int16_t>(first - 1);
 }
 
 }  // namespace vorn

@@ -122,7 +122,7 @@ void place_cursor(std::int16_t row, std::int64_t col) {
     // The motion starts where the pending cells leave the cursor.
     commit_cell_run();
     std::string motion;
-    wire::cursor_motion(motion, row, col);
+    wire::cursor_motion(motion, row, std::max<std::int64_t>(col - editor.terminal.hidden_columns, 1));
     out_string(motion);
 }
 

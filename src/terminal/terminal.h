@@ -49,18 +49,28 @@ ScreenImage blank_screen_image(std::int16_t height, std::int16_t width);
 
 // --- Drawing: every other module draws only through these --------------------------------
 
-// Where the next put_char writes. Sends nothing.
+// Where the next put_char writes, a screen column. Sends nothing.
 void set_cursor(std::int16_t row, std::int64_t col);
-// The same on the row it writes on now.
+// The same on a row shown shifted sideways: col counts from the row's own first column,
+// of which the first `hidden` are left of the screen (put_char drops what falls there).
+void set_shifted_cursor(std::int16_t row, std::int64_t col, std::int64_t hidden);
+// The same on the row it writes on now, shifted as it is.
 void set_cursor_column(std::int64_t col);
+// The screen column put_char writes next: cursor_col less the hidden columns; below 1 or
+// past screen_width nothing written there shows.
+std::int64_t cursor_screen_column();
+// Whether the cursor's row shows anything from the cursor's screen column on (which
+// clear_to_eol would blank).
+bool row_shows_from_cursor();
 // The rendition of the cells written next. Callers that change it restore it when done.
 void set_rendition(std::int8_t rendition);
 // Writes ch in the current rendition at (cursor_row, cursor_col), then cursor_col + 1.
-// Past screen_width the character is dropped while cursor_col still advances, so a caller
-// can write a long line and find its logical end in cursor_col.
+// Past screen_width (and left of the screen on a shifted row) the character is dropped
+// while cursor_col still advances, so a caller can write a long line and find its logical
+// end in cursor_col.
 void put_char(char32_t ch);
 // A character of `cells` cells (1 or 2) with the combining marks drawn over it. A wide
-// character that would be cut at the screen's edge shows as a blank there instead.
+// character that would be cut at either edge of the screen shows as a blank there instead.
 void put_cell(char32_t ch, std::int16_t cells, const CellMarks& marks);
 // The characters of text (in the session's text mode), each in as many cells as it
 // takes; a combining mark joins the cell before it, and a character that cannot be shown
@@ -79,8 +89,9 @@ void flush_output();
 // renditions where they change, the glyphs), so that what is sent after it starts from
 // where it leaves the terminal's cursor.
 void commit_cell_run();
-// Brings the terminal's cursor to (row, col), col limited to screen_width, with as few
-// characters as the motion rules allow.
+// Brings the terminal's cursor to (row, col) of the drawing place (so on a shifted row col
+// counts as set_shifted_cursor's does), the screen column limited to screen_width, with as
+// few characters as the motion rules allow.
 void place_cursor(std::int16_t row, std::int64_t col);
 
 // The terminal's size from now on; the image keeps its size until init_screen.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dispatch/dispatch.h"
 #include "display_screen.h"
 
 namespace vorn::testing {
@@ -30,6 +31,30 @@ inline std::int64_t line_start(std::string_view text, int line) {
 
 class MovementScreen : public DisplayScreen {
 protected:
+    // Makes the text with the cursor at "|" the current buffer's, the cursor's line and
+    // column set and the drawing place on the cursor row. Draws nothing.
+    static void load_marked(std::string_view marked) {
+        std::string text(marked);
+        const auto bar = text.find('|');
+        text.erase(bar, 1);
+        const auto cursor = static_cast<std::int64_t>(bar) + 1;
+        std::int64_t line = 1;
+        for (std::size_t i = 0; i < bar; ++i) line += text[i] == '\n';
+        load(text, cursor, line);
+        seek(*editor.current_text, cursor);
+        column_from_line_start(cursor);
+        editor.terminal.cursor_row = editor.display.cursor_line_row;
+    }
+
+    // Runs command text as a key's definition runs.
+    static void run_definition(std::string_view commands) {
+        empty_buffer(com_buffer);
+        insert_text(com_buffer, commands);
+        editor.aborted = false;
+        run_commands(1);
+        empty_buffer(com_buffer);
+    }
+
     // The window rows of the image (which show() has already compared with the terminal)
     // are those that a redisplay of the whole window onto a blank screen draws, and the
     // terminal's cursor stands on the cursor row at the cursor's column.
@@ -53,7 +78,7 @@ protected:
         }
         editor.terminal.screen = shown;
         EXPECT_EQ(terminal.cursor_row(), 12);
-        EXPECT_EQ(terminal.cursor_column(), editor.terminal.cursor_col);
+        EXPECT_EQ(terminal.cursor_column(), editor.terminal.cursor_col - editor.display.window_shift);
     }
 };
 

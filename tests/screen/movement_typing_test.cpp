@@ -17,16 +17,7 @@ class TypingScreen : public MovementScreen {
 protected:
     // The text with the cursor at "|", the window drawn for it.
     void start(std::string_view marked) {
-        std::string text(marked);
-        const auto bar = text.find('|');
-        text.erase(bar, 1);
-        const auto cursor = static_cast<std::int64_t>(bar) + 1;
-        std::int64_t line = 1;
-        for (std::size_t i = 0; i < bar; ++i) line += text[i] == '\n';
-        load(text, cursor, line);
-        seek(*editor.current_text, cursor);
-        column_from_line_start(cursor);
-        editor.terminal.cursor_row = editor.display.cursor_line_row;
+        load_marked(marked);
         redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
         settle();
     }

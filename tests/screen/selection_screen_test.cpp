@@ -30,11 +30,7 @@ protected:
     // Runs command text as a key's definition runs, then brings the window up to date as
     // the editor does before it reads the next key.
     void run(std::string_view commands) {
-        empty_buffer(com_buffer);
-        insert_text(com_buffer, commands);
-        editor.aborted = false;
-        run_commands(1);
-        empty_buffer(com_buffer);
+        run_definition(commands);
         follow_selection();
         show();
         place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);

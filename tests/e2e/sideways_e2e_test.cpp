@@ -1,0 +1,118 @@
+// Lines longer than the screen, as a person meets them in a terminal: wherever the cursor
+// goes on the line, also into a line of 5 MB and while typing there, it stays on the
+// screen over the character it stands on; the status line says which columns show; a
+// search that finds text past the screen's width shows it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "bundled_session.h"
+
+namespace vorn::testing {
+namespace {
+
+constexpr int cursor_row = 12;
+
+// "w0000001 w0000002 ..." up to about length characters: words to move by, each column's
+// character known.
+std::string numbered_words(std::size_t length) {
+    std::string line;
+    line.reserve(length + 9);
+    for (int n = 1; line.size() < length; ++n) {
+        std::string word = std::to_string(n);
+        line += "w" + std::string(7 - word.size(), '0') + word + " ";
+    }
+    return line;
+}
+
+class Sideways : public BundledSession {
+protected:
+    // The first column the screen shows, from the status line's " Cols a-b" (1 when the
+    // view is not shifted).
+    std::int64_t first_shown_column() const {
+        static const std::regex shown(R"( Cols (\d+)-(\d+) )");
+        std::smatch found;
+        const std::string status = session->row(1);
+        if (!std::regex_search(status, found, shown)) return 1;
+        EXPECT_EQ(std::stoll(found[2]) - std::stoll(found[1]) + 1, 80);
+        return std::stoll(found[1]);
+    }
+
+    // The cursor is on the screen, on the cell of the line's character at column (past the
+    // line's end, on the cell after it), and the cursor row shows the line from the first
+    // shown column on.
+    void expect_cursor_on(std::string_view line, std::int64_t column) {
+        const std::int64_t first = first_shown_column();
+        EXPECT_EQ(session->cursor_row(), cursor_row);
+        const std::int64_t screen_column = column - first + 1;
+        // After the end of a line whose last character is on the last column, the cursor
+        // stands on that column.
+        const bool after_edge = column == static_cast<std::int64_t>(line.size()) + 1 && screen_column == 81;
+        EXPECT_EQ(session->cursor_column(), after_edge ? 80 : screen_column) << "column " << column;
+        ASSERT_GE(screen_column, 1);
+        ASSERT_LE(screen_column, after_edge ? 81 : 80);
+        std::string shown(line.substr(static_cast<std::size_t>(first - 1), 80));
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(session->row(cursor_row), shown);
+    }
+};
+
+TEST_F(Sideways, TheCursorStaysOnScreenAlongAndTypingIntoAFiveMegabyteLine) {
+    std::string line = numbered_words(5 * 1024 * 1024);
+    work.write("notes.txt", line + "\n");
+    start({"notes.txt"});
+    expect_cursor_on(line, 1);
+
+    // Along the line by words, a count of them at a time, and back.
+    std::int64_t column = 1;
+    for (const int words : {9, 10, 300000, 1}) {
+        type("<F1>" + std::to_string(words) + "<C-n>");
+        column += 9 * words;
+        expect_cursor_on(line, column);
+    }
+    type("<F1>5<Left>");
+    column -= 5;
+    expect_cursor_on(line, column);
+    type("<F1>3<C-p>");
+    column -= 2 * 9 + 4;
+    expect_cursor_on(line, column);
+
+    // Typing there: each character shows before the cursor, which moves on with it.
+    for (const char c : std::string("typed")) {
+        type(std::string(1, c));
+        line.insert(static_cast<std::size_t>(column - 1), 1, c);
+        ++column;
+        expect_cursor_on(line, column);
+    }
+    // The line's end, typing after it, and the line's start again.
+    type("<End>");
+    column = static_cast<std::int64_t>(line.size()) + 1;
+    expect_cursor_on(line, column);
+    type("end");
+    line += "end";
+    expect_cursor_on(line, column + 3);
+    type("<Home>");
+    expect_cursor_on(line, 1);
+    EXPECT_EQ(first_shown_column(), 1);
+    type("<C-s>");
+    EXPECT_EQ(work.read("notes.txt").value_or(""), line + "\n");
+}
+
+TEST_F(Sideways, ASearchThatFindsTextPastTheScreensWidthShowsIt) {
+    const std::string line = std::string(300, '.') + "needle" + std::string(100, '.');
+    start_on("first line\n" + line + "\n");
+    type("<C-f>needle<Enter>");
+    expect_cursor_on(line, 301);
+    EXPECT_EQ(session->row(cursor_row).substr(static_cast<std::size_t>(session->cursor_column() - 1), 6), "needle");
+    // Back to the first line: its start shows again, unshifted.
+    type("<Up><Home>");
+    EXPECT_EQ(first_shown_column(), 1);
+    EXPECT_EQ(session->row(cursor_row), "first line");
+    EXPECT_EQ(session->row(cursor_row + 1), line.substr(0, 80));
+}
+
+}  // namespace
+}  // namespace vorn::testing
