@@ -164,6 +164,7 @@ void connect_program_hooks() {
     // The store pulls blocks and changes text without knowing the screen or the history.
     set_working_hook(show_working);
     set_change_hooks(edit_history_hooks());
+    set_ruler_file_replacer(replace_whole_file);
     set_keyboard_questions({journal_interruption_point, journal_key_waiting, journal_key_waiting_at_point});
 }
 

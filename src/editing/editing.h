@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
@@ -142,6 +144,18 @@ enum class RulerEntryForm : std::int8_t {
 bool read_ruler_entries(std::FILE* file, RulerEntryForm form);
 
 void ruler_command();          // "RL": edit the ruler on its own line until Return
+
+// How the ruler editor writes a ruler file: through the replacer that the files folder
+// connects, the one saves use (a temporary file beside the file and a rename; never
+// through another user's symbolic link). contents writes the file's bytes into fd.
+enum class FileReplaced : std::int8_t { done, not_created, not_written };
+struct FileReplacement {
+    FileReplaced outcome = FileReplaced::done;
+    std::string reason;  // why not, for a message: ": Permission denied"
+};
+using FileContents = std::function<bool(int fd)>;
+using FileReplacer = FileReplacement (*)(const std::string& name, const FileContents& contents);
+void set_ruler_file_replacer(FileReplacer replacer);
 void indent_at_cursor();       // "LS": indent column to the cursor's column
 void indent_left();            // "LD": indent column repeat_count columns left
 void indent_right();           // "LI": indent column repeat_count columns right

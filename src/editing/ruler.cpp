@@ -2,6 +2,9 @@
 // puts a margin, the indent column or a tab stop at its column, until Return. A digit
 // loads ruler file n, the prefix key and a digit save it. Errors are shown and editing
 // goes on; only Return and the cancel keys leave.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -37,16 +40,33 @@ std::string ruler_file_name(std::int16_t digit) {
 
 std::int16_t column() { return static_cast<std::int16_t>(editor.terminal.cursor_col); }
 
+FileReplacer ruler_file_replacer = nullptr;
+
+// The ruler's entries into fd, which stays open.
+bool write_entries_into(int fd) {
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE* file = own < 0 ? nullptr : ::fdopen(own, "w");
+    if (file == nullptr) {
+        if (own >= 0) ::close(own);
+        return false;
+    }
+    // A failed write shows at the latest when the buffered entries go out at the close.
+    const bool written = write_ruler_entries(file) && std::fflush(file) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
 // The file of a slot is written where start-up and loading find it: a file that its name
 // already denotes case-insensitively ("Ruler0.Txt") is replaced, not joined by a second.
 void save_ruler_file(std::int16_t digit) {
     const std::string name = ruler_file_name(digit);
     const std::string target = find_fixed_name(name).value_or(name);
-    std::FILE* file = std::fopen(target.c_str(), "w");
-    if (!file) return show_error("Could not open ruler file");
-    // A failed write shows at the latest when the buffered entries go out at the close.
-    const bool written = write_ruler_entries(file) && std::fflush(file) == 0;
-    if (std::fclose(file) != 0 || !written) return show_error("Error closing ruler file");
+    if (ruler_file_replacer == nullptr) return show_error("Could not open ruler file");
+    const FileReplacement replaced = ruler_file_replacer(target, write_entries_into);
+    switch (replaced.outcome) {
+        case FileReplaced::done: return;
+        case FileReplaced::not_created: return show_error("Could not open ruler file" + replaced.reason);
+        case FileReplaced::not_written: return show_error("Error closing ruler file" + replaced.reason);
+    }
 }
 
 void load_ruler_file(std::int16_t digit) {
@@ -97,6 +117,8 @@ void ruler_character_key(std::int16_t key) {
 }
 
 }  // namespace
+
+void set_ruler_file_replacer(FileReplacer replacer) { ruler_file_replacer = replacer; }
 
 void ruler_command() {
     const DrawingPlace text_place;

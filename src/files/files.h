@@ -13,6 +13,7 @@
 
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "editing/editing.h"
 
 namespace vorn {
 
@@ -157,6 +158,12 @@ void remember_disk_version(const std::string& path);
 // live session did, its answer being the key after the record there, and nowhere else.
 enum class Asked : std::int8_t { no_question, yes, no };
 Asked ask_journalled(bool needed, YesNoQuestion question);
+
+// Replaces the file that name denotes with what contents writes, as saves do: through a
+// temporary file beside it, synced and renamed over it, keeping its permission bits. A
+// symbolic link is followed only when it is the user's or its folder's owner's. For the
+// files written at a prompt (paste files) and, through its replacer, the ruler editor's.
+FileReplacement replace_whole_file(const std::string& name, const FileContents& contents);
 
 // For tests: consulted before each write of a file being saved (or its backup) with the
 // bytes already written to that file; false fails the write as a full disk does.

@@ -1,9 +1,6 @@
 // Paste files: "PL" loads a file into the select and paste register, "PS" writes that
 // register to a file. Both keep every byte as it is, line ends included, so a register
 // saved and loaded again is the very text it held.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -40,19 +37,21 @@ void paste_load_command() {
 
 void paste_save_command() {
     if (!get_argument("File: ")) return;
-    const int fd = ::open(editor.argument_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return show_error("Could not create paste file");
-    const auto output = std::make_unique<OutputChunks>();
-    output->fd = fd;
-    const StoredText& text = paste_register();
-    if (text.length > 0) {
-        seek(pad_buffer, text.position);
-        for (std::int64_t i = 0; i < text.length && !output->failed; ++i) output->put(next_char(pad_buffer));
+    const FileReplacement replaced = replace_whole_file(editor.argument_text, [](int fd) {
+        const auto output = std::make_unique<OutputChunks>();
+        output->fd = fd;
+        const StoredText& text = paste_register();
+        if (text.length > 0) {
+            seek(pad_buffer, text.position);
+            for (std::int64_t i = 0; i < text.length && !output->failed; ++i) output->put(next_char(pad_buffer));
+        }
+        return output->flush();
+    });
+    switch (replaced.outcome) {
+        case FileReplaced::done: return;
+        case FileReplaced::not_created: return show_error("Could not create paste file" + replaced.reason);
+        case FileReplaced::not_written: return show_error("Error writing file" + replaced.reason);
     }
-    const bool written = output->flush();
-    // A file system may tell of a failed write only when the file is closed.
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) show_error("Error writing file");
 }
 
 }  // namespace vorn

@@ -57,19 +57,48 @@ constexpr std::size_t runs_per_write = 256;
 std::array<std::uint8_t, chunk_size> chunk;
 SaveWriteHook write_hook = nullptr;
 
+// Which symbolic links a write may go through: any, as saves of the user's own files do;
+// or only the user's own and those of the folder's owner (who may replace them anyway),
+// for the files the editor writes at a prompt, where another user's link in a shared
+// folder could point at any file of the user's.
+enum class LinksFollowed : std::int8_t { any, trusted };
+
+bool link_is_trusted(const std::string& path, const struct stat& link) {
+    const std::string folder = file_io::folder_of(path);
+    struct stat st {};
+    return link.st_uid == ::geteuid() ||
+           (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && link.st_uid == st.st_uid);
+}
+
 // The file a name finally denotes, following symbolic links (a dangling link gives the
-// name it points at, which the save then creates); nothing for a loop of links.
-std::optional<std::string> resolve_links(std::string path) {
+// name it points at, which the save then creates); nothing for a loop of links or a link
+// not to be followed, why saying which (": ...").
+std::optional<std::string> resolve_links(std::string path, LinksFollowed links, std::string& why) {
     for (int hop = 0; hop < link_hops_limit; ++hop) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (links == LinksFollowed::trusted && !link_is_trusted(path, st)) {
+            why = ": " + path + " is another user's link";
+            return std::nullopt;
+        }
         std::array<char, 4096> target{};
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) break;
         const std::string to(target.data(), static_cast<std::size_t>(length));
         path = to.front() == '/' ? to : file_io::folder_of(path) + to;
     }
+    why = file_io::reason(ELOOP);
     return std::nullopt;
+}
+
+// Why target (described by old when it exists) may not be replaced: a folder, not a plain
+// file, or not the user's to write; "" when it may.
+std::string refusal_of(const std::string& target, const struct stat& old, bool exists) {
+    if (!exists) return "";
+    if (S_ISDIR(old.st_mode)) return file_io::reason(EISDIR);
+    if (!S_ISREG(old.st_mode)) return ": not a plain file";
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_io::reason(errno);
+    return "";
 }
 
 // Every byte; written counts what this file has received so far.
@@ -345,6 +374,26 @@ bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf, st
     return ::close(fd) == 0;
 }
 
+// The last of a new file's contents written (written: whether all went well): its
+// attributes taken from old (or a new file's) and everything synced to the disk.
+bool finish_contents(int fd, const struct stat* old, bool written) {
+    take_attributes(fd, old);
+    return ::fsync(fd) == 0 && written;
+}
+
+// The complete temporary file, open as fd, renamed over target and closed; on a failure
+// it is deleted, errno saying why.
+bool put_in_place(int fd, const std::string& temporary, const std::string& target) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
 // "Saved 120 lines".
 std::string saved_message(std::int64_t lines) {
     return "Saved " + std::to_string(lines) + (lines == 1 ? " line" : " lines");
@@ -425,8 +474,9 @@ bool save_in_place(TextBuffer& text, std::string_view name, const std::string& t
 // Writes text to name, after making the backup when backup is set. Reports every failure.
 bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crlf) {
     show_message("Saving...");
-    const std::optional<std::string> resolved = resolve_links(std::string(name));
-    if (!resolved) return fail("Could not create output file" + file_io::reason(ELOOP));
+    std::string why;
+    const std::optional<std::string> resolved = resolve_links(std::string(name), LinksFollowed::any, why);
+    if (!resolved) return fail("Could not create output file" + why);
     const std::string& target = *resolved;
     switch (replayed_save(target)) {
         case ReplayedSave::failed:
@@ -439,10 +489,8 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return fail("Could not create output file" + file_io::reason(EISDIR));
-    if (exists && !S_ISREG(old.st_mode)) return fail("Could not create output file: not a plain file");
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return fail("Could not create output file" + file_io::reason(errno));
+    if (const std::string refused = refusal_of(target, old, exists); !refused.empty())
+        return fail("Could not create output file" + refused);
     if (changed_on_disk_and_kept(target)) return fail("Not saved: the file changed on disk");
 
     std::string temporary;
@@ -457,9 +505,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     std::int64_t lines = 0;
     std::uint64_t hash = 0;
     std::int64_t size = 0;
-    bool written = write_text(text, fd, crlf, lines, hash, size);
-    take_attributes(fd, exists ? &old : nullptr);
-    written = ::fsync(fd) == 0 && written;
+    bool written = finish_contents(fd, exists ? &old : nullptr, write_text(text, fd, crlf, lines, hash, size));
     struct stat made {};
     written = written && ::fstat(fd, &made) == 0;
     if (!written) {
@@ -482,11 +528,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     if (in_place) {
         drop_temporary();
         if (!rewrite_in_place(target, text, crlf, lines)) return fail("Error writing file" + file_io::reason(errno));
-    } else if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        drop_temporary();
-        return fail("Error writing file" + file_io::reason(error));
-    } else if (::close(fd) != 0) {
+    } else if (!put_in_place(fd, temporary, target)) {
         return fail("Error writing file" + file_io::reason(errno));
     } else {
         remember_hashed_file(text, target, file_io::version_of(made), hash);
@@ -545,6 +587,28 @@ std::string hash_text(std::uint64_t hash) {
 }
 
 void set_save_write_hook(SaveWriteHook hook) { write_hook = hook; }
+
+FileReplacement replace_whole_file(const std::string& name, const FileContents& write) {
+    std::string why;
+    const std::optional<std::string> target = resolve_links(name, LinksFollowed::trusted, why);
+    if (!target) return {FileReplaced::not_created, why};
+    struct stat old {};
+    const bool exists = ::stat(target->c_str(), &old) == 0;
+    if (std::string refused = refusal_of(*target, old, exists); !refused.empty())
+        return {FileReplaced::not_created, std::move(refused)};
+    std::string temporary;
+    const int fd = file_io::create_temporary(file_io::folder_of(*target), temporary);
+    if (fd < 0) return {FileReplaced::not_created, file_io::reason(errno)};
+    if (!finish_contents(fd, exists ? &old : nullptr, write(fd))) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ::close(fd);
+        return {FileReplaced::not_written, file_io::reason(error)};
+    }
+    if (!put_in_place(fd, temporary, *target)) return {FileReplaced::not_written, file_io::reason(errno)};
+    sync_folder(file_io::folder_of(*target));
+    return {};
+}
 
 FileVersion version_on_disk(const std::string& path) {
     struct stat st {};

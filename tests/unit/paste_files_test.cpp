@@ -2,6 +2,11 @@
 // register out; both keep every byte, and the other stored texts of the PAD stay intact.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "files_fixture.h"
@@ -75,9 +80,10 @@ TEST_F(PasteFiles, FailuresAreReportedAndLeaveTheRegister) {
     constexpr Case cases[] = {
         {":PL/missing.paste/", "Could not open paste file"},
         {":PL/./", "Could not open paste file"},
-        {":PS|no/such/folder/out.paste|", "Could not create paste file"},
-        {":PS/./", "Could not create paste file"},
-        {":PS|/dev/full|", "Error writing file"},
+        {":PS|no/such/folder/out.paste|", "Could not create paste file: No such file or directory"},
+        {":PS/./", "Could not create paste file: Is a directory"},
+        // A device is not replaced by a file.
+        {":PS|/dev/full|", "Could not create paste file: not a plain file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commands);
@@ -90,6 +96,38 @@ TEST_F(PasteFiles, FailuresAreReportedAndLeaveTheRegister) {
         EXPECT_EQ(editor.position, 2) << "the text after it did not run";
         EXPECT_EQ(stored_text(paste_register()), "kept");
     }
+}
+
+// A paste file is replaced the way saves replace files: a write that fails part-way leaves
+// the old file whole, and a symbolic link another user planted is not written through.
+TEST_F(PasteFiles, AFileIsReplacedWholeOrNotAtAllAndNeverThroughAnotherUsersLink) {
+    files_test::write_file_bytes("thesis.txt", "my thesis\n");
+    std::filesystem::create_symlink("thesis.txt", "planted.paste");
+    std::filesystem::create_symlink("target.paste", "mine.paste");
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    ASSERT_EQ(::lchown("planted.paste", 12345, 12345), 0);
+    append_stored_text(paste_register(), std::string(300000, 'p'));
+    run(":PS/planted.paste/");
+    EXPECT_EQ(message_line(), "Could not create paste file: planted.paste is another user's link");
+    EXPECT_EQ(files_test::read_file("thesis.txt"), "my thesis\n");
+
+    // The user's own link is followed, and stays.
+    editor.aborted = false;
+    run(":PS/mine.paste/");
+    EXPECT_FALSE(editor.aborted) << message_line();
+    EXPECT_TRUE(std::filesystem::is_symlink("mine.paste"));
+    EXPECT_EQ(files_test::read_file("target.paste"), std::string(300000, 'p'));
+
+    files_test::write_file_bytes("old.paste", "the old paste\n");
+    const int status = files_test::run_in_child([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        run(":PS/old.paste/");
+        return message_line() == "Error writing file: File too large" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(files_test::read_file("old.paste"), "the old paste\n");
 }
 
 }  // namespace

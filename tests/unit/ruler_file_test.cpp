@@ -3,6 +3,10 @@
 // files that cannot be opened or written.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -114,11 +118,31 @@ TEST_F(RulerFiles, AMissingFileChangesNothing) {
 
 TEST_F(RulerFiles, SavesThatCannotBeMadeAreReported) {
     std::filesystem::create_directory("ruler2.txt");
-    EXPECT_TRUE(shows(edit_ruler(std::string(prefix) + "2\r"), "Could not open ruler file"));
-    // Every write to the full device fails; the entries are lost at the latest when the
-    // file is closed.
+    EXPECT_TRUE(shows(edit_ruler(std::string(prefix) + "2\r"), "Could not open ruler file: Is a directory"));
+    // A device is not replaced by a file.
     std::filesystem::create_symlink("/dev/full", "ruler3.txt");
-    EXPECT_TRUE(shows(edit_ruler(std::string(prefix) + "3\r"), "Error closing ruler file"));
+    EXPECT_TRUE(shows(edit_ruler(std::string(prefix) + "3\r"), "Could not open ruler file: not a plain file"));
+    // The entries are lost when the file would grow past the limit.
+    const int status = files_test::run_in_child([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        return shows(edit_ruler(std::string(prefix) + "4\r"), "Error closing ruler file: File too large") ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(file_exists("ruler4.txt"));
+}
+
+// A ruler file link that another user planted (in a folder of the user's) is not written
+// through: the file it points at, the user's thesis, stays as it was.
+TEST_F(RulerFiles, APlantedLinkIsNotWrittenThrough) {
+    write_file_bytes("thesis.txt", "my thesis\n");
+    std::filesystem::create_symlink("thesis.txt", "RULER3.TXT");
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+    ASSERT_EQ(::lchown("RULER3.TXT", 12345, 12345), 0);
+    EXPECT_TRUE(shows(edit_ruler(std::string(prefix) + "3\r"), "Could not open ruler file: RULER3.TXT is another user's link"));
+    EXPECT_EQ(read_file("thesis.txt"), "my thesis\n");
+    EXPECT_TRUE(std::filesystem::is_symlink("RULER3.TXT"));
 }
 
 // Names are matched as on a system that does not tell case apart: a slot's file is found
