@@ -179,8 +179,14 @@ private:
     YesNoQuestion(std::string_view question, int) : text(question) {}
 };
 // Shows the question in bold on row 24 and waits for Y, y, N or n; every other key rings
-// the bell. True for Y or y. The question and the answer stay until the next key.
+// the bell. Returns the answer key. The question and the answer stay until the next key.
+char answer_yes_no(YesNoQuestion question);
+bool answer_is_yes(char answer);  // Y or y
+// answer_yes_no, true for Y or y.
 bool ask_yes_no(YesNoQuestion question);
+// The question with an answer known already (a replay's), shown as answer_yes_no shows
+// it, leaving the key state as that answer key read would.
+void show_answered(YesNoQuestion question, char answer);
 
 // The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.function_key
 // describing it, as read_key does. It is read_key unless a test sets another; nullptr

@@ -95,7 +95,7 @@ struct BufferFilesState {
     std::array<std::uint8_t, 512> replay_ahead{};  // journal bytes read but not yet replayed
     std::int16_t replay_ahead_next = 0;  // next byte of replay_ahead
     std::int16_t replay_ahead_fill = 0;  // bytes in replay_ahead
-    std::optional<JournalEntry> replay_held;  // read from the journal, not yet used
+    std::vector<JournalEntry> replay_held;  // read from the journal, not yet used; the last comes next
     std::int16_t journal_rows = 0;     // the screen size the journal last recorded; 0: none yet
     std::int16_t journal_columns = 0;
     bool crlf_lines = false;        // the file's lines end with CR LF: saved that way again
@@ -225,6 +225,7 @@ struct FilesState {
     std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end
     std::string keys_read_ahead;          // keyboard bytes the interrupt check took, not yet read as keys
     std::int64_t checks_since_key = 0;    // interrupt checks passed since the last key byte was read
+    bool answering_question = false;      // the keys read answer a question: its answer is journalled, not they
     std::int64_t last_keyboard_look = 0;  // when the interrupt check last looked (steady clock, ns)
     bool journal_restart_due = false;     // the journal starts afresh before the next key
     bool journal_failing = false;         // a journal write failed; nothing is added until a restart works

@@ -18,12 +18,10 @@ bool any_buffer_modified() {
 }
 
 // Leaves unless a main buffer has unsaved changes and the user says no. A replay asks as
-// the live session did, so that the answer is taken as the answer, but never leaves: the
-// editor was started again to give the work back.
+// the live session did, but never leaves: the editor was started again to give the work
+// back.
 void leave_unless_declined() {
-    editor.running = false;
-    if (any_buffer_modified())
-        editor.running = !ask_yes_no("Unsaved data in buffers. Quit? <Y/N>: ");
+    editor.running = ask_journalled(any_buffer_modified(), "Unsaved data in buffers. Quit? <Y/N>: ") == Asked::no;
     if (journal_replaying()) editor.running = true;
 }
 

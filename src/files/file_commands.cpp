@@ -59,7 +59,7 @@ void file_edit_named(std::string_view name) {
     // No name is no file: the buffer would be tied to "" and journal to ".JOU".
     if (name.empty()) return show_error("No file name");
     MainBufferState& state = current_state();
-    if (state.modified && ask_yes_no("Save changes to current file? <Y/N>: ")) {
+    if (ask_journalled(state.modified, "Save changes to current file? <Y/N>: ") == Asked::yes) {
         // The changes the user chose to keep must not be thrown away when they could
         // not be saved: the command stops with the buffer as it is.
         if (state.output_name.empty()) return show_error("No output file");
@@ -114,7 +114,7 @@ void file_save_command() {
 
 void zap_command() {
     MainBufferState& state = current_state();
-    if (state.modified && !ask_yes_no("Unsaved changes to this buffer. Are you sure? <Y/N>: ")) return;
+    if (ask_journalled(state.modified, "Unsaved changes to this buffer. Are you sure? <Y/N>: ") == Asked::no) return;
     empty_current_buffer();
     redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     forget_file();

@@ -49,7 +49,7 @@ enum class JournalRecord : char {
     save_failed = 'X',  // a save failed: its message
     interrupted = 'I',  // ^C or a signal stopped the running command text; payload: its point
     key_waiting = 'W',  // "TI" found a key waiting; payload: its point
-    asked = 'Q',  // a save asked this question (the payload); the key after it answers it
+    answered = 'A',  // a question was answered: the answer key (Y, y, N or n), then the question
     editor = 'P',  // the process id of the editor that writes on, from here on
     text_mode = 'T',  // after the header: "UTF-8" or "Latin-1", what a character of the text is
 };
@@ -63,6 +63,9 @@ void write_journal_record(JournalRecord kind, std::string_view payload);
 // is not being replayed, when keys or another kind of record come next, or at the end of
 // the journal (which ends the replay, as read_raw_key would).
 std::optional<std::string> take_journal_record(JournalRecord kind);
+// The same for the first record after any records of kind passed, which stay in the
+// journal as they were; the end of the journal does not end the replay here.
+std::optional<std::string> take_journal_record_past(JournalRecord passed, JournalRecord kind);
 
 // What open_journal found.
 struct JournalOpening {
@@ -154,8 +157,11 @@ FileVersion version_on_disk(const std::string& path);
 // compares with.
 void remember_disk_version(const std::string& path);
 
-// A question a save or a file command asks, journalled: a replay asks it exactly where the
-// live session did, its answer being the key after the record there, and nowhere else.
+// A question, asked when needed, its answer journalled as a record of its own (the keys
+// that answered it are not journalled). A replay asks exactly the questions the live
+// session asked, where it asked them, whatever their need is then, and takes each answer
+// from its record, never from the keys; a replay that ends at a question asks it of the
+// user.
 enum class Asked : std::int8_t { no_question, yes, no };
 Asked ask_journalled(bool needed, YesNoQuestion question);
 

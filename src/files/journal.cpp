@@ -169,9 +169,9 @@ std::optional<std::uint8_t> take_stored_byte(MainBufferState& state) {
 // bytes an entry cut off by the end of the file had (0 when the file ends between entries).
 std::optional<JournalEntry> read_entry(MainBufferState& state, std::size_t& torn) {
     torn = 0;
-    if (state.files.replay_held) {
-        std::optional<JournalEntry> held = std::move(state.files.replay_held);
-        state.files.replay_held.reset();
+    if (!state.files.replay_held.empty()) {
+        JournalEntry held = std::move(state.files.replay_held.back());
+        state.files.replay_held.pop_back();
         return held;
     }
     const std::optional<std::uint8_t> first = take_stored_byte(state);
@@ -360,6 +360,14 @@ void record_screen_size(MainBufferState& state) {
     write_entry(state, screen_size_record(state));
 }
 
+// A key byte typed, after the screen size it was typed at. The keys that answer a question
+// are not journalled: the answer's record stands for them.
+void record_typed(MainBufferState& state, std::uint8_t byte) {
+    if (editor.files.answering_question) return;
+    record_screen_size(state);
+    record(state, byte);
+}
+
 // The first records of a journal, written in one go.
 std::string journal_start(MainBufferState& state) {
     return encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.files.journal_file)) +
@@ -378,7 +386,7 @@ void release(MainBufferState& state, bool delete_file) {
     state.files.journal_stream = -1;
     state.files.replaying = 0;
     state.files.journal_rows = state.files.journal_columns = 0;
-    state.files.replay_held.reset();
+    state.files.replay_held.clear();
     state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
 }
 
@@ -391,7 +399,7 @@ std::string this_point() { return std::to_string(editor.files.checks_since_key);
 bool recorded_here(MainBufferState& state, JournalRecord kind) {
     if (state.files.replaying == 0) return false;
     // The common case, at every step of a long replayed command: keys come next.
-    if (state.files.replay_held && state.files.replay_held->kind != static_cast<char>(kind)) return false;
+    if (!state.files.replay_held.empty() && state.files.replay_held.back().kind != static_cast<char>(kind)) return false;
     std::size_t torn = 0;
     std::optional<JournalEntry> entry = read_replayed_entry(state, torn);
     if (!entry) {
@@ -400,7 +408,7 @@ bool recorded_here(MainBufferState& state, JournalRecord kind) {
         return false;
     }
     if (entry->kind == static_cast<char>(kind) && entry->payload == this_point()) return true;
-    state.files.replay_held = std::move(entry);
+    state.files.replay_held.push_back(std::move(*entry));
     return false;
 }
 
@@ -423,7 +431,7 @@ bool stop_typed() {
 }
 
 bool journal_read_to_its_end(MainBufferState& state) {
-    if (state.files.replay_held || state.files.replay_ahead_next < state.files.replay_ahead_fill) return false;
+    if (!state.files.replay_held.empty() || state.files.replay_ahead_next < state.files.replay_ahead_fill) return false;
     const off_t at = ::lseek(state.files.journal_stream, 0, SEEK_CUR);
     return at >= 0 && at == ::lseek(state.files.journal_stream, 0, SEEK_END);
 }
@@ -443,7 +451,7 @@ void stop_replay(MainBufferState& state) {
         return release(state, false);
     }
     state.files.replaying = 0;
-    state.files.replay_held.reset();
+    state.files.replay_held.clear();
     state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
     editor.files.journal_restart_due = true;
     restart_journal_if_due();
@@ -603,8 +611,51 @@ std::optional<std::string> take_journal_record(JournalRecord kind) {
         return std::nullopt;
     }
     if (entry->kind == static_cast<char>(kind)) return std::move(entry->payload);
-    state.files.replay_held = std::move(entry);
+    state.files.replay_held.push_back(std::move(*entry));
     return std::nullopt;
+}
+
+std::optional<std::string> take_journal_record_past(JournalRecord passed, JournalRecord kind) {
+    MainBufferState& state = session();
+    if (state.files.replaying == 0) return std::nullopt;
+    std::vector<JournalEntry> set_aside;
+    std::size_t torn = 0;
+    std::optional<JournalEntry> entry;
+    while ((entry = read_replayed_entry(state, torn)) && entry->kind == static_cast<char>(passed))
+        set_aside.push_back(std::move(*entry));
+    std::optional<std::string> taken;
+    if (!entry) {
+        // The end: its reader ends the replay, after the records set aside.
+        drop_torn_tail(state, torn);
+    } else if (entry->kind == static_cast<char>(kind)) {
+        taken = std::move(entry->payload);
+    } else {
+        state.files.replay_held.push_back(std::move(*entry));
+    }
+    for (auto back = set_aside.rbegin(); back != set_aside.rend(); ++back) state.files.replay_held.push_back(std::move(*back));
+    return taken;
+}
+
+Asked ask_journalled(bool needed, YesNoQuestion question) {
+    // Whatever happens, the next check point counts from here, as it does from a key.
+    editor.files.checks_since_key = 0;
+    if (journal_replaying()) {
+        if (const std::optional<std::string> answer = take_journal_record(JournalRecord::answered);
+            answer && !answer->empty()) {
+            show_answered(question, answer->front());
+            return answer_is_yes(answer->front()) ? Asked::yes : Asked::no;
+        }
+        // Not asked here by the live session; or the replay ended just here, and the
+        // question is the user's.
+        if (journal_replaying()) return Asked::no_question;
+    }
+    if (!needed) return Asked::no_question;
+    editor.files.answering_question = true;
+    const char answer = answer_yes_no(question);
+    editor.files.answering_question = false;
+    editor.files.checks_since_key = 0;
+    write_journal_record(JournalRecord::answered, answer + std::string(question.text));
+    return answer_is_yes(answer) ? Asked::yes : Asked::no;
 }
 
 JournalOpening open_journal() {
@@ -736,8 +787,7 @@ std::uint8_t read_raw_key() {
     if (!editor.files.keys_read_ahead.empty()) {
         const auto byte = static_cast<std::uint8_t>(editor.files.keys_read_ahead.front());
         editor.files.keys_read_ahead.erase(0, 1);
-        record_screen_size(state);
-        record(state, byte);
+        record_typed(state, byte);
         return byte;
     }
     for (;;) {
@@ -754,8 +804,7 @@ std::uint8_t read_raw_key() {
             continue;
         }
         editor.files.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data() + 1), got - 1);
-        record_screen_size(state);
-        record(state, bytes[0]);
+        record_typed(state, bytes[0]);
         return bytes[0];
     }
 }

@@ -250,13 +250,14 @@ OpenedFile open_file(std::string_view name) {
     } else {
         journal = journal_of_another_editor(std::string(name));
     }
-    if (journal.in_use) {
-        const std::string holder = journal.holder > 0 ? " (process " + std::to_string(journal.holder) + ")" : "";
-        const std::string question =
-            "File in use by another session" + holder + ". Open read-only?" + std::string(YesNoQuestion::answer_form);
-        if (!ask_yes_no(YesNoQuestion::naming(question))) return OpenedFile::declined;
-        state.files.read_only = true;
-    }
+    // A replay offers what the live session offered, whether the other editor is still
+    // there or not.
+    const std::string holder = journal.holder > 0 ? " (process " + std::to_string(journal.holder) + ")" : "";
+    const std::string question =
+        "File in use by another session" + holder + ". Open read-only?" + std::string(YesNoQuestion::answer_form);
+    const Asked read_only = ask_journalled(journal.in_use, YesNoQuestion::naming(question));
+    if (read_only == Asked::no) return OpenedFile::declined;
+    if (read_only == Asked::yes) state.files.read_only = true;
     const LoadedText loaded = load_text(name, new_file_message);
     journal_restart_due();
     // The loaded text is where the buffer's history begins, not a change to take back.

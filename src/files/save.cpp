@@ -413,14 +413,20 @@ bool fail(std::string_view message) {
 // live save got as far as its rename; writing it again would replace the backup it made.
 enum class ReplayedSave : std::int8_t { not_journalled, failed, done };
 
+// The answers to the save's questions stand before its outcome in the journal: a save
+// that failed or is done already takes them with it; one done again asks them again.
 ReplayedSave replayed_save(const std::string& target) {
-    const std::optional<std::string> saved = take_journal_record(JournalRecord::saved);
-    if (const std::optional<std::string> failed = take_journal_record(JournalRecord::save_failed)) {
-        fail(*failed);
-        return ReplayedSave::failed;
+    const std::optional<std::string> saved = take_journal_record_past(JournalRecord::answered, JournalRecord::saved);
+    const std::optional<std::string> failed =
+        take_journal_record_past(JournalRecord::answered, JournalRecord::save_failed);
+    const std::optional<std::uint64_t> on_disk = saved && !failed ? file_hash(target) : std::nullopt;
+    const bool done = on_disk && hash_text(*on_disk) == *saved;
+    if (!failed && !done) return ReplayedSave::not_journalled;
+    while (take_journal_record(JournalRecord::answered)) {
     }
-    const std::optional<std::uint64_t> on_disk = saved ? file_hash(target) : std::nullopt;
-    return on_disk && hash_text(*on_disk) == *saved ? ReplayedSave::done : ReplayedSave::not_journalled;
+    if (!failed) return ReplayedSave::done;
+    fail(*failed);
+    return ReplayedSave::failed;
 }
 
 // The buffer's own file was replaced or changed by another program since it was loaded or
@@ -620,16 +626,6 @@ void remember_disk_version(const std::string& path) {
     MainBufferState& state = editor.buffers[editor.current_buffer];
     state.files.disk_path = file_io::full_path(path);
     state.files.disk_version = version_on_disk(path);
-}
-
-Asked ask_journalled(bool needed, YesNoQuestion question) {
-    if (journal_replaying()) {
-        if (!take_journal_record(JournalRecord::asked)) return Asked::no_question;
-    } else {
-        if (!needed) return Asked::no_question;
-        write_journal_record(JournalRecord::asked, question.text);
-    }
-    return ask_yes_no(question) ? Asked::yes : Asked::no;
 }
 
 void save_file(std::string_view name) {

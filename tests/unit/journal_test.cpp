@@ -264,6 +264,40 @@ TEST_F(Journal, AskingForARecordAtTheEndOfTheJournalEndsTheReplay) {
     EXPECT_EQ(read_file("FILE.TXT.JOU"), journal_header("FILE.TXT") + "ab\nV1 1\n");
 }
 
+// The keys that answer a question never reach the journal: the answer is a record, and a
+// replay takes it from there whether the question is needed then or not.
+TEST_F(Journal, AnAnswerIsARecordOfItsOwnThatTheReplayTakesWhateverTheQuestionNeeds) {
+    constexpr YesNoQuestion question = "Really? <Y/N>: ";
+    set_key_source(nullptr);  // the keyboard answers, through the journal's key reader
+    open_file("FILE.TXT");
+    fake_platform::type("a\x1b[Axnb");
+    EXPECT_EQ(read_raw_key(), 'a');
+    EXPECT_EQ(ask_journalled(true, question), Asked::no);  // Up and x ring the bell
+    EXPECT_EQ(ask_journalled(false, question), Asked::no_question);
+    EXPECT_EQ(read_raw_key(), 'b');
+    const std::string journal = read_file("FILE.TXT.JOU");
+    EXPECT_EQ(journal_keys(journal), "ab");
+    EXPECT_NE(journal.find("a\nAnReally? <Y/N>: \nb"), std::string::npos);
+    keep_journals();
+
+    open_file("FILE.TXT");
+    EXPECT_EQ(read_raw_key(), 'a');
+    // Asked and answered as live, though not needed now; a question the live session did
+    // not ask here is not asked, however needed.
+    EXPECT_EQ(ask_journalled(false, question), Asked::no);
+    EXPECT_EQ(message_line(), "Really? <Y/N>: n");
+    EXPECT_EQ(ask_journalled(true, question), Asked::no_question);
+    EXPECT_EQ(fake_platform::unread_key_bytes(), 0u);
+    EXPECT_EQ(read_raw_key(), 'b');
+
+    // A replay that ends at a question leaves it to the user, whose answer is journalled.
+    fake_platform::type("Y");
+    EXPECT_EQ(ask_journalled(true, question), Asked::yes);
+    EXPECT_EQ(state().files.replaying, 0);
+    EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "ab");
+    EXPECT_TRUE(read_file("FILE.TXT.JOU").ends_with("\nAYReally? <Y/N>: \n"));
+}
+
 TEST_F(Journal, AnEntryCutOffAtTheEndIsDroppedBeforeNewKeysGoOn) {
     for (const std::string_view cut : {"\n", "\nR", "\nR12 1 0"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(cut)));
