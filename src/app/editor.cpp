@@ -161,6 +161,7 @@ void restore_screen() {
 void connect_program_hooks() {
     set_fatal_end_hook(end_fatally);
     set_key_byte_source(read_raw_key);
+    connect_journalled_file_reads();
     // The store pulls blocks and changes text without knowing the screen or the history.
     set_working_hook(show_working);
     set_change_hooks(edit_history_hooks());

@@ -7,6 +7,11 @@
 #include <cerrno>
 
 namespace vorn {
+namespace {
+
+SessionFileOpener session_file_opener = nullptr;
+
+}  // namespace
 
 std::FILE* open_regular_file(const std::string& name) {
     // O_NONBLOCK: opening a pipe with no writer would otherwise wait for one.
@@ -26,5 +31,11 @@ std::FILE* open_regular_file(const std::string& name) {
     if (file == nullptr) ::close(fd);
     return file;
 }
+
+std::FILE* open_session_file(const std::string& name, std::string& contents) {
+    return session_file_opener != nullptr ? session_file_opener(name, contents) : open_regular_file(name);
+}
+
+void set_session_file_opener(SessionFileOpener opener) { session_file_opener = opener; }
 
 }  // namespace vorn

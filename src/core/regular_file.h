@@ -15,6 +15,16 @@ namespace vorn {
 // a pipe's writer. The caller closes it with std::fclose.
 std::FILE* open_regular_file(const std::string& name);
 
+// A file the session reads while it runs (a command, paste or ruler file), opened for
+// reading as open_regular_file does, through the opener start-up connects: the journal's,
+// so that a replay reads what the lost session read, from the journal where it keeps the
+// contents (the stream then reads from contents, which must outlive it). The caller
+// closes it with std::fclose.
+std::FILE* open_session_file(const std::string& name, std::string& contents);
+using SessionFileOpener = std::FILE* (*)(const std::string& name, std::string& contents);
+// nullptr: open_regular_file.
+void set_session_file_opener(SessionFileOpener opener);
+
 // --- Fixed names ----------------------------------------------------------------------
 // The editor's own files ("Ruler0.Txt", the key definition file, the help file) are
 // found case-insensitively in their folder when the exact name does not exist. User file

@@ -15,7 +15,8 @@ namespace vorn {
 
 void execute_file_command() {
     if (!get_argument("File: ")) return;
-    std::FILE* file = open_regular_file(editor.argument_text);
+    std::string contents;
+    std::FILE* file = open_session_file(editor.argument_text, contents);
     if (file == nullptr) return show_error("Could not find command file");
     // The command text that holds this "FX" goes on from here afterwards; each line of the
     // file runs after the end of it and is taken away again.

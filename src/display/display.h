@@ -200,5 +200,7 @@ void window_switch_command();  // "WI": switch to the buffer whose number is the
 void window_split_command();   // "WC": split the screen, or join it back to one window
 void refresh_command();        // "RF": redraw the whole screen
 void screen_width_command();   // "WD": 80 or 132 columns, then the whole screen again
+// Asks the terminal for the columns "WD" last asked for (wide_columns_asked: 132, else 80).
+void ask_terminal_columns();
 
 }  // namespace vorn

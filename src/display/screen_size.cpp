@@ -106,15 +106,20 @@ void refresh_command() {
     show_separator();
 }
 
-void screen_width_command() {
-    // A terminal that takes the request reports its new width; one that ignores it (as
-    // xterm does unless allowed) keeps its own, and the screen is drawn for that.
-    if (editor.terminal.screen_width == narrow_screen_width) {
+void ask_terminal_columns() {
+    if (editor.display.wide_columns_asked) {
         select_132_columns();
     } else {
         select_80_columns();
     }
     flush_output();
+}
+
+void screen_width_command() {
+    // A terminal that takes the request reports its new width; one that ignores it (as
+    // xterm does unless allowed) keeps its own, and the screen is drawn for that.
+    editor.display.wide_columns_asked = editor.terminal.screen_width == narrow_screen_width;
+    ask_terminal_columns();
     const platform::TerminalSize size = platform::terminal_size();
     if (usable(size)) set_screen_size(size.rows, size.columns);
     resize_screen(editor.terminal.screen_height, editor.terminal.screen_width);

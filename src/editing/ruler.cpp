@@ -32,10 +32,12 @@ constexpr char upper(std::int16_t k) {
     return static_cast<char>(k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k);
 }
 
+// The file of a slot, where start-up and loading find it: a file that its name already
+// denotes case-insensitively ("Ruler0.Txt"), else the name itself.
 std::string ruler_file_name(std::int16_t digit) {
     std::string name = "rulern.txt";
     name[5] = static_cast<char>(digit);
-    return name;
+    return find_fixed_name(name).value_or(name);
 }
 
 std::int16_t column() { return static_cast<std::int16_t>(editor.terminal.cursor_col); }
@@ -55,11 +57,10 @@ bool write_entries_into(int fd) {
     return std::fclose(file) == 0 && written;
 }
 
-// The file of a slot is written where start-up and loading find it: a file that its name
-// already denotes case-insensitively ("Ruler0.Txt") is replaced, not joined by a second.
+// A file that the slot's name already denotes case-insensitively is replaced, not joined
+// by a second.
 void save_ruler_file(std::int16_t digit) {
-    const std::string name = ruler_file_name(digit);
-    const std::string target = find_fixed_name(name).value_or(name);
+    const std::string target = ruler_file_name(digit);
     if (ruler_file_replacer == nullptr) return show_error("Could not open ruler file");
     const FileReplacement replaced = ruler_file_replacer(target, write_entries_into);
     switch (replaced.outcome) {
@@ -70,7 +71,8 @@ void save_ruler_file(std::int16_t digit) {
 }
 
 void load_ruler_file(std::int16_t digit) {
-    std::FILE* file = open_fixed_name(ruler_file_name(digit));
+    std::string contents;
+    std::FILE* file = open_session_file(ruler_file_name(digit), contents);
     if (!file) return show_error("Could not open ruler file");
     const bool complete = read_ruler_entries(file, RulerEntryForm::spaced);
     std::fclose(file);

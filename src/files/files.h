@@ -49,10 +49,16 @@ enum class JournalRecord : char {
     save_failed = 'X',  // a save failed: its message
     interrupted = 'I',  // ^C or a signal stopped the running command text; payload: its point
     key_waiting = 'W',  // "TI" found a key waiting; payload: its point
+    file_read = 'R',  // a file a command read: '+' and its contents, '#' and its hash, or '-'
     answered = 'A',  // a question was answered: the answer key (Y, y, N or n), then the question
     editor = 'P',  // the process id of the editor that writes on, from here on
     text_mode = 'T',  // after the header: "UTF-8" or "Latin-1", what a character of the text is
 };
+
+// From now on the command, paste and ruler files the session reads are journalled
+// (core/regular_file.h): a replay reads them as the lost session did, and one that has
+// changed since stops it.
+void connect_journalled_file_reads();
 
 // Appends a record to the current buffer's journal, in one write. Nothing when the buffer
 // has no journal, or while its journal is being replayed: the record is in it already,

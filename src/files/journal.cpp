@@ -37,6 +37,12 @@
 // where ^C or a termination signal stopped it, "W" where "TI" found a key waiting. A
 // replay, doing the same work for the same keys, stops at the same points.
 //
+// Two more stand where the live session took something from outside, and the replay takes
+// it from them: "A", the answer to a question (the answer key, then the question; the keys
+// that answered are not journalled, so an answer never becomes typed text), and "R", a
+// command, paste or ruler file read ("+" and its contents; for a file over kept_file_limit
+// "#" and its hash, which the replay checks; "-" for one that could not be opened).
+//
 // After the header come the text mode ("T": "UTF-8" or "Latin-1", so that a replay reads
 // the text as the lost session did under any locale) and the screen size; then an editor
 // record gives the process id of the editor writing the journal, so that a second editor
@@ -56,6 +62,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -70,6 +77,7 @@
 #include "core/characters.h"
 #include "core/core.h"
 #include "core/editor_state.h"
+#include "core/regular_file.h"
 #include "core/text_mode.h"
 #include "display/display.h"
 #include "files/file_io.h"
@@ -436,18 +444,18 @@ bool journal_read_to_its_end(MainBufferState& state) {
     return at >= 0 && at == ::lseek(state.files.journal_stream, 0, SEEK_END);
 }
 
-// The user stopped a replayed command. At the journal's end the interruption is recorded
-// where it happened, as in a live session. A journal with more in it is kept aside as it
-// is, since what it holds after this point no longer follows from the text; the session
-// goes on with a journal started afresh from where the replay stood.
-void stop_replay(MainBufferState& state) {
+// The user stopped a replayed command, or the replay cannot go on (why says which). At
+// the journal's end the session simply goes on, as a live one. A journal with more in it
+// is kept aside as it is, since what it holds after this point no longer follows from the
+// text; the session goes on with a journal started afresh from where the replay stood.
+void stop_replay(MainBufferState& state, std::string_view why) {
     if (journal_read_to_its_end(state)) {
         finish_replay(state);
         return;
     }
     const std::string kept = state.files.journal_name + ".interrupted";
     if (::rename(state.files.journal_name.c_str(), kept.c_str()) != 0) {
-        show_message("Recovery interrupted: the journal is kept as " + state.files.journal_name);
+        show_message(std::string(why) + ": the journal is kept as " + state.files.journal_name);
         return release(state, false);
     }
     state.files.replaying = 0;
@@ -455,7 +463,61 @@ void stop_replay(MainBufferState& state) {
     state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
     editor.files.journal_restart_due = true;
     restart_journal_if_due();
-    show_message("Recovery interrupted: the journal is kept as " + kept);
+    show_message(std::string(why) + ": the journal is kept as " + kept);
+}
+
+// --- Files the session reads ---------------------------------------------------------
+
+// A file of up to this size is kept whole in the journal; a larger one by its hash.
+constexpr std::int64_t kept_file_limit = 1 << 20;
+constexpr char file_kept = '+';
+constexpr char file_hashed = '#';
+constexpr char file_not_read = '-';
+
+std::FILE* stream_over(std::string& contents) { return ::fmemopen(contents.data(), contents.size(), "r"); }
+
+// The file read now, and recorded for a replay.
+std::FILE* open_and_record(const std::string& name, std::string& contents) {
+    std::FILE* file = open_regular_file(name);
+    struct stat st {};
+    if (file == nullptr || ::fstat(::fileno(file), &st) != 0) {
+        if (file != nullptr) std::fclose(file);
+        write_journal_record(JournalRecord::file_read, std::string(1, file_not_read));
+        return nullptr;
+    }
+    if (st.st_size > kept_file_limit) {
+        const std::optional<std::uint64_t> hash = file_hash(name);
+        write_journal_record(JournalRecord::file_read, file_hashed + (hash ? hash_text(*hash) : ""));
+        return file;
+    }
+    std::array<char, 4096> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) contents.append(chunk.data(), got);
+    std::fclose(file);
+    write_journal_record(JournalRecord::file_read, file_kept + contents);
+    return stream_over(contents);
+}
+
+// The file as the lost session read it: its contents from the journal, or the file itself
+// when it still has the hash it had then. A file that changed stops the replay here.
+std::FILE* open_as_recorded(const std::string& name, std::string& contents, std::string_view record) {
+    if (record.empty() || record.front() == file_not_read) return nullptr;
+    if (record.front() == file_kept) {
+        contents = record.substr(1);
+        return stream_over(contents);
+    }
+    const std::optional<std::uint64_t> hash = file_hash(name);
+    if (hash && hash_text(*hash) == record.substr(1)) return open_regular_file(name);
+    stop_replay(session(), "Recovery stopped, " + name + " changed");
+    return open_and_record(name, contents);
+}
+
+std::FILE* open_journalled_file(const std::string& name, std::string& contents) {
+    if (journal_replaying()) {
+        if (const std::optional<std::string> record = take_journal_record(JournalRecord::file_read))
+            return open_as_recorded(name, contents, *record);
+    }
+    return open_and_record(name, contents);
 }
 
 // Before anything is replayed: the files the snapshot names must hold what it expects.
@@ -594,6 +656,8 @@ std::optional<std::int64_t> holder_of(const std::string& name) {
 }
 
 }  // namespace
+
+void connect_journalled_file_reads() { set_session_file_opener(open_journalled_file); }
 
 void write_journal_record(JournalRecord kind, std::string_view payload) {
     MainBufferState& state = session();
@@ -743,7 +807,7 @@ bool journal_interruption_point() {
     MainBufferState& state = session();
     const bool replayed = recorded_here(state, JournalRecord::interrupted);
     if (!replayed && !stop_typed()) return false;
-    if (!replayed && state.files.replaying != 0 && !platform::termination_requested()) stop_replay(state);
+    if (!replayed && state.files.replaying != 0 && !platform::termination_requested()) stop_replay(state, "Recovery interrupted");
     write_journal_record(JournalRecord::interrupted, this_point());
     // A termination signal ends the editor here as it would between keys; the journal
     // says where the command stopped.

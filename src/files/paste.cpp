@@ -25,7 +25,8 @@ StoredText& paste_register() { return editor.text_registers[select_register]; }
 
 void paste_load_command() {
     if (!get_argument("File: ")) return;
-    std::FILE* file = open_regular_file(editor.argument_text);
+    std::string contents;
+    std::FILE* file = open_session_file(editor.argument_text, contents);
     if (file == nullptr) return show_error("Could not open paste file");
     std::array<char, read_chunk> chunk{};
     std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);

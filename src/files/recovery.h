@@ -4,7 +4,8 @@
 // A journal starts with a snapshot of the whole editor: every main buffer's text (named
 // by its file and that file's hash when the file holds exactly that text, else written
 // out), its names, flags, marks and saved view; the PAD buffer with the key tables and
-// text registers; the cursor, the direction, the ruler, the window mode and the last
+// text registers; the cursor, the direction, the ruler and word wrap, the window mode,
+// the 132 columns "WD" asked the terminal for, and the last
 // command record. The keys after it, replayed onto it, give the session again. The
 // journal starts afresh, with a new snapshot, at the first key after anything that made
 // the state depend on more than the keys: a save, a file read into a buffer, the end of

@@ -23,7 +23,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view snapshot_version = "1";
+constexpr std::string_view snapshot_version = "2";
 
 std::string whole_text(TextBuffer& text) {
     std::string all;
@@ -107,8 +107,10 @@ void visit_fields(Visitor& v) {
     v.number(editor.right_margin);
     v.number(editor.indent_column);
     visit_tabs(v, editor.tab_stops);
+    v.number(editor.word_wrap);
     v.number(editor.case_mode);
     v.number(editor.display.window_mode);
+    v.number(editor.display.wide_columns_asked);
     v.number(editor.display.other_buffer);
     v.number(editor.display.cursor_line_row);
     v.number(editor.display.window_top_offset);
@@ -145,6 +147,7 @@ void visit_fields(Visitor& v) {
         v.number(buffer.view.wrap);
         v.number(buffer.view.left);
         v.number(buffer.view.right);
+        v.number(buffer.view.word_wrap);
         visit_tabs(v, buffer.view.tabs);
     }
 }
@@ -276,6 +279,9 @@ void restore_snapshot(std::string_view payload) {
     empty_buffer(pad_buffer);
     insert_text(pad_buffer, parsed.pad);
     parse(payload, true);
+    // A terminal that the lost session had asked for 132 columns is asked again; the
+    // screen follows what it then has once the replay is over.
+    if (editor.display.wide_columns_asked) ask_terminal_columns();
     editor.current_text = &main_buffers[editor.current_buffer];
     seek(*editor.current_text, editor.position);
     refresh_command();

@@ -176,6 +176,23 @@ TEST_F(RecoveryCase, TheStartLineIsPartOfTheJournal) {
     EXPECT_EQ(session->row(12), "line 1");
 }
 
+// A command, paste or ruler file read in the lost session is read as it was then, though
+// it changed or went after the crash.
+TEST_F(RecoveryCase, CommandPasteAndRulerFilesAreReadInTheReplayAsTheLostSessionReadThem) {
+    work.write("cmd.txt", ":I/from the command file /\n");
+    work.write("paste.txt", "pasted ");
+    work.write("ruler1.txt", "L5 W30 R40 T9 ");
+    start_on("text\n");
+    type("<Esc><Esc>:FX/cmd.txt/<Enter><Esc><Esc>:PL/paste.txt/<Enter><Ins><F11>1<Enter>");
+    const std::string live = windows();
+    ASSERT_NE(live.find("from the command file pasted text"), std::string::npos) << live;
+    work.write("cmd.txt", ":I/changed /\n");
+    ::unlink(work.file_path("paste.txt").c_str());
+    work.write("ruler1.txt", "L1 W70 R80 ");
+    kill_and_recover();
+    EXPECT_EQ(windows(), live);
+}
+
 // 8. The waiting-key test stops the replayed loop where it stopped live.
 TEST_F(RecoveryCase, ALoopStoppedByAWaitingKeyStopsThereInTheReplay) {
     std::string text;

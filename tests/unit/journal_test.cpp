@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "command/command.h"
 #include "core/editor_state.h"
+#include "core/regular_file.h"
 #include "fake_platform.h"
 #include "files/files.h"
 #include "files/recovery.h"
@@ -151,6 +153,9 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     append_stored_text(editor.text_registers[0], "searched");
     insert_text(main_buffers[1], "typed in buffer one\n");
     editor.buffers[1].marks[3] = 4;
+    editor.word_wrap = false;
+    editor.buffers[1].view.word_wrap = false;
+    editor.display.wide_columns_asked = true;
     restart_journal_if_due();
     fake_platform::type("k");
     read_keys(1);
@@ -161,9 +166,15 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     empty_all_buffers();
     open_all_buffers();
     editor.current_text = &main_buffers[0];
+    fake_platform::take_output();
     open_file("doc.txt");
     EXPECT_EQ(read_keys(1), "k");
     EXPECT_EQ(message_line(), "Recovering");
+    // The terminal is asked for the 132 columns the lost session had asked for.
+    EXPECT_NE(fake_platform::take_output().find("\x1b[?3h"), std::string::npos);
+    EXPECT_TRUE(editor.display.wide_columns_asked);
+    EXPECT_FALSE(editor.word_wrap);
+    EXPECT_FALSE(editor.buffers[1].view.word_wrap);
     EXPECT_EQ(editor.position, 6);
     EXPECT_EQ(editor.line_number, 2);
     EXPECT_EQ(editor.direction, -1);
@@ -296,6 +307,42 @@ TEST_F(Journal, AnAnswerIsARecordOfItsOwnThatTheReplayTakesWhateverTheQuestionNe
     EXPECT_EQ(state().files.replaying, 0);
     EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "ab");
     EXPECT_TRUE(read_file("FILE.TXT.JOU").ends_with("\nAYReally? <Y/N>: \n"));
+}
+
+// A file read while the session ran that is too large to keep in the journal is kept by
+// its hash: the replay reads it again while it is the same, and stops where it changed.
+TEST_F(Journal, ALargeFileReadIsCheckedByItsHashAndOneThatChangedStopsTheReplay) {
+    const auto first_byte_read = [] {
+        std::string contents;
+        std::FILE* file = open_session_file("big", contents);
+        const int byte = file != nullptr ? std::fgetc(file) : EOF;
+        if (file != nullptr) std::fclose(file);
+        return byte;
+    };
+    const std::size_t large = (1 << 20) + 1;
+    write_file_bytes("big", std::string(large, 'b'));
+    open_file("FILE.TXT");
+    fake_platform::type("ak");
+    EXPECT_EQ(read_raw_key(), 'a');
+    EXPECT_EQ(first_byte_read(), 'b');
+    EXPECT_EQ(read_raw_key(), 'k');
+    EXPECT_LT(read_file("FILE.TXT.JOU").size(), large);
+    keep_journals();
+
+    open_file("FILE.TXT");
+    EXPECT_EQ(read_keys(1), "a");
+    EXPECT_EQ(first_byte_read(), 'b');
+    EXPECT_EQ(read_keys(1), "k");
+    EXPECT_NE(state().files.replaying, 0);
+    keep_journals();
+
+    write_file_bytes("big", std::string(large, 'c'));
+    open_file("FILE.TXT");
+    EXPECT_EQ(read_keys(1), "a");
+    EXPECT_EQ(first_byte_read(), 'c');
+    EXPECT_EQ(state().files.replaying, 0);
+    EXPECT_EQ(message_line(), "Recovery stopped, big changed: the journal is kept as FILE.TXT.JOU.interrupted");
+    EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU.interrupted")), "ak");
 }
 
 TEST_F(Journal, AnEntryCutOffAtTheEndIsDroppedBeforeNewKeysGoOn) {
