@@ -231,6 +231,7 @@ struct FilesState {
     bool journal_restart_due = false;     // the journal starts afresh before the next key
     bool journal_failing = false;         // a journal write failed; nothing is added until a restart works
     std::int64_t journal_retry_at = 0;    // when a failing journal is tried again (steady clock, ns)
+    std::int64_t journal_unsynced_since = 0;  // when the first entry not yet on the disk was written (ns); 0: none
 };
 
 // terminal: the drawing place, the screen as the terminal shows it, the output not yet

@@ -96,6 +96,8 @@ constexpr char escape = '%';
 constexpr std::int64_t keyboard_look_interval_ns = 4'000'000;
 // How often a journal that could not be written is tried again.
 constexpr std::int64_t journal_retry_interval_ns = 1'000'000'000;
+// How long an entry written to the journal may wait for the disk.
+constexpr std::int64_t journal_sync_delay_ns = 1'000'000'000;
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
 
 std::int64_t steady_now_ns() {
@@ -339,7 +341,37 @@ void journal_write_failed(int error) {
 void write_entry(MainBufferState& state, const std::string& stored) {
     if (state.files.journal_stream < 0) return;
     if (editor.files.journal_failing) return;  // the journal is whole again only after its restart
-    if (!file_io::write_fully(state.files.journal_stream, stored.data(), stored.size())) journal_write_failed(errno);
+    if (!file_io::write_fully(state.files.journal_stream, stored.data(), stored.size())) return journal_write_failed(errno);
+    if (editor.files.journal_unsynced_since == 0) editor.files.journal_unsynced_since = steady_now_ns();
+}
+
+// --- Power loss ---------------------------------------------------------------------------
+// A write puts the entry in the system's cache, which a crash of the editor does not lose
+// but a power cut does. Syncing every key would slow typing down to the disk's pace; so the
+// journal is synced (fdatasync) once the keyboard has been quiet since its first entry not
+// yet synced, or a second after that entry while keys keep coming: a power cut loses at most
+// about the last second typed.
+
+void sync_journal() {
+    if (editor.files.journal_unsynced_since == 0) return;
+    editor.files.journal_unsynced_since = 0;
+    const int fd = session().files.journal_stream;
+    if (fd >= 0 && !editor.files.journal_failing && ::fdatasync(fd) != 0) journal_write_failed(errno);
+}
+
+bool journal_sync_due(std::int64_t now) {
+    const std::int64_t since = editor.files.journal_unsynced_since;
+    return since != 0 && now - since >= journal_sync_delay_ns;
+}
+
+// Before the editor waits for a key: the wait lasts at most until the sync is due, and the
+// journal is synced when no key came by then.
+void sync_journal_unless_typed() {
+    const std::int64_t since = editor.files.journal_unsynced_since;
+    if (since == 0) return;
+    const std::int64_t left_ms = (since + journal_sync_delay_ns - steady_now_ns()) / 1'000'000;
+    if (left_ms > 0 && platform::wait_for_keyboard_byte(left_ms)) return;
+    sync_journal();
 }
 
 // One key byte onto the end of the journal, in one write so that a 10 is never half stored.
@@ -386,6 +418,11 @@ std::string journal_start(MainBufferState& state) {
 }
 
 void release(MainBufferState& state, bool delete_file) {
+    if (&state == &session()) {
+        // A journal kept for recovery holds every key on the disk too.
+        if (!delete_file) sync_journal();
+        editor.files.journal_unsynced_since = 0;
+    }
     if (state.files.journal_stream >= 0) {
         // Deleted while still locked, so no other editor can take it over in between.
         if (delete_file) ::unlink(state.files.journal_name.c_str());
@@ -428,6 +465,8 @@ bool stop_typed() {
     const std::int64_t now = steady_now_ns();
     if (now - editor.files.last_keyboard_look < keyboard_look_interval_ns) return false;
     editor.files.last_keyboard_look = now;
+    // A long command does not keep the keys typed before it from the disk.
+    if (journal_sync_due(now)) sync_journal();
     while (platform::keyboard_byte_waiting()) {
         if (platform::termination_requested()) return true;
         const std::optional<std::uint8_t> byte = platform::read_keyboard_byte();
@@ -790,6 +829,7 @@ void restart_journal_if_due() {
     }
     ::close(state.files.journal_stream);
     state.files.journal_stream = fd;
+    editor.files.journal_unsynced_since = 0;  // the new journal was synced whole
     if (editor.files.journal_failing) show_message("Journal written again: recovery covers every key");
     editor.files.journal_failing = false;
 }
@@ -858,6 +898,7 @@ std::uint8_t read_raw_key() {
         // One wait and one read take every byte waiting; the first is the key, the rest
         // wait in the read-ahead.
         std::array<std::uint8_t, 4096> bytes;
+        sync_journal_unless_typed();
         const std::size_t got = platform::read_keyboard_bytes(bytes.data(), bytes.size());
         // A hang-up or terminate signal ends the run as a fatal error does: the journals
         // stay for recovery.

@@ -26,6 +26,9 @@ std::optional<std::uint8_t> read_keyboard_byte();
 // read_keyboard_byte gives nothing.
 std::size_t read_keyboard_bytes(std::uint8_t* into, std::size_t room);
 bool keyboard_byte_waiting();
+// Waits at most milliseconds for a keyboard byte: true when one is waiting, or when a
+// termination or a resize notice arrived meanwhile; false when the time ran out.
+bool wait_for_keyboard_byte(std::int64_t milliseconds);
 // Waits for a resize notice or a termination, leaving the keyboard's bytes where they are.
 void wait_for_signal();
 

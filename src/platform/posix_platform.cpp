@@ -53,10 +53,11 @@ void set_modes(const termios& modes) {
     }
 }
 
-// Waits until the keyboard has a byte (when with_keyboard) or a signal arrives. The
-// signals are held from the test of the flags until ppoll opens them for the wait itself,
-// so a signal that comes just before the wait still ends it.
-bool wait_for_keyboard(bool with_keyboard) {
+// Waits until the keyboard has a byte (when with_keyboard) or a signal arrives, or the
+// timeout (when there is one) runs out. The signals are held from the test of the flags
+// until ppoll opens them for the wait itself, so a signal that comes just before the wait
+// still ends it.
+bool wait_for_keyboard(bool with_keyboard, const timespec* timeout = nullptr) {
     const sigset_t held = waking_signals();
     sigset_t found;
     ::sigprocmask(SIG_BLOCK, &held, &found);
@@ -67,7 +68,7 @@ bool wait_for_keyboard(bool with_keyboard) {
         ::sigdelset(&while_waiting, SIGTERM);
         ::sigdelset(&while_waiting, SIGWINCH);
         pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int polled = ::ppoll(&fd, with_keyboard ? 1 : 0, nullptr, &while_waiting);
+        const int polled = ::ppoll(&fd, with_keyboard ? 1 : 0, timeout, &while_waiting);
         // A poll error other than a signal means the keyboard is gone: the read that
         // follows finds that out.
         ready = polled > 0 || (polled < 0 && errno != EINTR);
@@ -122,6 +123,11 @@ std::optional<std::uint8_t> read_keyboard_byte() {
 
 void wait_for_signal() {
     while (!signal_noted()) wait_for_keyboard(false);
+}
+
+bool wait_for_keyboard_byte(std::int64_t milliseconds) {
+    const timespec timeout{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1'000'000};
+    return wait_for_keyboard(true, &timeout) || signal_noted();
 }
 
 TerminalSize terminal_size() {

@@ -109,6 +109,9 @@ bool take_resize_notice() { return std::exchange(resize_noticed, false); }
 
 bool keyboard_byte_waiting() { return termination || !typed.empty(); }
 
+// No time passes on the fake keyboard: a wait ends at once, with whatever was typed.
+bool wait_for_keyboard_byte(std::int64_t) { return keyboard_byte_waiting() || resize_noticed; }
+
 bool standard_streams_are_terminals() { return streams_are_terminals; }
 
 void enter_raw_mode() { raw_mode = true; }

@@ -579,5 +579,26 @@ TEST_F(Journal, ASignalWhileWaitingEndsTheRunAndKeepsTheJournal) {
     EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "ab");
 }
 
+// The keys reach the disk when the keyboard is quiet, or a second after the first of them
+// not yet synced while keys keep coming; never once per key.
+TEST_F(Journal, KeysReachTheDiskWhenTheKeyboardIsQuietOrASecondOnNotAtEveryKey) {
+    open_file("FILE.TXT");
+    fake_platform::type("abc");
+    read_keys(2);
+    const std::int64_t first = editor.files.journal_unsynced_since;
+    EXPECT_NE(first, 0) << "not synced while keys keep coming";
+
+    // A second after the first key not yet synced, the next wait syncs first.
+    editor.files.journal_unsynced_since = first - 2'000'000'000;
+    read_keys(1);
+    EXPECT_GE(editor.files.journal_unsynced_since, first) << "synced, and the key read since is not";
+
+    // Nothing typed: the wait finds the keyboard quiet and syncs (the fake then ends the
+    // test's run, which reads more keys than it typed).
+    EXPECT_THROW(read_raw_key(), fake_platform::ProgramExit);
+    EXPECT_EQ(editor.files.journal_unsynced_since, 0);
+    EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "abc");
+}
+
 }  // namespace
 }  // namespace vorn
