@@ -224,7 +224,10 @@ struct DisplayState {
 // journal's failures. Only files/ writes it.
 struct FilesState {
     std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end
-    std::string keys_read_ahead;          // keyboard bytes the interrupt check took, not yet read as keys
+    std::string keys_read_ahead;          // keyboard bytes read, [keys_ahead_next, end) not yet taken as keys
+    std::size_t keys_ahead_next = 0;      // the next of them to take
+    std::size_t keys_ahead_journalled = 0;  // keys_read_ahead[0, this) are in the journal
+    std::int64_t last_output = 0;         // when pending output was last sent (steady clock, ns)
     std::int64_t checks_since_key = 0;    // interrupt checks passed since the last key byte was read
     bool answering_question = false;      // the keys read answer a question: its answer is journalled, not they
     std::int64_t last_keyboard_look = 0;  // when the interrupt check last looked (steady clock, ns)

@@ -60,6 +60,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -94,6 +95,8 @@ constexpr std::uint8_t interrupt_key = 3;  // ^C
 constexpr char escape = '%';
 // How often a running command looks at the keyboard.
 constexpr std::int64_t keyboard_look_interval_ns = 4'000'000;
+// How often the screen is sent while keys typed ahead are handled.
+constexpr std::int64_t output_interval_ns = 1'000'000'000;
 // How often a journal that could not be written is tried again.
 constexpr std::int64_t journal_retry_interval_ns = 1'000'000'000;
 // How long an entry written to the journal may wait for the disk.
@@ -338,7 +341,7 @@ void journal_write_failed(int error) {
     editor.files.journal_retry_at = steady_now_ns() + journal_retry_interval_ns;
 }
 
-void write_entry(MainBufferState& state, const std::string& stored) {
+void append_to_journal(MainBufferState& state, std::string_view stored) {
     if (state.files.journal_stream < 0) return;
     if (editor.files.journal_failing) return;  // the journal is whole again only after its restart
     if (!file_io::write_fully(state.files.journal_stream, stored.data(), stored.size())) return journal_write_failed(errno);
@@ -374,6 +377,47 @@ void sync_journal_unless_typed() {
     sync_journal();
 }
 
+// --- The keys read ahead ---------------------------------------------------------------
+//
+// Every byte one read brings goes to the journal in one write, before the first of them is
+// handled. An entry that handling one of them adds (a record, a key the editor makes) would
+// then stand after keys it precedes: the keys not yet taken go out of the journal first and
+// in again, after it, when the next of them is taken.
+
+std::string_view keys_ahead() {
+    const FilesState& files = editor.files;
+    return std::string_view(files.keys_read_ahead).substr(files.keys_ahead_next);
+}
+
+std::string encoded_keys(std::string_view bytes) {
+    std::string stored;
+    stored.reserve(bytes.size());
+    for (const char c : bytes) {
+        stored += c;
+        if (c == '\n') stored += c;
+    }
+    return stored;
+}
+
+// The journalled keys not yet taken are cut off the journal's end; the journal is then as
+// if they had not been read yet.
+void unjournal_keys_ahead(MainBufferState& state) {
+    FilesState& files = editor.files;
+    if (files.keys_ahead_journalled <= files.keys_ahead_next) return;
+    const std::string_view ahead = std::string_view(files.keys_read_ahead)
+                                       .substr(files.keys_ahead_next, files.keys_ahead_journalled - files.keys_ahead_next);
+    files.keys_ahead_journalled = files.keys_ahead_next;
+    if (state.files.journal_stream < 0 || files.journal_failing) return;
+    const auto stored = static_cast<off_t>(ahead.size() + static_cast<std::size_t>(std::ranges::count(ahead, '\n')));
+    const off_t end = ::lseek(state.files.journal_stream, 0, SEEK_END);
+    if (end < stored || ::ftruncate(state.files.journal_stream, end - stored) != 0) journal_write_failed(end < 0 ? errno : EIO);
+}
+
+void write_entry(MainBufferState& state, std::string_view stored) {
+    unjournal_keys_ahead(state);
+    append_to_journal(state, stored);
+}
+
 // One key byte onto the end of the journal, in one write so that a 10 is never half stored.
 void record(MainBufferState& state, std::uint8_t byte) {
     write_entry(state, encoded_entry({0, std::string(1, static_cast<char>(byte))}));
@@ -400,14 +444,6 @@ void record_screen_size(MainBufferState& state) {
     write_entry(state, screen_size_record(state));
 }
 
-// A key byte typed, after the screen size it was typed at. The keys that answer a question
-// are not journalled: the answer's record stands for them.
-void record_typed(MainBufferState& state, std::uint8_t byte) {
-    if (editor.files.answering_question) return;
-    record_screen_size(state);
-    record(state, byte);
-}
-
 // The first records of a journal, written in one go.
 std::string journal_start(MainBufferState& state) {
     return encoded_record(static_cast<char>(JournalRecord::header), header_payload(state.files.journal_file)) +
@@ -422,6 +458,8 @@ void release(MainBufferState& state, bool delete_file) {
         // A journal kept for recovery holds every key on the disk too.
         if (!delete_file) sync_journal();
         editor.files.journal_unsynced_since = 0;
+        // Keys read ahead go to the journal that follows, if any, as they are taken.
+        editor.files.keys_ahead_journalled = editor.files.keys_ahead_next;
     }
     if (state.files.journal_stream >= 0) {
         // Deleted while still locked, so no other editor can take it over in between.
@@ -469,10 +507,18 @@ bool stop_typed() {
     if (journal_sync_due(now)) sync_journal();
     while (platform::keyboard_byte_waiting()) {
         if (platform::termination_requested()) return true;
-        const std::optional<std::uint8_t> byte = platform::read_keyboard_byte();
-        if (platform::termination_requested() || byte == interrupt_key) return true;
-        if (!byte) break;  // a resize: the key reader follows it
-        editor.files.keys_read_ahead.push_back(static_cast<char>(*byte));
+        std::array<char, 4096> bytes;
+        const std::size_t got = platform::read_keyboard_bytes(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+        if (platform::termination_requested()) return true;
+        if (got == 0) break;  // a resize: the key reader follows it
+        const std::string_view read(bytes.data(), got);
+        const std::size_t stop = read.find(static_cast<char>(interrupt_key));
+        editor.files.keys_read_ahead.append(read.substr(0, stop));
+        if (stop != std::string_view::npos) {
+            // What came after the ^C is typed ahead of the keys that follow the stop.
+            editor.files.keys_read_ahead.append(read.substr(stop + 1));
+            return true;
+        }
     }
     return false;
 }
@@ -694,6 +740,35 @@ std::optional<std::int64_t> holder_of(const std::string& name) {
     return holder;
 }
 
+// The next key read ahead, every key read with it journalled first, after the size they
+// were typed at.
+std::uint8_t take_key_ahead(MainBufferState& state) {
+    FilesState& files = editor.files;
+    if (files.answering_question) {
+        // The answer's record stands for the keys that answer a question: they leave the
+        // journal, and the keys after them come back after the record.
+        unjournal_keys_ahead(state);
+        files.keys_ahead_journalled = files.keys_ahead_next + 1;
+    } else {
+        record_screen_size(state);
+        if (files.keys_ahead_journalled < files.keys_read_ahead.size()) {
+            append_to_journal(state, encoded_keys(std::string_view(files.keys_read_ahead).substr(files.keys_ahead_journalled)));
+            files.keys_ahead_journalled = files.keys_read_ahead.size();
+        }
+    }
+    const auto byte = static_cast<std::uint8_t>(files.keys_read_ahead[files.keys_ahead_next++]);
+    if (files.keys_ahead_next == files.keys_read_ahead.size()) {
+        files.keys_read_ahead.clear();
+        files.keys_ahead_next = files.keys_ahead_journalled = 0;
+    }
+    return byte;
+}
+
+void send_output(std::int64_t now) {
+    flush_output();
+    editor.files.last_output = now;
+}
+
 }  // namespace
 
 void connect_journalled_file_reads() { set_session_file_opener(open_journalled_file); }
@@ -830,6 +905,8 @@ void restart_journal_if_due() {
     ::close(state.files.journal_stream);
     state.files.journal_stream = fd;
     editor.files.journal_unsynced_since = 0;  // the new journal was synced whole
+    // The snapshot holds the state before the keys read ahead: they follow it as they are taken.
+    editor.files.keys_ahead_journalled = editor.files.keys_ahead_next;
     if (editor.files.journal_failing) show_message("Journal written again: recovery covers every key");
     editor.files.journal_failing = false;
 }
@@ -856,7 +933,7 @@ bool journal_interruption_point() {
     return true;
 }
 
-bool journal_key_waiting() { return !editor.files.keys_read_ahead.empty() || platform::keyboard_byte_waiting(); }
+bool journal_key_waiting() { return !keys_ahead().empty() || platform::keyboard_byte_waiting(); }
 
 bool journal_key_waiting_at_point() {
     MainBufferState& state = session();
@@ -867,9 +944,12 @@ bool journal_key_waiting_at_point() {
 }
 
 std::uint8_t read_raw_key() {
-    flush_output();
-    editor.files.checks_since_key = 0;
-    editor.files.last_keyboard_look = steady_now_ns();
+    const std::int64_t now = steady_now_ns();
+    FilesState& files = editor.files;
+    // Keys typed ahead are handled before the screen is sent, yet it is sent every second.
+    if (keys_ahead().empty() || now - files.last_output >= output_interval_ns) send_output(now);
+    files.checks_since_key = 0;
+    files.last_keyboard_look = now;
     MainBufferState& state = session();
     if (state.files.replaying != 0) {
         if (const std::optional<std::uint8_t> byte = next_replayed_key(state)) {
@@ -888,15 +968,8 @@ std::uint8_t read_raw_key() {
         record(state, byte);
         return byte;
     }
-    if (!editor.files.keys_read_ahead.empty()) {
-        const auto byte = static_cast<std::uint8_t>(editor.files.keys_read_ahead.front());
-        editor.files.keys_read_ahead.erase(0, 1);
-        record_typed(state, byte);
-        return byte;
-    }
-    for (;;) {
-        // One wait and one read take every byte waiting; the first is the key, the rest
-        // wait in the read-ahead.
+    while (keys_ahead().empty()) {
+        // One wait and one read take every byte waiting.
         std::array<std::uint8_t, 4096> bytes;
         sync_journal_unless_typed();
         const std::size_t got = platform::read_keyboard_bytes(bytes.data(), bytes.size());
@@ -905,13 +978,12 @@ std::uint8_t read_raw_key() {
         if (platform::termination_requested()) fatal_error("Terminated by signal");
         if (platform::take_resize_notice()) follow_terminal_size();
         if (got == 0) {
-            flush_output();
+            send_output(steady_now_ns());
             continue;
         }
-        editor.files.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data() + 1), got - 1);
-        record_typed(state, bytes[0]);
-        return bytes[0];
+        files.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data()), got);
     }
+    return take_key_ahead(state);
 }
 
 }  // namespace vorn

@@ -1,7 +1,9 @@
 // POSIX implementation of the operating system layer.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
@@ -22,17 +24,37 @@ volatile std::sig_atomic_t resize_flag = 0;
 termios modes_found{};      // the keyboard's modes before enter_raw_mode
 bool raw_mode_on = false;   // modes_found is still to be put back
 
-void note_termination(int /*signal*/) { termination_flag = 1; }
-void note_resize(int /*signal*/) { resize_flag = 1; }
+// Each signal that a wait must end on also puts a byte into this pipe, so that a wait is a
+// single poll of the keyboard and the pipe: a signal that comes just before the poll has
+// left its byte there and the poll returns at once.
+int signal_pipe[2] = {-1, -1};
 
-// A wait ends on a byte or on any of these signals.
-sigset_t waking_signals() {
-    sigset_t signals;
-    ::sigemptyset(&signals);
-    ::sigaddset(&signals, SIGHUP);
-    ::sigaddset(&signals, SIGTERM);
-    ::sigaddset(&signals, SIGWINCH);
-    return signals;
+void wake_waits() {
+    const int saved = errno;
+    const char byte = 0;
+    if (signal_pipe[1] >= 0) static_cast<void>(::write(signal_pipe[1], &byte, 1));
+    errno = saved;
+}
+
+void note_termination(int /*signal*/) {
+    termination_flag = 1;
+    wake_waits();
+}
+void note_resize(int /*signal*/) {
+    resize_flag = 1;
+    wake_waits();
+}
+
+void open_signal_pipe() {
+    if (signal_pipe[0] >= 0 || ::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) return;
+    signal_pipe[0] = signal_pipe[1] = -1;  // waits then end on the signal's EINTR alone
+}
+
+// The pipe's bytes say only that the flags were set; the flags themselves are read.
+void empty_signal_pipe() {
+    char bytes[64];
+    while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+    }
 }
 
 bool signal_noted() { return termination_flag != 0 || resize_flag != 0; }
@@ -53,28 +75,16 @@ void set_modes(const termios& modes) {
     }
 }
 
-// Waits until the keyboard has a byte (when with_keyboard) or a signal arrives, or the
-// timeout (when there is one) runs out. The signals are held from the test of the flags
-// until ppoll opens them for the wait itself, so a signal that comes just before the wait
-// still ends it.
-bool wait_for_keyboard(bool with_keyboard, const timespec* timeout = nullptr) {
-    const sigset_t held = waking_signals();
-    sigset_t found;
-    ::sigprocmask(SIG_BLOCK, &held, &found);
-    bool ready = false;
-    if (!signal_noted()) {
-        sigset_t while_waiting = found;
-        ::sigdelset(&while_waiting, SIGHUP);
-        ::sigdelset(&while_waiting, SIGTERM);
-        ::sigdelset(&while_waiting, SIGWINCH);
-        pollfd fd{STDIN_FILENO, POLLIN, 0};
-        const int polled = ::ppoll(&fd, with_keyboard ? 1 : 0, timeout, &while_waiting);
-        // A poll error other than a signal means the keyboard is gone: the read that
-        // follows finds that out.
-        ready = polled > 0 || (polled < 0 && errno != EINTR);
-    }
-    ::sigprocmask(SIG_SETMASK, &found, nullptr);
-    return ready;
+// Waits, in one poll, until the keyboard has a byte (when with_keyboard) or a signal
+// arrives, or the timeout (in milliseconds; -1: none) runs out; true when the keyboard has
+// a byte.
+bool wait_for_keyboard(bool with_keyboard, int timeout = -1) {
+    if (signal_noted()) return false;
+    pollfd fds[2] = {{signal_pipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    const int polled = ::poll(fds, with_keyboard ? 2 : 1, timeout);
+    if (polled < 0) return errno != EINTR;  // the keyboard is gone: the read finds out
+    if (fds[0].revents != 0) empty_signal_pipe();
+    return with_keyboard && fds[1].revents != 0;
 }
 
 }  // namespace
@@ -126,8 +136,8 @@ void wait_for_signal() {
 }
 
 bool wait_for_keyboard_byte(std::int64_t milliseconds) {
-    const timespec timeout{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1'000'000};
-    return wait_for_keyboard(true, &timeout) || signal_noted();
+    const auto timeout = static_cast<int>(std::clamp<std::int64_t>(milliseconds, 0, 1'000'000'000));
+    return wait_for_keyboard(true, timeout) || signal_noted();
 }
 
 TerminalSize terminal_size() {
@@ -185,6 +195,7 @@ void restore_terminal_modes() {
 }
 
 void install_signal_handlers() {
+    open_signal_pipe();
     struct sigaction action{};
     action.sa_handler = note_termination;
     ::sigemptyset(&action.sa_mask);

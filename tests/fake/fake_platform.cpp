@@ -21,6 +21,7 @@ bool termination = false;
 platform::TerminalSize size;
 bool resize_noticed = false;
 std::deque<platform::TerminalSize> sizes_while_waiting;
+std::size_t keys_per_read = 1;
 
 }  // namespace
 
@@ -38,7 +39,10 @@ void reset() {
     size = {};
     resize_noticed = false;
     sizes_while_waiting.clear();
+    keys_per_read = 1;
 }
+
+void set_keys_per_read(std::size_t n) { keys_per_read = n; }
 
 void type(std::string_view bytes) {
     for (const char c : bytes) typed.push_back(static_cast<std::uint8_t>(c));
@@ -86,13 +90,16 @@ std::optional<std::uint8_t> read_keyboard_byte() {
     return byte;
 }
 
-// The fake keyboard has one byte waiting at a time, so that tests see each key taken.
+// The fake keyboard gives one byte a read unless a test asks for more, so that tests see
+// each key taken.
 std::size_t read_keyboard_bytes(std::uint8_t* into, std::size_t room) {
-    if (room == 0) return 0;
-    const std::optional<std::uint8_t> byte = read_keyboard_byte();
-    if (!byte) return 0;
-    *into = *byte;
-    return 1;
+    std::size_t got = 0;
+    for (; got < room && got < keys_per_read && (got == 0 || !typed.empty()); ++got) {
+        const std::optional<std::uint8_t> byte = read_keyboard_byte();
+        if (!byte) break;
+        into[got] = *byte;
+    }
+    return got;
 }
 
 void wait_for_signal() {

@@ -16,6 +16,9 @@ struct ProgramExit {
 void reset();                          // no typed bytes, no output, default memory
 void type(std::string_view bytes);     // queue keyboard bytes
 std::size_t unread_key_bytes();
+// How many of the typed bytes one read may give (1 after reset): more lets a test see keys
+// typed ahead of the one being handled.
+void set_keys_per_read(std::size_t n);
 std::string take_output();             // the terminal bytes written since the last take
 void set_physical_memory(std::int64_t bytes);
 void set_terminal_utf8(bool utf8);     // what terminal_is_utf8 answers; false after reset

@@ -96,6 +96,47 @@ TEST_F(Journal, ReplaysLongJournalsAcrossItsReadAheadExactly) {
     EXPECT_EQ(read_keys(typed.size() + 1), typed + "k");
 }
 
+TEST_F(Journal, KeysReadTogetherAreJournalledBeforeTheFirstIsHandledAndStayInOrder) {
+    open_file("FILE.TXT");
+    restart_journal_if_due();
+    const std::string start = read_file("FILE.TXT.JOU");
+    fake_platform::set_keys_per_read(100);
+    fake_platform::type("a\r\nbcd");
+    EXPECT_EQ(read_keys(2), "a\r");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), start + "a\r\n\nbcd");
+    // A record made while keys wait stands before them.
+    write_journal_record(JournalRecord::saved, "");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), start + "a\r\nV\n");
+    EXPECT_EQ(read_keys(2), "\nb");
+    EXPECT_EQ(read_file("FILE.TXT.JOU"), start + "a\r\nV\n\n\nbcd");
+    // A journal started afresh holds the snapshot, then the keys still waiting.
+    editor.files.journal_restart_due = true;
+    restart_journal_if_due();
+    EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "");
+    EXPECT_EQ(read_keys(1), "c");
+    EXPECT_EQ(journal_keys(read_file("FILE.TXT.JOU")), "cd");
+    EXPECT_EQ(read_keys(1), "d");
+    keep_journals();
+
+    fake_platform::type("e");
+    open_file("FILE.TXT");
+    EXPECT_EQ(read_keys(3), "cde");
+    EXPECT_EQ(message_line(), "Recovery completed");
+}
+
+TEST_F(Journal, KeysReadTogetherThatAnswerAQuestionLeaveTheJournal) {
+    set_key_source(nullptr);  // the keyboard answers, through the journal's key reader
+    open_file("FILE.TXT");
+    fake_platform::set_keys_per_read(100);
+    fake_platform::type("a\x1b[Axnb");
+    EXPECT_EQ(read_raw_key(), 'a');
+    EXPECT_EQ(ask_journalled(true, "Really? <Y/N>: "), Asked::no);
+    EXPECT_EQ(read_raw_key(), 'b');
+    const std::string journal = read_file("FILE.TXT.JOU");
+    EXPECT_EQ(journal_keys(journal), "ab");
+    EXPECT_NE(journal.find("a\nAnReally? <Y/N>: \nb"), std::string::npos);
+}
+
 TEST_F(Journal, RecoveryShowsItsMessagesThenGoesOnFromTheKeyboard) {
     write_file_bytes("FILE.TXT.JOU", journal_header("FILE.TXT") + "ab\n\nc\x1a" "d");
     open_file("FILE.TXT");
