@@ -57,6 +57,10 @@ void empty_signal_pipe() {
     }
 }
 
+// The last wait found a keyboard byte that no read has taken yet: the next read need not
+// wait for it again.
+bool keyboard_ready = false;
+
 bool signal_noted() { return termination_flag != 0 || resize_flag != 0; }
 
 // A size from the environment: a positive number, else 0.
@@ -84,7 +88,8 @@ bool wait_for_keyboard(bool with_keyboard, int timeout = -1) {
     const int polled = ::poll(fds, with_keyboard ? 2 : 1, timeout);
     if (polled < 0) return errno != EINTR;  // the keyboard is gone: the read finds out
     if (fds[0].revents != 0) empty_signal_pipe();
-    return with_keyboard && fds[1].revents != 0;
+    keyboard_ready = with_keyboard && fds[1].revents != 0;
+    return keyboard_ready;
 }
 
 }  // namespace
@@ -115,7 +120,8 @@ bool terminal_is_utf8() {
 
 std::size_t read_keyboard_bytes(std::uint8_t* into, std::size_t room) {
     while (!signal_noted()) {
-        if (!wait_for_keyboard(true)) continue;
+        if (!keyboard_ready && !wait_for_keyboard(true)) continue;
+        keyboard_ready = false;
         const ssize_t got = ::read(STDIN_FILENO, into, room);
         if (got > 0) return static_cast<std::size_t>(got);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -161,7 +167,7 @@ bool take_resize_notice() {
 }
 
 bool keyboard_byte_waiting() {
-    if (termination_flag != 0) return true;
+    if (termination_flag != 0 || keyboard_ready) return true;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
