@@ -105,11 +105,11 @@ void write_fatal_message(std::string_view text) {
     flush_output();
 }
 
-// The fatal end's work above the bottom layer: the message, the buffers emptied, the
+// The fatal end's work above the bottom layer: the message, the spill files deleted, the
 // journals kept for recovery.
 void end_fatally(std::string_view text) {
     write_fatal_message(text);
-    empty_all_buffers();
+    remove_all_spill_files();
     keep_journals();
 }
 
@@ -176,7 +176,7 @@ int run_editor(std::span<const char* const> arguments) {
         handle_key();
     }
     restore_screen();
-    empty_all_buffers();
+    remove_all_spill_files();
     delete_journals();
     return 0;
 }

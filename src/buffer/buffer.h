@@ -107,9 +107,13 @@ void open_all_buffers();
 
 // Empties the six buffers and the history logs and removes the private spill directory,
 // if one was made.
-// Every end of the program calls it (orderly end and fatal_error), so no spill file
-// is left behind.
 void empty_all_buffers();
+
+// Deletes the spill files of the six buffers and the history logs and removes the
+// private spill directory: every end of the program calls it (orderly end and
+// fatal_error), so no spill file is left behind. The pages stay as they are, since the
+// system takes the process's memory back whole and at once.
+void remove_all_spill_files();
 
 // Makes p the buffer's position, 1 <= p <= length + 1, streaming forward or rewinding as
 // needed. Afterwards the character at p (if p <= length) is in the window. A forward
@@ -255,6 +259,13 @@ std::int64_t default_page_budget();
 
 // A VORNMEM value: decimal bytes, optionally followed by K, M or G (also k, m, g).
 std::optional<std::int64_t> parse_memory_size(std::string_view text);
+
+// A file of about `bytes` is about to be read into pages: the pages it will need, as far
+// as the budget allows, are made resident ahead on helper threads, so that the reading
+// does not stop at each page fault. end_preparing_pages stops the helpers once the
+// reading is over; what they did not reach is made resident as it is written.
+void prepare_pages(std::int64_t bytes);
+void end_preparing_pages();
 
 struct PagePoolStats {
     std::int64_t allocated_bytes = 0;    // pages taken from the heap so far

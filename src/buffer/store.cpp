@@ -129,6 +129,18 @@ void empty_all_buffers() {
     store::remove_private_directory();
 }
 
+void remove_all_spill_files() {
+    const auto remove = [](TextBuffer& b) {
+        store::discard_spill_file(b.spill[0]);
+        store::discard_spill_file(b.spill[1]);
+    };
+    for (TextBuffer& b : main_buffers) remove(b);
+    remove(pad_buffer);
+    remove(com_buffer);
+    for (TextLog& log : history_logs) store::discard_spill_file(log.spill);
+    store::remove_private_directory();
+}
+
 WorkingHook set_working_hook(WorkingHook hook) { return std::exchange(working_hook, hook); }
 
 ChangeHooks set_change_hooks(ChangeHooks new_hooks) { return std::exchange(hooks, new_hooks); }

@@ -127,16 +127,20 @@ bool unchanged_since(int fd, const std::string& path, const struct stat& before)
 
 // Reads the file once, as it is. Only a file that turns out to be a CR LF file is read
 // a second time, with its line ends joined, in place of the first reading. Returns the
-// bytes of the file read; survey tells what the first reading saw.
-std::optional<std::int64_t> read_into(int fd, TextBuffer& text, ByteSurvey& survey, bool& crlf) {
+// bytes of the file read; survey tells what the first reading saw. The pages of a file
+// of `size` bytes are made ready ahead.
+std::optional<std::int64_t> read_into(int fd, std::int64_t size, TextBuffer& text, ByteSurvey& survey, bool& crlf) {
     const std::int64_t start = text.position;
-    const std::optional<std::int64_t> size = insert_file_text(fd, std::nullopt, false, text, survey);
-    crlf = size && survey.crlf();
-    if (!crlf) return size;
-    seek(text, start);
-    delete_chars(text, *size);
-    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
-    return insert_file_text(fd, size, true, text, survey);
+    prepare_pages(size);
+    std::optional<std::int64_t> read = insert_file_text(fd, std::nullopt, false, text, survey);
+    crlf = read && survey.crlf();
+    if (crlf) {
+        seek(text, start);
+        delete_chars(text, *read);
+        read = ::lseek(fd, 0, SEEK_SET) == 0 ? insert_file_text(fd, read, true, text, survey) : std::nullopt;
+    }
+    end_preparing_pages();
+    return read;
 }
 
 // A text that is the whole file, as it was when its reading began: what going to its end
@@ -191,7 +195,7 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     const std::int64_t before = text.length;
     bool crlf = false;
     ByteSurvey survey;
-    const std::optional<std::int64_t> read = read_into(fd, text, survey, crlf);
+    const std::optional<std::int64_t> read = read_into(fd, st.st_size, text, survey, crlf);
     const bool unchanged = read && unchanged_since(fd, path, st);
     ::close(fd);
     if (unchanged && before == 0) remember_whole_file(text, path, st, survey, crlf);
@@ -223,7 +227,7 @@ bool insert_file_into(TextBuffer& text, const std::string& path) {
     struct stat st {};
     bool crlf = false;
     ByteSurvey survey;
-    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_into(fd, text, survey, crlf);
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_into(fd, st.st_size, text, survey, crlf);
     ::close(fd);
     return read;
 }

@@ -45,6 +45,31 @@ TEST_F(SpillFiles, CarryTheBufferNameAndLeaveNoFileWhenEmptied) {
     EXPECT_SOUND(pad_buffer);
 }
 
+// The end of the program: every spill file goes, also one in the private directory and
+// a history log's, while the pages stay where they are for the system to take back.
+TEST_F(SpillFiles, TheProgramsEndDeletesEverySpillFileAndLeavesThePages) {
+    write_file("MAIN1.$$2", "a user's file");
+    load(main1, numbered_text(3000));
+    load(main_buffers[1], numbered_text(3000));
+    spilled_pass(main1);
+    spilled_pass(main_buffers[1]);
+    set_page_budget(budget_of_pages(0));
+    open_log(history_logs[0], "MAIN1.$$3");
+    append_to_log(history_logs[0], reinterpret_cast<const std::uint8_t*>(numbered_text(3000).data()), 3000);
+    set_page_budget(budget_of_pages(100));
+    load(pad_buffer, numbered_text(20000));
+    const std::int64_t in_use = page_pool_stats().in_use_bytes;
+    ASSERT_GT(in_use, 0);
+    ASSERT_GE(files_on_disk().size(), 4u);
+
+    remove_all_spill_files();
+    EXPECT_EQ(files_on_disk(), std::vector<std::string>{"MAIN1.$$2"});
+    EXPECT_EQ(read_file("MAIN1.$$2"), "a user's file");
+    EXPECT_TRUE(std::filesystem::is_empty(tmpdir)) << "the private directory is gone";
+    EXPECT_EQ(page_pool_stats().in_use_bytes, in_use);
+    empty_all_buffers();
+}
+
 TEST_F(SpillFiles, FilesOfTheSameNameAreLeftUntouched) {
     write_file("MAIN1.$$1", "a user's first file");
     write_file("MAIN1.$$2", "a user's second file");

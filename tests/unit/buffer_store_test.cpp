@@ -328,5 +328,27 @@ TEST_F(BufferStore, BudgetCapsThePagesHeldByAllBuffers) {
     EXPECT_EQ(contents(main1, main_buffers[2]), numbered_text(4 * 1024));
 }
 
+// Pages made ready ahead of a large read: never more than the budget lets the buffers
+// hold, and the text read into them, past the budget into a spill file, intact.
+TEST_F(BufferStore, PagesPreparedForAReadStayWithinTheBudgetAndHoldTheText) {
+    const std::string text = numbered_text(std::int64_t{12} << 20);
+    for (const std::int64_t budget : {std::int64_t{9} << 20, ample_budget}) {
+        SCOPED_TRACE("budget " + std::to_string(budget));
+        set_page_budget(budget);
+        prepare_pages(static_cast<std::int64_t>(text.size()));
+        load(main1, text);
+        end_preparing_pages();
+        EXPECT_EQ(main1.input_spilled, budget < ample_budget);
+        const std::int64_t needed = static_cast<std::int64_t>(text.size()) / block_size * sizeof(PageNode);
+        EXPECT_LE(page_pool_stats().allocated_bytes, std::min(budget, needed + (std::int64_t{4} << 20)));
+        EXPECT_SOUND(main1);
+        std::string read(text.size(), '\0');
+        seek(main1, 1);
+        read_chars(main1, reinterpret_cast<std::uint8_t*>(read.data()), main1.length);
+        EXPECT_TRUE(read == text);
+        empty_buffer(main1);
+    }
+}
+
 }  // namespace
 }  // namespace vorn::buffer_test
