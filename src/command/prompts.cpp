@@ -40,6 +40,7 @@ Prompt open_prompt(std::uint8_t c) {
     seek(com_buffer, com_buffer.position - 1);
     delete_next_char(com_buffer);
     const MessageInput input = begin_message_input();
+    std::string text;
     for (;;) {
         if (command_text_ended()) {
             restore_place(input);
@@ -47,9 +48,12 @@ Prompt open_prompt(std::uint8_t c) {
             return {PromptKind::broken, input};
         }
         const std::uint8_t ch = delete_next_char(com_buffer);
-        if (ch == delimiter) return {PromptKind::shown, input};
-        put_char(ch);
+        if (ch == delimiter) break;
+        text.push_back(static_cast<char>(ch));
     }
+    // Drawn as characters: a definition may hold UTF-8 text.
+    put_string(text);
+    return {PromptKind::shown, input};
 }
 
 bool find_in_com(std::uint8_t c) { return find_forward(com_buffer, c, com_buffer.length + 1); }

@@ -119,9 +119,10 @@ std::int64_t character_width(const Character& c, std::int64_t column);
 // Draws c at the cursor as itself, with marks over it, or in its printable form.
 void put_text_character(const Character& c, const CellMarks& marks = {});
 
-// On a status line, while a window is shifted sideways by shift columns: the columns it
-// shows (" Cols 41-120"), ending at column field_end; nothing when it is not shifted.
-void put_shown_columns(std::int64_t shift, std::int16_t field_end);
+// The file name field of a status line, from the cursor to column field_end: the name, cut
+// after its last whole character that fits, and while the window is shifted sideways by
+// shift columns, the columns it shows (" Cols 41-120") at the field's end.
+void put_name_field(std::string_view name, std::int64_t shift, std::int16_t field_end);
 // Spaces up to column, or, when the cursor is already past it, a jump back to it.
 void pad_to(std::int16_t column);
 // The decimal digits of n, without leading zeros ("0" for 0).

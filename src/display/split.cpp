@@ -66,9 +66,9 @@ void show_other_status() {
         const bool is_current = other == editor.current_buffer;
         put_char(state.modified ? '*' : ' ');
         put_string("File: ");
-        // A name that reaches the line field is overwritten from there on.
-        put_string(is_current ? state.input_name : state.output_name);
-        put_shown_columns(is_current ? editor.display.window_shift : state.view.shift, other_line_label_column - 1);
+        // A name that reaches the line field ends after its last whole character there.
+        put_name_field(is_current ? state.input_name : state.output_name,
+                       is_current ? editor.display.window_shift : state.view.shift, other_line_label_column - 1);
         pad_to(other_line_label_column);
         put_string(" Line=");
         put_number(is_current ? editor.line_number : state.view.line);

@@ -46,11 +46,13 @@ void put_number(std::int64_t n) {
     put_string(std::string_view(digits.data(), end));
 }
 
-void put_shown_columns(std::int64_t shift, std::int16_t field_end) {
-    if (shift == 0) return;
-    const std::string field = " Cols " + std::to_string(shift + 1) + '-' + std::to_string(shift + editor.terminal.screen_width);
-    pad_to(static_cast<std::int16_t>(field_end + 1 - static_cast<std::int16_t>(field.size())));
-    put_string(field);
+void put_name_field(std::string_view name, std::int64_t shift, std::int16_t field_end) {
+    const std::string columns =
+        shift == 0 ? "" : " Cols " + std::to_string(shift + 1) + '-' + std::to_string(shift + editor.terminal.screen_width);
+    const auto columns_start = static_cast<std::int16_t>(field_end + 1 - static_cast<std::int16_t>(columns.size()));
+    put_string_within(name, columns_start - 1);
+    pad_to(columns_start);
+    put_string(columns);
 }
 
 void show_status() {
@@ -60,9 +62,9 @@ void show_status() {
     editor.display.status_modified = current_modified();
     put_char(modified_mark(editor.display.status_modified));
     put_string("File: ");
-    // A name that reaches the direction field is overwritten from there on.
-    put_string(editor.buffers[editor.current_buffer].output_name);
-    put_shown_columns(editor.display.window_shift, direction_column - 1);
+    // A name that reaches the direction field ends after its last whole character there.
+    put_name_field(editor.buffers[editor.current_buffer].output_name, editor.display.window_shift,
+                   direction_column - 1);
     pad_to(direction_column);
     put_char(' ');
     put_string(direction_word(editor.direction));

@@ -1,16 +1,19 @@
-// "CL": centres the cursor's line between the left and the right margin. The line's own
-// indentation is taken out and new indentation put in, tabs and spaces as fill_to_column
-// makes them; the cursor stays with the character it stood on.
+// "CL": centres the cursor's line between the left and the right margin, by the columns
+// it takes on the screen. The line's own indentation is taken out and new indentation put
+// in, tabs and spaces as fill_to_column makes them; the cursor stays with the character it
+// stood on.
 #include <algorithm>
 
 #include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "editing/editing.h"
 #include "editing/fill_internal.h"
 #include "movement/movement.h"
+#include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
@@ -40,11 +43,20 @@ bool nothing_at(std::int64_t p) {
     return next_char(text()) == newline;
 }
 
-// Characters from the cursor up to and including the line's newline, or up to the end.
-std::int64_t rest_of_line() {
+// The columns of the line from the cursor on, its newline counted as one: in Latin-1 text
+// its characters, in UTF-8 text the cells they take from the cursor's column (a wide
+// character two, a combining mark none).
+std::int64_t rest_of_line_width() {
     seek(text(), editor.position);
-    find_forward(text(), newline, text().length + 1);
-    return text().position - editor.position;
+    const bool line_ends = find_forward(text(), newline, text().length + 1);
+    const std::int64_t end = text().position;
+    if (!utf8_text()) return end - editor.position;
+    const std::int64_t column = editor.terminal.cursor_col;
+    seek(text(), editor.position);
+    advance_column(line_ends ? end - 1 : end);
+    const std::int64_t width = editor.terminal.cursor_col - column + (line_ends ? 1 : 0);
+    set_cursor_column(column);
+    return width;
 }
 
 }  // namespace
@@ -66,9 +78,9 @@ void centre_line_command() {
         set_range_end(text_start, editor.line_number);
         delete_range_to_register(other_register);
     }
-    const std::int64_t length = rest_of_line();
+    const std::int64_t width = rest_of_line_width();
     // Both divisions truncate; a line wider than the margins starts at column 1.
-    const std::int64_t goal = editor.left_margin + (editor.right_margin - editor.left_margin) / 2 - length / 2;
+    const std::int64_t goal = editor.left_margin + (editor.right_margin - editor.left_margin) / 2 - width / 2;
     fill_to_column(static_cast<std::int16_t>(std::max<std::int64_t>(goal, 1)));
     if (on_text) kept_mark(range_end_mark) = std::max(kept_mark(range_end_mark), editor.position);
     move_cursor_to(kept_mark(range_end_mark));

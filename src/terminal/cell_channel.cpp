@@ -5,6 +5,7 @@
 #include "terminal/terminal.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/text_mode.h"
@@ -86,9 +87,11 @@ void flush_output() {
 namespace {
 
 // A cell written over one half of a wide character: the terminal blanks the other half.
-void blank_other_half(std::size_t row, std::size_t cell) {
+// The right half of a new wide character stands just after its own left half, so only
+// the half of another after it can be left.
+void blank_other_half(std::size_t row, std::size_t cell, char32_t written) {
     ScreenRow& characters = editor.terminal.screen.characters[row];
-    if (characters[cell] == wide_right_half && cell > 0) {
+    if (written != wide_right_half && characters[cell] == wide_right_half && cell > 0) {
         characters[cell - 1] = ' ';
         editor.terminal.screen.marks[row][cell - 1] = {};
     }
@@ -130,7 +133,7 @@ void write_cell(char32_t ch, const CellMarks& marks) {
     run.attributes[slot] = attribute_byte(editor.terminal.rendition);
     run.renditions[slot] = editor.terminal.rendition;
 
-    if (ch != wide_right_half) blank_other_half(r, cell);
+    blank_other_half(r, cell, ch);
     shown = ch;
     shown_rendition = editor.terminal.rendition;
     shown_marks = marks;
@@ -163,16 +166,34 @@ void put_cell(char32_t ch, std::int16_t cells, const CellMarks& marks) {
     write_cell(wide_right_half, {});
 }
 
-void put_string(std::string_view text) {
+void put_string_within(std::string_view text, std::int64_t last_column) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto character_at = [&](std::size_t at) {
+        return decode_character(bytes + at, text.size() - at, editor.text_mode);
+    };
     for (std::size_t at = 0; at < text.size();) {
-        const Character c = decode_character(bytes + at, text.size() - at, editor.text_mode);
+        const Character c = character_at(at);
         at += static_cast<std::size_t>(c.length);
         const std::int16_t cells = character_cells(c);
-        if (cells == 0) continue;  // a mark without its cell's redraw: left out of a message
-        put_cell(cells < 0 ? (c.code < 256 && c.well_formed ? c.code : '?') : c.code, cells, {});
+        if (cells == 0) continue;  // a mark with no character before it in the text
+        CellMarks marks{};
+        for (std::size_t n = 0; at < text.size();) {
+            const Character mark = character_at(at);
+            if (!is_combining_mark(mark)) break;
+            if (n < marks.size()) marks[n++] = mark.code;
+            at += static_cast<std::size_t>(mark.length);
+        }
+        const std::int16_t width = std::max<std::int16_t>(cells, 1);
+        if (editor.terminal.cursor_col + width - 1 > last_column) {
+            // The text ends after its last whole character; blanks take the columns left.
+            while (editor.terminal.cursor_col <= last_column) put_char(' ');
+            return;
+        }
+        put_cell(cells < 0 ? (c.code < 256 && c.well_formed ? c.code : '?') : c.code, width, marks);
     }
 }
+
+void put_string(std::string_view text) { put_string_within(text, std::numeric_limits<std::int64_t>::max()); }
 
 void clear_to_eol() {
     if (!row_shows_from_cursor()) return;

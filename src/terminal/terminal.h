@@ -73,9 +73,13 @@ void put_char(char32_t ch);
 // character that would be cut at either edge of the screen shows as a blank there instead.
 void put_cell(char32_t ch, std::int16_t cells, const CellMarks& marks);
 // The characters of text (in the session's text mode), each in as many cells as it
-// takes; a combining mark joins the cell before it, and a character that cannot be shown
-// takes one cell shown as "?".
+// takes; combining marks are drawn over the cell before them, and a character that cannot
+// be shown takes one cell shown as "?".
 void put_string(std::string_view text);
+// The same in the columns up to last_column only: the text is cut after the last
+// character that ends there, and the columns left up to last_column become blanks, so a
+// field after it is never overwritten.
+void put_string_within(std::string_view text, std::int64_t last_column);
 // Blanks cursor_row from cursor_col to the row's last used column, in the current
 // rendition; cursor_col is unchanged.
 void clear_to_eol();

@@ -11,6 +11,7 @@
 
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "editor_test.h"
 #include "fake_platform.h"
@@ -57,6 +58,14 @@ protected:
                     << "row " << row << " column " << column;
                 ASSERT_EQ(terminal.mark(row, column), editor.terminal.screen.marks[row][column - 1][0])
                     << "row " << row << " column " << column;
+                // The image keeps a wide character's right half next to it, as the terminal
+                // does (the terminal reads both halves as one cell of width 2).
+                if (utf8_text() && ch != wide_right_half && character_cells({ch, 1, true}) == 2) {
+                    ASSERT_LT(column, terminal.columns()) << "row " << row;
+                    ASSERT_EQ(editor.terminal.screen.characters[row][column], wide_right_half)
+                        << "row " << row << " column " << column + 1;
+                    ASSERT_EQ(terminal.width(row, column), 2) << "row " << row << " column " << column;
+                }
                 ASSERT_EQ(terminal.rendition(row, column), rendition)
                     << "row " << row << " column " << column;
             }

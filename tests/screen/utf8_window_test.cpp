@@ -88,5 +88,20 @@ TEST_F(Utf8Window, RedrawingOverWideCharactersLeavesNoHalf) {
     EXPECT_EQ(text(editor.display.cursor_line_row), "a\xE6\x97\xA5 bc");
 }
 
+// Wide characters drawn one cell right of wide characters: each right half lands on the
+// left half of one before, whose right half the terminal blanks (and the image with it).
+TEST_F(Utf8Window, WideCharactersMovedByOneCellOverWideCharacters) {
+    const std::string wide = "\xE6\x97\xA5\xE6\x9c\xAC\xE8\xAA\x9E";  // 日本語
+    for (const std::size_t shift : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(shift);
+        empty_buffer(*editor.current_text);
+        load(std::string(shift, ' ') + wide + "\n");
+        redisplay(0, 0);
+        show();  // the terminal agrees with the image, cell for cell
+        EXPECT_EQ(text(editor.display.cursor_line_row),
+                  std::string(shift, ' ') + "\xE6\x97\xA5 \xE6\x9c\xAC \xE8\xAA\x9E");
+    }
+}
+
 }  // namespace
 }  // namespace vorn::testing

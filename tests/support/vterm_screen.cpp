@@ -64,7 +64,11 @@ char32_t VtermScreen::mark(int row, int column) const {
 int VtermScreen::width(int row, int column) const { return cell_at(vterm_, row, column).width; }
 
 int VtermScreen::rendition(int row, int column) const {
-    const VTermScreenCellAttrs attrs = cell_at(vterm_, row, column).attrs;
+    VTermScreenCell cell = cell_at(vterm_, row, column);
+    // libvterm keeps a wide character's pen in its left half only; the right half is
+    // drawn with it.
+    if (column > 1 && cell.chars[0] == static_cast<std::uint32_t>(-1)) cell = cell_at(vterm_, row, column - 1);
+    const VTermScreenCellAttrs attrs = cell.attrs;
     return (attrs.bold ? 1 : 0) | (attrs.blink ? 2 : 0) | (attrs.underline ? 4 : 0) |
            (attrs.reverse ? 8 : 0);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_mode.h"
 #include "editing/editing.h"
 #include "fill_fixture.h"
 
@@ -42,6 +43,31 @@ TEST_F(Centre, PutsTheLineBetweenTheMargins) {
         SCOPED_TRACE(std::string(c.name));
         expect_change(c.margins, c.before, ":CL", c.after);
     }
+}
+
+// In UTF-8 text a line is as wide as the cells it takes: wide characters two, combining
+// marks none, whatever their bytes. Between columns 1 and 21 a line of w columns with its
+// newline starts at 1 + 20 / 2 - w / 2.
+TEST_F(Centre, MeasuresUtf8TextInCells) {
+    const CentreCase cases[] = {
+        {"wide characters: 7 columns, 10 bytes", {1, 1, 21}, "|\u65e5\u672c\u8a9e\n",
+         "       |\u65e5\u672c\u8a9e\n"},
+        {"accented letters: 11 columns, 13 bytes", {1, 1, 21}, "  |caf\u00e9 cr\u00e8me\n",
+         "     |caf\u00e9 cr\u00e8me\n"},
+        {"combining marks: 4 columns, 8 bytes", {1, 1, 21}, "|e\u0301te\u0301\n", "\t|e\u0301te\u0301\n"},
+    };
+    for (const CentreCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        fresh_editor();
+        set_text_mode(TextMode::utf8);
+        start_with(c.margins, c.before);
+        run(":CL");
+        EXPECT_EQ(message_line(), "");
+        EXPECT_EQ(shown(), c.after);
+        expect_cursor_described();
+        expect_window_as_redrawn();
+    }
+    set_text_mode(TextMode::latin1);
 }
 
 TEST_F(Centre, TakesTheOldIndentationIntoRegisterThree) {
