@@ -9,7 +9,8 @@
 // The work: open 100 MB and go to the end; a character at the start and one at the end,
 // then save (100 MB and 1 GB), with the default page budget and with VORNMEM=64M; cut
 // 100 MB out of 150 MB and save, with and without undoing the cut before the save (also
-// by vim, when installed). The sample files are made in the folder and deleted at the end.
+// by vim, when installed); a save of 1 GB killed (SIGKILL) at three moments leaves the old
+// file or the new one whole. The sample files are made in the folder and deleted at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -164,6 +165,65 @@ Outcome memchr_over(const fs::path& path) {
     return outcome;
 }
 
+// Whether two files hold the same bytes, the first from byte `skip` on.
+bool same_bytes(const fs::path& a, std::int64_t skip, const fs::path& b) {
+    const std::string command = "cmp -s -i " + std::to_string(skip) + ":0 '" + a.string() + "' '" + b.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+// The editor killed (SIGKILL) in the middle of saving the file: once its temporary file
+// holds `share` of the text (above 1: once the save is over). Afterwards the file must
+// be the old one (original) or the new one (a typed "x" and the old text), whole.
+// Returns what the file was found to be.
+std::string kill_during_save(const fs::path& folder, const fs::path& file, const fs::path& original, double share,
+                             const std::string& vorn, const std::vector<std::string>& environment) {
+    const auto size = static_cast<double>(fs::file_size(original));
+    winsize size24{};
+    size24.ws_row = 24;
+    size24.ws_col = 80;
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size24);
+    if (pid < 0) return "not started";
+    if (pid == 0) {
+        for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::execl(vorn.c_str(), vorn.c_str(), file.filename().c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string seen;
+    std::array<char, 65536> buffer{};
+    const auto deadline = Clock::now() + std::chrono::minutes(1);
+    while (seen.find("ready:") == std::string::npos && Clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            const ssize_t got = ::read(master, buffer.data(), buffer.size());
+            if (got <= 0) break;
+            seen.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+    }
+    const std::string keys = "x\x13";  // a character at the start, ^S
+    if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return "keys not sent";
+    for (bool reached = false; !reached && Clock::now() < deadline;) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::error_code ignored;
+            if (entry.path().filename().string().starts_with(".vorn-") &&
+                static_cast<double>(fs::file_size(entry.path(), ignored)) >= share * size)
+                reached = true;
+        }
+        if (share > 1.0 && static_cast<double>(fs::file_size(file)) == size + 1) reached = true;
+        // The editor reads nothing from the terminal meanwhile; drain it so it never blocks.
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && ::read(master, buffer.data(), buffer.size()) <= 0) break;
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(master);
+    const auto found = static_cast<double>(fs::file_size(file));
+    if (found == size && same_bytes(file, 0, original)) return "the old file, whole";
+    if (found == size + 1 && same_bytes(file, 1, original)) return "the new file, whole";
+    return "NEITHER the old file nor the new one: " + std::to_string(found) + " bytes";
+}
+
 template <typename Run>
 Outcome median_of_runs(Run run, const std::function<void()>& before_each = [] {}) {
     std::vector<Outcome> outcomes;
@@ -251,6 +311,26 @@ int main(int argc, char** argv) {
                        return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_edit_both_ends_and_save,
                                          folder);
                    }, no_backups));
+    }
+    // A save of 1 GB killed at three moments: the temporary file just made, half written,
+    // the save over.
+    {
+        const fs::path file = folder / "big.txt";
+        const fs::path original = folder / "original.txt";
+        make_sample(file, std::int64_t{1024} << 20);
+        fs::copy_file(file, original, fs::copy_options::overwrite_existing);
+        for (const double share : {0.0, 0.5, 2.0}) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path() != file && entry.path() != original) fs::remove(entry.path());
+            char moment[64];
+            std::snprintf(moment, sizeof moment, "kill -9 during a save of 1 GB, at %.1f", share);
+            std::printf("%-44s %s\n", moment,
+                        kill_during_save(folder, file, original, share, vorn, {"TERM=xterm", keys_home}).c_str());
+            std::fflush(stdout);
+            // What the next run starts from: the original again.
+            fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        }
+        fs::remove(original);
     }
     // Undo of a deletion of 100 MB: the session with the undo against the same one without,
     // the difference being the undo's time; vim (when installed) does the same.

@@ -42,7 +42,9 @@ class FileUnderneath : public BundledSession {};
 
 // The buffer holds its own copy of the text from the moment the file is loaded: what
 // another program then does to the file reaches no byte of it. Saved under another
-// name, the text is the file as it was loaded, with the one character typed.
+// name, the text is the file as it was loaded, with the one character typed; saved over
+// its own name, the change is reported by the question first, and a No leaves the
+// other program's file as it is.
 TEST_F(FileUnderneath, AFileChangedByAnotherProgramLeavesTheBufferAsItWas) {
     const std::string original = numbered_lines(20000);  // some hundreds of blocks
     for (const OutsideChange& c : outside_changes) {
@@ -58,6 +60,12 @@ TEST_F(FileUnderneath, AFileChangedByAnotherProgramLeavesTheBufferAsItWas) {
                                             << " bytes\n" << session->screen_text();
         type("<F1><Home>");
         EXPECT_EQ(session->row(12), "line 1 of the file on disk");
+        const auto changed = work.read("notes.txt");
+        type("<C-s>");
+        EXPECT_TRUE(session->row(24).starts_with("File changed on disk. Overwrite? <Y/N>:")) << session->screen_text();
+        type("n");
+        EXPECT_TRUE(session->row(24).starts_with("Not saved: the file changed on disk")) << session->screen_text();
+        EXPECT_TRUE(work.read("notes.txt") == changed);
         session->kill();
         for (const std::string& name : work.names()) std::filesystem::remove(work.file_path(name));
     }
