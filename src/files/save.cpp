@@ -91,10 +91,13 @@ std::optional<std::string> resolve_links(std::string path, LinksFollowed links, 
     return std::nullopt;
 }
 
-// Why target (described by old when it exists) may not be replaced: a folder, not a plain
-// file, or not the user's to write; "" when it may.
-std::string refusal_of(const std::string& target, const struct stat& old, bool exists) {
-    if (!exists) return "";
+// Why target may not be replaced: its name refused (stat_error, the error of the stat that
+// described it as old, or 0), a folder, not a plain file, or not the user's to write; ""
+// when it may. A name that is merely not there yet is made by the save (or its folder's
+// absence is told when the save makes it).
+std::string refusal_of(const std::string& target, const struct stat& old, int stat_error) {
+    if (stat_error == ENOENT) return "";
+    if (stat_error != 0) return file_io::reason(stat_error);
     if (S_ISDIR(old.st_mode)) return file_io::reason(EISDIR);
     if (!S_ISREG(old.st_mode)) return ": not a plain file";
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return file_io::reason(errno);
@@ -495,7 +498,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     }
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (const std::string refused = refusal_of(target, old, exists); !refused.empty())
+    if (const std::string refused = refusal_of(target, old, exists ? 0 : errno); !refused.empty())
         return fail("Could not create output file" + refused);
     if (changed_on_disk_and_kept(target)) return fail("Not saved: the file changed on disk");
 
@@ -600,7 +603,7 @@ FileReplacement replace_whole_file(const std::string& name, const FileContents& 
     if (!target) return {FileReplaced::not_created, why};
     struct stat old {};
     const bool exists = ::stat(target->c_str(), &old) == 0;
-    if (std::string refused = refusal_of(*target, old, exists); !refused.empty())
+    if (std::string refused = refusal_of(*target, old, exists ? 0 : errno); !refused.empty())
         return {FileReplaced::not_created, std::move(refused)};
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(*target), temporary);

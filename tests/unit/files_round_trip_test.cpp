@@ -122,13 +122,14 @@ TEST_F(RoundTrip, WhatCannotBeOpenedIsReportedAndChangesNothing) {
     std::filesystem::create_directory("folder");
     set_text("text");
     struct Case {
-        const char* name;
+        std::string name;
         const char* message;
     };
-    constexpr Case cases[] = {
+    const Case cases[] = {
         {"missing.txt", "Could not open input file: No such file or directory"},
         {"folder", "Could not open input file: Is a directory"},
         {"no/such/path", "Could not open input file: its folder does not exist"},
+        {std::string(300, 'n'), "Could not open input file: File name too long"},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);

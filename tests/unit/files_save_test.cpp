@@ -2,6 +2,7 @@
 // written, a file size limit and a full disk part-way, and the journal around a save.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,13 +215,14 @@ TEST_F(Save, WhatIsNoFileIsNotReplaced) {
     ASSERT_EQ(::symlink("loop2", "loop1"), 0);
     ASSERT_EQ(::symlink("loop1", "loop2"), 0);
     struct Case {
-        const char* name;
+        std::string name;
         const char* message;
     };
-    constexpr Case cases[] = {
+    const Case cases[] = {
         {"folder", "Could not create output file: Is a directory"},
         {"loop1", "Could not create output file: Too many levels of symbolic links"},
         {"missing/folder/x.txt", "Could not create output file: No such file or directory"},
+        {std::string(300, 'n'), "Could not create output file: File name too long"},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
@@ -230,6 +232,33 @@ TEST_F(Save, WhatIsNoFileIsNotReplaced) {
         expect_failed(message);
     }
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
+}
+
+// A file system mounted read-only (a small tmpfs, which only root can mount) holding
+// old.txt: an existing file and a new one are both refused with the reason, and the file
+// still opens for editing, its journal in the private folder.
+TEST_F(Save, AReadOnlyFileSystemRefusesTheSaveWithItsReason) {
+    std::filesystem::create_directory("ro");
+    if (::mount("tmpfs", "ro", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    write_file_bytes("ro/old.txt", "old\n");
+    const bool read_only = ::mount("tmpfs", "ro", "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    for (const char* name : {"ro/old.txt", "ro/new.txt"}) {
+        SCOPED_TRACE(name);
+        if (!read_only) break;
+        editor.aborted = false;
+        set_text("text\n");
+        save_file(name);
+        expect_failed("Could not create output file: Read-only file system");
+    }
+    if (read_only) {
+        set_text("");
+        open_file("ro/old.txt");
+        EXPECT_EQ(files_test::buffer_text(text()), "old\n");
+        EXPECT_NE(state().files.journal_name.find("/state/vorn/"), std::string::npos);
+        close_journal();
+    }
+    ::umount2("ro", MNT_DETACH);
+    EXPECT_TRUE(read_only);
 }
 
 constexpr uid_t nobody = 65534;
