@@ -127,6 +127,9 @@ void put_name_field(std::string_view name, std::int64_t shift, std::int16_t fiel
 void pad_to(std::int16_t column);
 // The decimal digits of n, without leading zeros ("0" for 0).
 void put_number(std::int64_t n);
+// The line number, then the buffer field "Buffer=" n: at column 70, or one blank after a
+// number that reaches it.
+void put_line_and_buffer(std::int64_t line, std::int16_t buffer);
 
 // --- The text window --------------------------------------------------------------------
 

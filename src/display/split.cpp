@@ -12,7 +12,6 @@ namespace vorn {
 namespace {
 
 constexpr std::int16_t other_line_label_column = 54;  // " Line=" runs to column 59
-constexpr std::int16_t other_buffer_label_column = 70;
 
 // How far the cursor line moves between the single window and the upper one.
 std::int16_t join_distance() {
@@ -71,10 +70,7 @@ void show_other_status() {
                        is_current ? editor.display.window_shift : state.view.shift, other_line_label_column - 1);
         pad_to(other_line_label_column);
         put_string(" Line=");
-        put_number(is_current ? editor.line_number : state.view.line);
-        pad_to(other_buffer_label_column);
-        put_string("Buffer=");
-        put_number(other);
+        put_line_and_buffer(is_current ? editor.line_number : state.view.line, other);
     }
     pad_to(static_cast<std::int16_t>(editor.terminal.screen_width + 1));
     saved.restore();

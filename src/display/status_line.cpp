@@ -4,8 +4,12 @@
 //
 //   column 1 "*" | 2 "File: " name (8..43) | 44 " Forward" | 55 "Line=" n (60..) | 70 "Buffer=" n
 //
+// A ten-digit line number reaches column 69: the buffer field then starts one blank after
+// it, at 71, so that the two never run together.
+//
 // While the window is shifted sideways the name field ends in the columns it shows,
 // " Cols 41-120", over the end of a long name.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -21,6 +25,8 @@ constexpr std::int16_t direction_column = 44;   // the field starts with a space
 constexpr std::int16_t line_label_column = 55;
 constexpr std::int16_t line_number_column = 60;
 constexpr std::int16_t buffer_label_column = 70;
+// The longest line number that leaves a blank before the buffer field at its column.
+constexpr std::int64_t longest_number_before_buffer = 999'999'999;
 
 std::string_view direction_word(std::int16_t direction) {
     return direction == +1 ? "Forward" : "Reverse";
@@ -44,6 +50,13 @@ void put_number(std::int64_t n) {
     std::array<char, 24> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
     put_string(std::string_view(digits.data(), end));
+}
+
+void put_line_and_buffer(std::int64_t line, std::int16_t buffer) {
+    put_number(line);
+    pad_to(std::max(buffer_label_column, static_cast<std::int16_t>(editor.terminal.cursor_col + 1)));
+    put_string("Buffer=");
+    put_number(buffer);
 }
 
 void put_name_field(std::string_view name, std::int64_t shift, std::int16_t field_end) {
@@ -71,10 +84,7 @@ void show_status() {
     pad_to(line_label_column);
     put_string("Line=");
     editor.display.status_line = editor.line_number;
-    put_number(editor.line_number);
-    pad_to(buffer_label_column);
-    put_string("Buffer=");
-    put_number(editor.current_buffer);
+    put_line_and_buffer(editor.line_number, editor.current_buffer);
     pad_to(static_cast<std::int16_t>(editor.terminal.screen_width + 1));
     saved.restore();
 }
@@ -97,10 +107,17 @@ void update_status() {
         pad_to(line_label_column);
     }
     if (editor.line_number != editor.display.status_line) {
+        // Only a ten-digit number, shown or to be shown, moves the buffer field.
+        const bool field_moves = std::max(editor.line_number, editor.display.status_line) > longest_number_before_buffer;
         editor.display.status_line = editor.line_number;
         set_cursor(status_row, line_number_column);
-        put_number(editor.line_number);
-        pad_to(buffer_label_column);  // blanks what a longer number left behind
+        if (field_moves) {
+            put_line_and_buffer(editor.line_number, editor.current_buffer);
+            pad_to(static_cast<std::int16_t>(editor.terminal.screen_width + 1));
+        } else {
+            put_number(editor.line_number);
+            pad_to(buffer_label_column);  // blanks what a longer number left behind
+        }
     }
     saved.restore();
 }

@@ -56,16 +56,39 @@ TEST_F(DisplayStatus, FieldsFollowTheEditorState) {
     EXPECT_TRUE(editor.display.status_modified);
 }
 
+// Up to nine digits the number stops short of the buffer field; ten push it one blank on.
+struct LongLine {
+    std::int64_t line;
+    int buffer_column;
+};
+constexpr LongLine long_lines[] = {{9'999'999, 70}, {999'999'999, 70}, {1'000'000'000, 71}, {2'147'483'647, 71}};
+
 TEST_F(DisplayStatus, LongLineNumbersStopShortOfTheBufferField) {
-    for (const std::int64_t line : {std::int64_t{9999999}, std::int64_t{999999999}}) {
-        SCOPED_TRACE(line);
-        editor.line_number = line;
+    for (const LongLine& c : long_lines) {
+        SCOPED_TRACE(c.line);
+        editor.line_number = c.line;
         show_status();
         show();
         EXPECT_EQ(terminal.row_text(1), row_of(80, {{2, "File:"},
                                                      {45, "Forward"},
-                                                     {55, "Line=" + std::to_string(line)},
-                                                     {70, "Buffer=0"}}));
+                                                     {55, "Line=" + std::to_string(c.line)},
+                                                     {c.buffer_column, "Buffer=0"}}));
+    }
+}
+
+TEST_F(DisplayStatus, AnUpdateMovesTheBufferFieldForTenDigitsAndBack) {
+    editor.line_number = 7;
+    show_status();
+    update_status();
+    for (const LongLine& c : {long_lines[3], long_lines[1], long_lines[2], long_lines[0]}) {
+        SCOPED_TRACE(c.line);
+        editor.line_number = c.line;
+        update_status();
+        show();
+        EXPECT_EQ(terminal.row_text(1), row_of(80, {{2, "File:"},
+                                                     {45, "Forward"},
+                                                     {55, "Line=" + std::to_string(c.line)},
+                                                     {c.buffer_column, "Buffer=0"}}));
     }
 }
 
