@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <optional>
@@ -91,6 +93,17 @@ std::optional<std::string> private_folder(bool make) {
 }
 
 std::string reason(int error) { return std::string(": ") + std::strerror(error); }
+
+void crash_point(std::string_view step) {
+    static const char* const asked = std::getenv("VORN_TEST_CRASH_AT");
+    static std::int64_t reached = 0;
+    if (asked == nullptr) return;
+    const std::string_view wanted = asked;
+    const std::size_t colon = wanted.find(':');
+    if (wanted.substr(0, colon) != step) return;
+    const std::int64_t times = colon == std::string_view::npos ? 1 : std::atoll(asked + colon + 1);
+    if (++reached == times) ::kill(::getpid(), SIGKILL);
+}
 
 int create_temporary(const std::string& folder, std::string& name, int extra_flags) {
     name = folder + std::string(temporary_prefix) + "XXXXXX";

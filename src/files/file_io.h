@@ -52,4 +52,11 @@ ssize_t read_some(int fd, void* into, std::size_t count);
 // Every byte, retrying interrupted and short writes.
 bool write_fully(int fd, const void* bytes, std::size_t count);
 
+// For tests of recovery: with VORN_TEST_CRASH_AT=step:n in the environment the editor
+// kills itself (SIGKILL) the n-th time it reaches the named step (the first when ":n" is
+// left out), as a crash at that instant would. The steps of a save are "save-written",
+// "save-synced", "save-journalled" and "save-renamed"; those of a journal's restart
+// "journal-written" and "journal-renamed".
+void crash_point(std::string_view step);
+
 }  // namespace vorn::file_io

@@ -4,6 +4,8 @@
 // files and the journals; the text itself is reached only through the buffer operations.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +56,11 @@ enum class JournalRecord : char {
     editor = 'P',  // the process id of the editor that writes on, from here on
     text_mode = 'T',  // after the header: "UTF-8" or "Latin-1", what a character of the text is
 };
+
+// The session's file (when target is it) is about to be replaced by the new file
+// described by replacement, in a save's rename: the journal records the new file's header,
+// so that a recovery after a crash from here on knows the file as its own.
+void journal_file_replaced(const std::string& target, const struct stat& replacement);
 
 // From now on the command, paste and ruler files the session reads are journalled
 // (core/regular_file.h): a replay reads them as the lost session did, and one that has

@@ -19,7 +19,9 @@
 // (its folders' symbolic links resolved), or "- - path" for a file that did not exist yet.
 // A journal is replayed only into the file its header names (the same path, and the same
 // device and inode when both are known): one that belongs to another file, or that has no
-// header, is neither replayed, written nor deleted.
+// header, is neither replayed, written nor deleted. A save that replaces the file by a new
+// one writes the new file's header among the keys just before its rename; the file may
+// be the one any header names.
 //
 // The header is followed by a snapshot record ("S", files/recovery.h): the whole state of
 // the editor when the journal began, which the keys after it are replayed onto. A journal
@@ -226,6 +228,9 @@ void drop_torn_tail(MainBufferState& state, std::size_t torn) {
 void finish_replay(MainBufferState& state) {
     // The replay drew at the sizes it recorded; the screen is the terminal's again.
     follow_terminal_size();
+    // A journal of nothing but its start: the snapshot moved the cursor after the key
+    // being read had placed it.
+    if (state.files.replaying == 1) place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
     if (state.files.replaying > 1) show_message("Recovery completed");
     state.files.replaying = 0;
     // What was replayed becomes the start of the journal from here on.
@@ -505,6 +510,15 @@ bool stop_typed() {
     editor.files.last_keyboard_look = now;
     // A long command does not keep the keys typed before it from the disk.
     if (journal_sync_due(now)) sync_journal();
+    // A ^C read ahead with the key that started the command stops it when it is the next
+    // key: one with keys before it is meant for what those start.
+    FilesState& files = editor.files;
+    if (files.keys_ahead_next < files.keys_read_ahead.size() &&
+        files.keys_read_ahead[files.keys_ahead_next] == static_cast<char>(interrupt_key)) {
+        unjournal_keys_ahead(session());
+        files.keys_read_ahead.erase(files.keys_ahead_next, 1);
+        return true;
+    }
     while (platform::keyboard_byte_waiting()) {
         if (platform::termination_requested()) return true;
         std::array<char, 4096> bytes;
@@ -549,6 +563,21 @@ void stop_replay(MainBufferState& state, std::string_view why) {
     editor.files.journal_restart_due = true;
     restart_journal_if_due();
     show_message(std::string(why) + ": the journal is kept as " + kept);
+}
+
+// For tests of recovery: with VORN_TEST_STATE=path in the environment, the whole state
+// (the snapshot, the texts by their hashes) goes to path, replacing it in one rename, each
+// time the editor is about to wait for the keyboard; a test compares a session killed
+// there with its recovery.
+void write_state_for_test() {
+    static const char* const path = std::getenv("VORN_TEST_STATE");
+    if (path == nullptr || !keys_ahead().empty() || platform::keyboard_byte_waiting()) return;
+    const std::string state = snapshot_payload(SnapshotTexts::hashed);
+    const std::string written = std::string(path) + ".new";
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const bool whole = file_io::write_fully(fd, state.data(), state.size());
+    if (::close(fd) == 0 && whole) ::rename(written.c_str(), path);
 }
 
 // --- Files the session reads ---------------------------------------------------------
@@ -607,8 +636,37 @@ std::FILE* open_journalled_file(const std::string& name, std::string& contents) 
 
 // Before anything is replayed: the files the snapshot names must hold what it expects.
 // The records before it are read only to find it; the replay then reads them again.
+// Where the next entry of the journal being read begins.
+off_t next_entry_offset(MainBufferState& state) {
+    return ::lseek(state.files.journal_stream, 0, SEEK_CUR) -
+           (state.files.replay_ahead_fill - state.files.replay_ahead_next);
+}
+
+// Back to the entry at offset, for the replay to read from there.
+void read_again_from(MainBufferState& state, off_t offset) {
+    ::lseek(state.files.journal_stream, offset, SEEK_SET);
+    state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
+}
+
+// A save that replaces the file by a new one records the new file's header just before
+// its rename (see journal_file_replaced): the file is the one a header names, the first
+// or one of those.
+bool a_header_belongs(MainBufferState& state, const JournalEntry& first) {
+    if (belongs_to(first, state.files.journal_file)) return true;
+    if (first.kind != static_cast<char>(JournalRecord::header)) return false;
+    const off_t entries_at = next_entry_offset(state);
+    std::size_t torn = 0;
+    bool found = false;
+    while (const std::optional<JournalEntry> entry = read_entry(state, torn)) {
+        if (entry->kind == static_cast<char>(JournalRecord::header))
+            found = found || belongs_to(*entry, state.files.journal_file);
+    }
+    read_again_from(state, entries_at);
+    return found;
+}
+
 std::string snapshot_problem_ahead(MainBufferState& state) {
-    const off_t entries_at = ::lseek(state.files.journal_stream, 0, SEEK_CUR) - (state.files.replay_ahead_fill - state.files.replay_ahead_next);
+    const off_t entries_at = next_entry_offset(state);
     std::size_t torn = 0;
     std::optional<JournalEntry> entry;
     const auto before_snapshot = [](const JournalEntry& e) {
@@ -619,8 +677,7 @@ std::string snapshot_problem_ahead(MainBufferState& state) {
     }
     const std::string problem =
         entry && entry->kind == static_cast<char>(JournalRecord::snapshot) ? snapshot_problem(entry->payload) : "";
-    ::lseek(state.files.journal_stream, entries_at, SEEK_SET);
-    state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
+    read_again_from(state, entries_at);
     return problem;
 }
 
@@ -678,7 +735,7 @@ Existing open_existing(MainBufferState& state, const std::string& name) {
     const bool empty = st.st_size == 0;
     std::size_t torn = 0;
     const std::optional<JournalEntry> header = read_entry(state, torn);
-    if (!empty && !(header && belongs_to(*header, state.files.journal_file))) {
+    if (!empty && !(header && a_header_belongs(state, *header))) {
         release(state, false);
         return not_ours(name, "is another file's");
     }
@@ -770,6 +827,14 @@ void send_output(std::int64_t now) {
 }
 
 }  // namespace
+
+void journal_file_replaced(const std::string& target, const struct stat& replacement) {
+    const MainBufferState& state = session();
+    const std::string path = file_io::full_path(target);
+    if (state.files.journal_stream < 0 || path != file_io::full_path(state.files.journal_file)) return;
+    write_journal_record(JournalRecord::header,
+                         std::to_string(replacement.st_dev) + ' ' + std::to_string(replacement.st_ino) + ' ' + path);
+}
 
 void connect_journalled_file_reads() { set_session_file_opener(open_journalled_file); }
 
@@ -890,8 +955,11 @@ void restart_journal_if_due() {
     std::string temporary;
     const int fd = file_io::create_temporary(file_io::folder_of(state.files.journal_name), temporary, O_APPEND);
     errno = 0;
-    const bool moved = fd >= 0 && lock_journal(fd) && file_io::write_fully(fd, start.data(), start.size()) &&
-                       ::fsync(fd) == 0 && ::rename(temporary.c_str(), state.files.journal_name.c_str()) == 0;
+    const bool written = fd >= 0 && lock_journal(fd) && file_io::write_fully(fd, start.data(), start.size()) &&
+                         ::fsync(fd) == 0;
+    if (written) file_io::crash_point("journal-written");
+    const bool moved = written && ::rename(temporary.c_str(), state.files.journal_name.c_str()) == 0;
+    if (moved) file_io::crash_point("journal-renamed");
     if (!moved) {
         // The journal as it was still describes everything up to the failure; the next key
         // tries again.
@@ -971,6 +1039,9 @@ std::uint8_t read_raw_key() {
     while (keys_ahead().empty()) {
         // One wait and one read take every byte waiting.
         std::array<std::uint8_t, 4096> bytes;
+        // What the end of a replay drew is shown before the wait.
+        send_output(steady_now_ns());
+        write_state_for_test();
         sync_journal_unless_typed();
         const std::size_t got = platform::read_keyboard_bytes(bytes.data(), bytes.size());
         // A hang-up or terminate signal ends the run as a fatal error does: the journals

@@ -35,8 +35,11 @@ std::string hash_text(std::uint64_t hash);  // 16 hexadecimal digits
 void remember_hashed_file(const TextBuffer& text, const std::string& path, const FileVersion& version,
                           std::uint64_t hash);
 
-// The snapshot of the editor as it is now, as a record payload.
-std::string snapshot_payload();
+// The snapshot of the editor as it is now, as a record payload: a buffer whose file holds
+// its text is named by the file, else written out; or (hashed, for a test to compare and
+// never to restore) every main buffer's text is "H" and the hash of its bytes.
+enum class SnapshotTexts : std::int8_t { by_file, hashed };
+std::string snapshot_payload(SnapshotTexts texts = SnapshotTexts::by_file);
 // Why the snapshot cannot be the start of a replay (a file it names no longer holds the
 // text it expects, or it does not read), or "" when it can.
 std::string snapshot_problem(std::string_view payload);

@@ -514,7 +514,9 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     std::int64_t lines = 0;
     std::uint64_t hash = 0;
     std::int64_t size = 0;
-    bool written = finish_contents(fd, exists ? &old : nullptr, write_text(text, fd, crlf, lines, hash, size));
+    const bool contents_written = write_text(text, fd, crlf, lines, hash, size);
+    file_io::crash_point("save-written");
+    bool written = finish_contents(fd, exists ? &old : nullptr, contents_written);
     struct stat made {};
     written = written && ::fstat(fd, &made) == 0;
     if (!written) {
@@ -522,6 +524,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
         drop_temporary();
         return fail("Error writing file" + file_io::reason(error));
     }
+    file_io::crash_point("save-synced");
     const bool in_place = exists && old.st_nlink > 1;
     if (backup && exists && !make_backup(target, old, backup_name(name), in_place)) {
         const int error = errno;
@@ -533,6 +536,8 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     // Before the file is replaced: a crash from here on finds the new text on disk, and
     // the replay that this record guides does not write it a second time.
     write_journal_record(JournalRecord::saved, hash_text(hash));
+    if (!in_place) journal_file_replaced(target, made);
+    file_io::crash_point("save-journalled");
 
     if (in_place) {
         drop_temporary();
@@ -542,6 +547,7 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     } else {
         remember_hashed_file(text, target, file_io::version_of(made), hash);
     }
+    file_io::crash_point("save-renamed");
     return saved(target, lines);
 }
 

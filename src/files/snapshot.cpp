@@ -231,14 +231,17 @@ void remember_hashed_file(const TextBuffer& text, const std::string& path, const
     editor.buffers[editor.current_buffer].files.hashed = {file_io::full_path(path), version, text.generation, hash};
 }
 
-std::string snapshot_payload() {
+std::string snapshot_payload(SnapshotTexts texts) {
     Writer writer;
     std::string version(snapshot_version);
     writer.text(version);
     for (int b = 0; b < main_buffer_count; ++b) {
-        const std::optional<std::string> file = file_holding_text(b);
-        std::string kind = file ? "F" : "T";
-        std::string text = file ? *file : whole_text(main_buffers[b]);
+        const bool hashed = texts == SnapshotTexts::hashed;
+        const std::optional<std::string> file = hashed ? std::nullopt : file_holding_text(b);
+        std::string kind = hashed ? "H" : file ? "F" : "T";
+        std::string text = hashed  ? hash_text(text_hash(main_buffers[b], false))
+                           : file ? *file
+                                  : whole_text(main_buffers[b]);
         writer.text(kind);
         writer.text(text);
     }

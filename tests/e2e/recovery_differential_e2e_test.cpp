@@ -3,6 +3,7 @@
 // the stream and saving gives the same file as the run that was never interrupted.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -92,25 +93,70 @@ TEST(CrashRecovery, SampledCutsOfALongStreamRecoverTheSameFile) {
 }
 
 // Random streams over the bundled layout: typing, moves, deletions and the put-backs,
-// select, copy, cut and paste, searches, saves, buffer switches, the quit question answered
-// no, direction, counted commands. Undo is left out: a journal started afresh holds the
-// text but not the undo steps before it, so ^Z after a save and a crash can differ. Each stream is typed up to a random point, then a
-// probe of the registers (paste, put back lines, find again); the editor is killed there
-// and started again, and the windows and the cursor must be the live session's. The seed
-// and the stream are printed on a failure.
+// select, copy, cut and paste, searches, saves, buffer switches, questions answered both
+// ways (quit, another file that exists, the changes before editing another file, emptying
+// a buffer), direction, counted commands, loops that the waiting-key test ends, and a
+// command without end that ^C interrupts. Undo is left out: a journal started afresh holds
+// the text but not the undo steps before it, so ^Z after a save and a crash can differ.
+// Each stream is typed up to a random point, then a probe of the registers (paste, put
+// back lines, find again); the editor is killed there and started again, and the whole
+// state (VORN_TEST_STATE: every buffer's text, the cursor, the marks, the registers and
+// key tables, the ruler, the windows), the windows on the screen and the cursor must be
+// the live session's. The seed and the stream are printed on a failure.
 constexpr std::string_view stream_keys[] = {
     "word ", "x", "or ", "<Enter>", "<Up>", "<Down>", "<Left>", "<Right>", "<Home>", "<End>",
     "<C-k>", "<C-u>", "<BS>", "<Del>", "<C-w>", "<C-d>", "<F1><Space>", "<F1>c", "<F1>x",
     "<Ins>", "<C-f>or<Enter>", "<C-g>", "<C-s>", "x<C-q>n", "<F6>", "<F5>",
     "<F1>b", "<F1>a", "<Esc><Esc>3(@W)<Enter>", "<F1><C-w>",
+    "<F1>sother.txt<Enter>y", "<F1>sother.txt<Enter>n", "<F1>eother.txt<Enter>y",
+    "<F1>eother.txt<Enter>n", "<Esc><Esc>:Z<Enter>y", "<Esc><Esc>:Z<Enter>n",
+    "<Esc><Esc>0(@W:TI)<Enter>", "<Esc><Esc>0(:A)<Enter><C-c>",
 };
+// Under a file size limit saves fail; ^X then fails too, and the editor goes on.
+constexpr std::string_view limited_stream_keys[] = {"<C-s>", "<C-x>"};
 constexpr std::string_view register_probe = "<Ins><C-u><C-g>";
 
-struct Interrupted {
-    std::string windows;
-    int cursor_row;
-    int cursor_column;
+// How a seed's sessions run: the memory for buffer pages (tiny: the buffers spill), and a
+// file size limit under which the file is too large to save.
+struct Setting {
+    std::string memory;
+    bool limited = false;
 };
+
+Setting setting_of(std::uint32_t seed) {
+    if (seed % 3 == 0) return {"64M", true};
+    return {seed % 2 == 0 ? "64K" : "64M", false};
+}
+
+constexpr std::string_view state_file = "state.dump";
+constexpr std::int64_t size_limit = 16384;
+
+std::string text_of(const Setting& setting) {
+    std::string text = "one or two\nthree four or\nfive\nsix or seven\n";
+    while (setting.limited && text.size() <= 2 * size_limit) text += "eight or nine ten\n";
+    return text;
+}
+
+// The editor on notes.txt with the whole state written where the test reads it, and the
+// other file that the streams save to and edit.
+PtyOptions editor_with(const WorkDirectory& work, const Setting& setting, bool limited,
+                       std::vector<std::string> environment = {}) {
+    PtyOptions options = editor_on(work);
+    options.environment.push_back("VORNMEM=" + setting.memory);
+    options.environment.push_back("VORN_TEST_STATE=" + std::string(state_file));
+    for (std::string& entry : environment) options.environment.push_back(std::move(entry));
+    if (limited) {
+        // A shell sets the limit, so the editor itself runs as always.
+        options.program = "/bin/sh";
+        options.arguments = {"-c", "ulimit -f " + std::to_string(size_limit / 512) + "; exec " VORN_BINARY " notes.txt"};
+    }
+    return options;
+}
+
+void prepare(const WorkDirectory& work, const Setting& setting) {
+    work.write("notes.txt", text_of(setting));
+    work.write("other.txt", "the other file\n");
+}
 
 // The current buffer's window: the rows below the status line, down to the other buffer's
 // status line in a split screen (the lower window keeps what it last drew of the other
@@ -125,10 +171,32 @@ std::string windows_of(const PtySession& session) {
     return rows;
 }
 
-PtyOptions editor_with_memory(const WorkDirectory& work, std::string_view memory) {
-    PtyOptions options = editor_on(work);
-    options.environment.push_back("VORNMEM=" + std::string(memory));
-    return options;
+struct Observed {
+    std::string state;
+    std::string windows;
+    int cursor_row = 0;
+    int cursor_column = 0;
+};
+
+Observed observe(const PtySession& session, const WorkDirectory& work) {
+    return {work.read(state_file).value_or("<no state>"), windows_of(session), session.cursor_row(),
+            session.cursor_column()};
+}
+
+// Where two states part: the position and a little of each from there.
+std::string first_difference(std::string_view recovered, std::string_view live) {
+    std::size_t at = 0;
+    while (at < recovered.size() && at < live.size() && recovered[at] == live[at]) ++at;
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return "at byte " + std::to_string(at) + ": recovered ..." + std::string(recovered.substr(from, 120)) +
+           "\n live ..." + std::string(live.substr(from, 120));
+}
+
+void expect_same(const Observed& recovered, const Observed& live) {
+    EXPECT_TRUE(recovered.state == live.state) << first_difference(recovered.state, live.state);
+    EXPECT_EQ(recovered.windows, live.windows);
+    EXPECT_EQ(recovered.cursor_row, live.cursor_row);
+    EXPECT_EQ(recovered.cursor_column, live.cursor_column);
 }
 
 // The seeds: VORN_RECOVERY_SEEDS=n runs seeds 1 to n instead of the few that CI runs.
@@ -138,38 +206,108 @@ std::vector<std::uint32_t> recovery_seeds() {
         for (std::uint32_t seed = 1; seed <= static_cast<std::uint32_t>(std::atoi(count)); ++seed) seeds.push_back(seed);
         return seeds;
     }
-    return {11, 23, 37, 53, 71, 89, 97, 101};
+    return {11, 23, 37, 53, 71, 89, 97, 101, 105};
 }
 
-TEST(CrashRecovery, RandomStreamsRecoverEveryBufferTheCursorAndTheRegisters) {
+std::vector<std::string_view> random_stream(std::mt19937& random, const Setting& setting, std::size_t length) {
+    std::vector<std::string_view> keys(std::begin(stream_keys), std::end(stream_keys));
+    if (setting.limited) keys.insert(keys.end(), std::begin(limited_stream_keys), std::end(limited_stream_keys));
+    std::vector<std::string_view> stream;
+    for (std::size_t i = 0; i < length; ++i) stream.push_back(keys[random() % keys.size()]);
+    return stream;
+}
+
+TEST(CrashRecovery, RandomStreamsRecoverEveryBufferTheCursorTheMarksAndTheRegisters) {
     for (const std::uint32_t seed : recovery_seeds()) {
         std::mt19937 random(seed);
-        std::vector<std::string_view> stream;
-        for (int i = 0; i < 40; ++i) stream.push_back(stream_keys[random() % std::size(stream_keys)]);
-        const std::string memory = seed % 2 == 0 ? "64K" : "64M";  // tiny: the buffers spill
+        const Setting setting = setting_of(seed);
+        const std::vector<std::string_view> stream = random_stream(random, setting, 40);
         for (int cut = 0; cut < 3; ++cut) {
             const std::size_t keys = 1 + random() % stream.size();
             std::string typed;
             for (std::size_t i = 0; i < keys; ++i) typed += stream[i];
             typed += register_probe;
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", VORNMEM " + memory + ", stream " + typed);
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", VORNMEM " + setting.memory +
+                         (setting.limited ? ", file size limit" : "") + ", stream " + typed);
             WorkDirectory work;
-            work.write("notes.txt", "one or two\nthree four or\nfive\nsix or seven\n");
-            Interrupted live;
+            prepare(work, setting);
+            Observed live;
             {
-                PtySession first(editor_with_memory(work, memory));
+                PtySession first(editor_with(work, setting, setting.limited));
                 ASSERT_TRUE(first.wait_quiet());
                 first.send(key_bytes(typed));
                 ASSERT_TRUE(first.wait_quiet());
                 ASSERT_TRUE(first.running()) << first.screen_text();
-                live = {windows_of(first), first.cursor_row(), first.cursor_column()};
+                live = observe(first, work);
                 first.kill();
             }
-            PtySession second(editor_with_memory(work, memory));
+            PtySession second(editor_with(work, setting, false));
             ASSERT_TRUE(second.wait_quiet());
-            EXPECT_EQ(windows_of(second), live.windows);
-            EXPECT_EQ(second.cursor_row(), live.cursor_row);
-            EXPECT_EQ(second.cursor_column(), live.cursor_column);
+            expect_same(observe(second, work), live);
+        }
+    }
+}
+
+// A crash at each step of a save, and of the journal's restart after it: the recovery is
+// the session that saved, with the file saved once and the backup of the text before.
+// The journal's first restart is the session's start, so its steps are counted from the
+// second.
+constexpr std::string_view save_steps[] = {
+    "save-written", "save-synced", "save-journalled", "save-renamed", "journal-written:2", "journal-renamed:2",
+};
+
+struct SavedSession {
+    Observed observed;
+    std::string file;
+    std::string backup;
+};
+
+SavedSession saved_session(const PtySession& session, const WorkDirectory& work) {
+    return {observe(session, work), work.read("notes.txt").value_or("<no file>"),
+            work.read("notes.txt.BAK").value_or("<no backup>")};
+}
+
+TEST(CrashRecovery, ACrashAtEveryStepOfASaveRecoversTheSessionThatSaved) {
+    const Setting setting{"64M", false};
+    for (const std::uint32_t seed : {7u, 13u}) {
+        std::mt19937 random(seed);
+        std::string typed;
+        for (std::string_view key : random_stream(random, setting, 12)) {
+            // Nothing that saves, reads a file or ends the session before the save.
+            if (key.find("<C-s>") == std::string_view::npos && key.find("<F1>") != 0 && key.find("<C-q>") == std::string_view::npos &&
+                key.find(":Z") == std::string_view::npos)
+                typed += key;
+        }
+        typed += "typed<C-s>";
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", stream " + typed);
+        SavedSession clean;
+        {
+            WorkDirectory work;
+            prepare(work, setting);
+            PtySession session(editor_with(work, setting, false));
+            ASSERT_TRUE(session.wait_quiet());
+            session.send(key_bytes(typed));
+            ASSERT_TRUE(session.wait_quiet());
+            clean = saved_session(session, work);
+        }
+        for (const std::string_view step : save_steps) {
+            SCOPED_TRACE("killed at " + std::string(step));
+            WorkDirectory work;
+            prepare(work, setting);
+            {
+                PtySession first(editor_with(work, setting, false, {"VORN_TEST_CRASH_AT=" + std::string(step)}));
+                ASSERT_TRUE(first.wait_quiet());
+                first.send(key_bytes(typed));
+                ASSERT_TRUE(first.wait_exit());
+                EXPECT_EQ(first.end_signal(), SIGKILL);
+            }
+            PtySession second(editor_with(work, setting, false));
+            ASSERT_TRUE(second.wait_quiet());
+            const SavedSession recovered = saved_session(second, work);
+            expect_same(recovered.observed, clean.observed);
+            EXPECT_EQ(recovered.file, clean.file);
+            EXPECT_EQ(recovered.backup, clean.backup);
+            for (const std::string& name : work.names()) EXPECT_FALSE(name.starts_with(".vorn-")) << name;
         }
     }
 }
