@@ -262,6 +262,16 @@ struct TerminalState {
     bool terminal_modes_set = false;      // terminal_start has switched the terminal over, terminal_end not back
     std::string typed_character;          // the bytes of the last typed_character_key
     std::optional<std::uint8_t> key_byte_ahead;  // a byte a typed character could not take
+    // While output is held (keys are waiting), screen is what the terminal must show and
+    // shown what it shows; the scroll and the cursor placement still to send are kept.
+    bool output_held = false;
+    ScreenImage shown{};
+    std::int16_t held_scroll = 0;         // lines the region below has scrolled, up for > 0
+    std::int16_t held_scroll_top = 0;
+    std::int16_t held_scroll_bottom = 0;
+    bool held_cursor_placed = false;      // place_cursor was called while held, with these
+    std::int16_t held_cursor_row = 1;
+    std::int64_t held_cursor_col = 1;
 };
 
 struct EditorState {

@@ -63,6 +63,8 @@ void show_leave_hint(std::string_view hint) {
 }
 
 void show_working() {
+    // While keys typed ahead are handled the screen follows within a second anyway.
+    if (output_held()) return;
     const DrawingPlace saved;
     set_cursor(message_row(), 1);
     set_rendition(0);

@@ -1054,7 +1054,10 @@ std::uint8_t read_raw_key() {
         }
         files.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data()), got);
     }
-    return take_key_ahead(state);
+    const std::uint8_t byte = take_key_ahead(state);
+    // The screen this key leaves is sent only if no key follows it.
+    if (!keys_ahead().empty()) hold_output();
+    return byte;
 }
 
 }  // namespace vorn

@@ -5,11 +5,13 @@
 #include "terminal/terminal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
 #include "core/text_mode.h"
 #include "core/editor_state.h"
+#include "terminal/held_output.h"
 #include "platform/platform.h"
 #include "terminal/wire.h"
 
@@ -77,6 +79,7 @@ void commit_cell_run() {
 }
 
 void flush_output() {
+    if (editor.terminal.output_held) send_held_output();
     commit_cell_run();
     EscapeBuffer& escapes = editor.terminal.escapes;
     if (escapes.fill == 0) return;
@@ -120,18 +123,23 @@ void write_cell(char32_t ch, const CellMarks& marks) {
         return;
     }
 
-    if (run.count == 0) {
+    if (editor.terminal.output_held) {
+        // Only the image changes; the difference is sent when the output is.
+    } else if (run.count == 0) {
         start_run();
     } else if (run.next_column != column || run.next_row != row ||
                run.count == cell_run_capacity) {
         commit_cell_run();
         start_run();
     }
-    const auto slot = static_cast<std::size_t>(run.count++);
-    run.characters[slot] = ch;
-    run.marks[slot] = marks;
-    run.attributes[slot] = attribute_byte(editor.terminal.rendition);
-    run.renditions[slot] = editor.terminal.rendition;
+    if (!editor.terminal.output_held) {
+        const auto slot = static_cast<std::size_t>(run.count++);
+        run.characters[slot] = ch;
+        run.marks[slot] = marks;
+        run.attributes[slot] = attribute_byte(editor.terminal.rendition);
+        run.renditions[slot] = editor.terminal.rendition;
+        ++run.next_column;
+    }
 
     blank_other_half(r, cell, ch);
     shown = ch;
@@ -140,11 +148,69 @@ void write_cell(char32_t ch, const CellMarks& marks) {
     std::int16_t& last = editor.terminal.screen.last_column[r];
     if ((ch != ' ' || editor.terminal.rendition != 0) && last < column) last = column;
 
-    ++run.next_column;
     ++editor.terminal.cursor_col;
 }
 
+// Draws onto the image of what the terminal shows every cell in which it differs from what
+// it must show, row by row: the cells go out as runs.
+void send_difference(const ScreenImage& wanted) {
+    ScreenImage& shown = editor.terminal.screen;
+    for (std::int16_t row = 1; row <= shown.height && row <= wanted.height; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        const std::int16_t last = std::max(shown.last_column[r], wanted.last_column[r]);
+        for (std::int16_t column = 1; column <= last; ++column) {
+            const auto cell = static_cast<std::size_t>(column - 1);
+            const char32_t ch = wanted.characters[r][cell];
+            if (shown.characters[r][cell] == ch && shown.renditions[r][cell] == wanted.renditions[r][cell] &&
+                shown.marks[r][cell] == wanted.marks[r][cell])
+                continue;
+            set_shifted_cursor(row, column, 0);
+            set_rendition(wanted.renditions[r][cell]);
+            write_cell(ch, wanted.marks[r][cell]);
+        }
+        shown.last_column[r] = wanted.last_column[r];
+    }
+    commit_cell_run();
+}
+
 }  // namespace
+
+void hold_output() {
+    TerminalState& terminal = editor.terminal;
+    if (terminal.output_held) return;
+    commit_cell_run();
+    terminal.shown = terminal.screen;
+    terminal.output_held = true;
+}
+
+bool output_held() { return editor.terminal.output_held; }
+
+void send_held_output() {
+    TerminalState& terminal = editor.terminal;
+    terminal.output_held = false;
+    // From here on screen is what the terminal shows, and it is brought to what it must.
+    std::swap(terminal.screen, terminal.shown);
+    const std::int16_t n = terminal.held_scroll;
+    terminal.held_scroll = 0;
+    // A scroll as far as the region is high saves nothing: the region is drawn anew.
+    if (n != 0 && std::abs(n) <= terminal.held_scroll_bottom - terminal.held_scroll_top) {
+        send_scroll(n, terminal.held_scroll_top, terminal.held_scroll_bottom);
+        move_image_rows(n, terminal.held_scroll_top, terminal.held_scroll_bottom);
+    }
+    const std::int16_t row = terminal.cursor_row;
+    const std::int64_t col = terminal.cursor_col;
+    const std::int64_t hidden = terminal.hidden_columns;
+    const std::int8_t rendition = terminal.rendition;
+    send_difference(terminal.shown);
+    set_shifted_cursor(row, col, hidden);
+    set_rendition(rendition);
+    if (terminal.held_cursor_placed) {
+        terminal.held_cursor_placed = false;
+        std::string motion;
+        wire::cursor_motion(motion, terminal.held_cursor_row, terminal.held_cursor_col);
+        out_string(motion);
+    }
+}
 
 void put_char(char32_t ch) { write_cell(ch, {}); }
 

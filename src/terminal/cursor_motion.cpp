@@ -119,10 +119,17 @@ void wire::cursor_motion(std::string& out, std::int16_t row, std::int64_t col_wa
 }
 
 void place_cursor(std::int16_t row, std::int64_t col) {
+    const std::int64_t screen_column = std::max<std::int64_t>(col - editor.terminal.hidden_columns, 1);
+    if (editor.terminal.output_held) {
+        editor.terminal.held_cursor_placed = true;
+        editor.terminal.held_cursor_row = row;
+        editor.terminal.held_cursor_col = screen_column;
+        return;
+    }
     // The motion starts where the pending cells leave the cursor.
     commit_cell_run();
     std::string motion;
-    wire::cursor_motion(motion, row, std::max<std::int64_t>(col - editor.terminal.hidden_columns, 1));
+    wire::cursor_motion(motion, row, screen_column);
     out_string(motion);
 }
 

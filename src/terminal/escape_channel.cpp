@@ -16,6 +16,7 @@
 #include "terminal/terminal.h"
 
 #include "core/editor_state.h"
+#include "terminal/held_output.h"
 #include "terminal/wire.h"
 
 namespace vorn {
@@ -33,8 +34,9 @@ void send_pair(std::int16_t a, std::int16_t b, char final) {
 }  // namespace
 
 void out_char(char ch) {
-    // The pending cells were made before this byte, and the motions after them start
-    // where the cells leave the cursor: they go into the buffer first.
+    // What is held, and the pending cells, were made before this byte, and the motions
+    // after them start where the cells leave the cursor: they go into the buffer first.
+    if (editor.terminal.output_held) send_held_output();
     commit_cell_run();
     EscapeBuffer& escapes = editor.terminal.escapes;
     if (escapes.fill >= escape_buffer_limit) flush_output();

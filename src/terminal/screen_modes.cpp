@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/editor_state.h"
+#include "terminal/held_output.h"
 #include "platform/platform.h"
 
 namespace vorn {
@@ -48,11 +49,17 @@ void set_screen_size(std::int16_t rows, std::int16_t columns) {
     editor.terminal.screen_width = columns;
 }
 
-ScreenImage take_screen_image() { return std::move(editor.terminal.screen); }
+ScreenImage take_screen_image() {
+    if (editor.terminal.output_held) send_held_output();
+    return std::move(editor.terminal.screen);
+}
 
 void init_screen() {
-    // The screen is erased: the pending cells would only be erased again.
+    // The screen is erased: the pending and held cells would only be erased again.
     editor.terminal.run = {};
+    editor.terminal.output_held = false;
+    editor.terminal.held_scroll = 0;
+    editor.terminal.held_cursor_placed = false;
     editor.terminal.screen = blank_screen_image(editor.terminal.screen_height, editor.terminal.screen_width);
     erase_screen();
     address_cursor(1, 1);

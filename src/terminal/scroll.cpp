@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/editor_state.h"
+#include "terminal/held_output.h"
 
 namespace vorn {
 namespace {
@@ -42,30 +43,54 @@ void blank_row(std::int16_t row) {
 
 }  // namespace
 
+// The image rows of the region top..bottom moved as n lines of scrolling move them.
+void move_image_rows(std::int16_t n, std::int16_t top, std::int16_t bottom) {
+    if (n > 0) {
+        for (auto r = top; r <= bottom - n; ++r) move_row(r, static_cast<std::int16_t>(r + n));
+        // A distance of the region's height or more leaves the whole region blank.
+        for (auto r = std::max<std::int16_t>(top, static_cast<std::int16_t>(bottom - n + 1)); r <= bottom; ++r)
+            blank_row(r);
+    } else {
+        const auto m = static_cast<std::int16_t>(-n);
+        for (auto r = bottom; r >= top + m; --r) move_row(r, static_cast<std::int16_t>(r - m));
+        for (auto r = top; r <= std::min<std::int16_t>(bottom, static_cast<std::int16_t>(top + m - 1)); ++r)
+            blank_row(r);
+    }
+}
+
+void send_scroll(std::int16_t n, std::int16_t top, std::int16_t bottom) {
+    set_scroll_region(top, bottom);
+    blank_in_normal_rendition();
+    address_cursor(n > 0 ? bottom : top, 1);
+    const std::int16_t lines = n > 0 ? n : static_cast<std::int16_t>(-n);
+    for (std::int16_t i = 0; i < lines; ++i) out_string(n > 0 ? "\x1b" "D" : "\x1b" "M");  // IND, RI
+}
+
+namespace {
+
+// While output is held, scrolls of one region add up and are sent with the difference;
+// a scroll of another region sends what is held first.
+bool hold_scroll(std::int16_t n, std::int16_t top, std::int16_t bottom) {
+    TerminalState& terminal = editor.terminal;
+    if (!terminal.output_held) return false;
+    if (terminal.held_scroll != 0 && (terminal.held_scroll_top != top || terminal.held_scroll_bottom != bottom)) {
+        send_held_output();
+        return false;
+    }
+    const std::int32_t total = terminal.held_scroll + n;
+    terminal.held_scroll = static_cast<std::int16_t>(std::clamp<std::int32_t>(total, -bottom, bottom));
+    terminal.held_scroll_top = top;
+    terminal.held_scroll_bottom = bottom;
+    return true;
+}
+
+}  // namespace
+
 void scroll_window(std::int16_t n, std::int16_t top_offset, std::int16_t bottom_offset) {
     const auto top = static_cast<std::int16_t>(editor.display.cursor_line_row + top_offset);
     const auto bottom = static_cast<std::int16_t>(editor.display.cursor_line_row + bottom_offset);
-    set_scroll_region(top, bottom);
-    blank_in_normal_rendition();
-    if (n > 0) {
-        address_cursor(bottom, 1);
-        for (std::int16_t i = 0; i < n; ++i) out_string("\x1b" "D");  // IND
-        for (auto r = top; r <= bottom - n; ++r) move_row(r, static_cast<std::int16_t>(r + n));
-        // A distance of the region's height or more leaves the whole region blank.
-        for (auto r = std::max<std::int16_t>(top, static_cast<std::int16_t>(bottom - n + 1));
-             r <= bottom; ++r) {
-            blank_row(r);
-        }
-    } else {
-        const auto m = static_cast<std::int16_t>(-n);
-        address_cursor(top, 1);
-        for (std::int16_t i = 0; i < m; ++i) out_string("\x1b" "M");  // RI
-        for (auto r = bottom; r >= top + m; --r) move_row(r, static_cast<std::int16_t>(r - m));
-        for (auto r = top; r <= std::min<std::int16_t>(bottom, static_cast<std::int16_t>(top + m - 1));
-             ++r) {
-            blank_row(r);
-        }
-    }
+    if (!hold_scroll(n, top, bottom)) send_scroll(n, top, bottom);
+    move_image_rows(n, top, bottom);
 }
 
 }  // namespace vorn

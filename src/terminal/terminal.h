@@ -87,8 +87,14 @@ void clear_to_eol();
 // lines, up for n > 0, down for n < 0, and moves the image rows with them. Writes no cells:
 // callers redraw the rows that became blank. The scroll region stays set afterwards.
 void scroll_window(std::int16_t n, std::int16_t top_offset, std::int16_t bottom_offset);
-// Writes the pending cell run, then the escape buffer.
+// Writes the pending cell run, then the escape buffer. Output held is sent first.
 void flush_output();
+// While keys are waiting: from now on cells, scrolls and cursor placements change only the
+// image, until the next flush (or any other escape sequence) sends the terminal the
+// difference between what it shows and what it must show, scrolling where that saves
+// redrawing.
+void hold_output();
+bool output_held();
 // Turns the pending cell run into escape-channel bytes (the motion to its first cell,
 // renditions where they change, the glyphs), so that what is sent after it starts from
 // where it leaves the terminal's cursor.

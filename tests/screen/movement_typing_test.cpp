@@ -88,6 +88,36 @@ TEST_F(TypingScreen, NewLineScrollsTheUpperPart) {
     expect_same_as_full_redisplay();
 }
 
+// Keys handled while output is held (more keys were waiting) leave the terminal as the
+// output of each key would, for a fraction of the bytes: the difference goes out once,
+// also after scrolls of two regions.
+TEST_F(TypingScreen, HeldOutputSendsTheDifferenceOnce) {
+    const auto type_lines = [this](bool held) {
+        editor.repeat_count = 1;
+        start("above\nhello|\nbelow");
+        std::string bytes;
+        if (held) hold_output();
+        for (int line = 0; line < 30; ++line) {
+            type("some words on a line");
+            new_line_command();
+            if (!held) bytes += settle();
+        }
+        open_line_command();
+        type("x");
+        bytes += settle();
+        EXPECT_EQ(text(11), "some words on a line");
+        EXPECT_EQ(text(12), "x");
+        EXPECT_EQ(text(14), "below");
+        expect_same_as_full_redisplay();
+        return bytes.size();
+    };
+    const std::size_t each_key = type_lines(false);
+    TearDown();
+    SetUp();
+    const std::size_t held = type_lines(true);
+    EXPECT_LT(held * 3, each_key);
+}
+
 TEST_F(TypingScreen, OpenLineScrollsTheLowerPart) {
     struct Case {
         std::string_view before;
