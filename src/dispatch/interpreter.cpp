@@ -51,6 +51,17 @@ void repeat_body(std::int64_t body, std::int32_t count) {
 
 enum class ElementEnd : std::int8_t { next, leave_level };
 
+// "#" in place of digits counts the rows of text the screen shows, a page: 20 on 24 rows.
+constexpr std::uint8_t page_count = '#';
+
+// The count of "#", with command_char then the character after it. A "#" that ends the
+// text is a syntax error, as digits that end it are.
+void take_page_count() {
+    editor.repeat_count = page_rows();
+    if (command_text_ended()) return show_error(syntax_error);
+    editor.command_char = next_command_char();
+}
+
 // A sign in command_char sets the element's direction and is replaced by the character
 // after it. False for a sign that ends the text: a syntax error.
 bool take_sign() {
@@ -86,7 +97,11 @@ ElementEnd perform_element() {
     editor.repeat_count = 1;
     editor.command_char = next_command_char();
     if (!take_sign()) return ElementEnd::leave_level;
-    if (is_digit(editor.command_char)) editor.repeat_count = read_number();
+    if (is_digit(editor.command_char)) {
+        editor.repeat_count = read_number();
+    } else if (editor.command_char == page_count) {
+        take_page_count();
+    }
     if (editor.aborted) return ElementEnd::next;
 
     switch (editor.command_char) {

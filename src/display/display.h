@@ -179,6 +179,9 @@ void show_other_status();
 // is none. Only in split mode; leaves the upper window's geometry set.
 void show_other_window();
 
+// The rows of text a screen of one window shows: a page, 20 on 24 rows.
+std::int16_t page_rows();
+
 // --- The screen's size -----------------------------------------------------------------
 // The screen is as large as the terminal. Below smallest_screen_height by
 // smallest_screen_width nothing else is drawn: "Terminal too small" waits for it to grow,

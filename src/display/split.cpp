@@ -55,6 +55,8 @@ void set_window_geometry(const WindowGeometry& geometry) {
     editor.display.window_bottom_offset = geometry.bottom_offset;
 }
 
+std::int16_t page_rows() { return window_rows(); }
+
 void show_other_status() {
     const DrawingPlace saved;
     set_cursor(other_status_row(), 1);

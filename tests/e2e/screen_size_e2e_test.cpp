@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pty_keys.h"
@@ -206,6 +207,61 @@ TEST_F(ScreenSize, RecoveryAtAnotherSizeGivesTheSameFile) {
         ASSERT_TRUE(recovered.wait_exit());
         EXPECT_EQ(work.read("notes.txt"), expected);
     }
+}
+
+// The line a page of moves from line 1 reaches: the window's rows further on.
+std::string line_text(int line) {
+    return "line " + std::to_string(line) + " of the notes, long enough to reach column fifty";
+}
+
+TEST_F(ScreenSize, PageKeysMoveByTheWindowsRowsAndARecoveryElsewhereReplaysThem) {
+    // 20 rows of text on 24 rows, 36 on 40; the cursor line is row 12 and row 20. The
+    // keypad's page keys move as the others do.
+    struct Paging {
+        Size size;
+        int cursor_row;
+        int page;
+    };
+    for (const Paging paging : {Paging{{24, 80}, 12, 20}, Paging{{40, 120}, 20, 36}}) {
+        SCOPED_TRACE(name_of(paging.size));
+        PtySession session = start(paging.size);
+        ASSERT_TRUE(session.wait_quiet());
+        for (const auto& [keys, line] : {std::pair{"<PgDn>", 1 + paging.page}, std::pair{"<PgDn>", 1 + 2 * paging.page},
+                                         std::pair{"<PgUp>", 1 + paging.page}, std::pair{"<KP3>", 1 + 2 * paging.page},
+                                         std::pair{"<KP9><KP9>", 1}}) {
+            session.send(key_bytes(keys));
+            ASSERT_TRUE(session.wait_quiet());
+            EXPECT_EQ(session.row(paging.cursor_row), line_text(line).substr(0, static_cast<std::size_t>(paging.size.columns)))
+                << keys;
+        }
+    }
+
+    // Paged at 24 rows and at 40, typed into, lost; recovered on 30 rows, where a page
+    // would be 26: the replay pages as the keys did when they were typed.
+    PtySession lost = start({24, 80});
+    const WorkDirectory& work = *folders.back();
+    ASSERT_TRUE(lost.wait_quiet());
+    lost.send(key_bytes("<PgDn>"));
+    ASSERT_TRUE(lost.wait_quiet());
+    lost.resize(40, 120);
+    ASSERT_TRUE(lost.wait_quiet());
+    lost.send(key_bytes("<PgDn>X<PgUp>Y"));
+    ASSERT_TRUE(lost.wait_quiet());
+    lost.kill();
+    PtySession recovered(options_in(work, {30, 100}));
+    ASSERT_TRUE(recovered.wait_quiet());
+    EXPECT_TRUE(recovered.was_shown("Recovery completed"));
+    recovered.send(key_bytes("<C-x>"));
+    ASSERT_TRUE(recovered.wait_exit());
+    // Page Up keeps the column that typing X left the cursor in.
+    std::string expected;
+    for (int line = 1; line <= 120; ++line) {
+        std::string text = line_text(line);
+        if (line == 57) text.insert(0, "X");
+        if (line == 21) text.insert(1, "Y");
+        expected += text + "\n";
+    }
+    EXPECT_EQ(work.read("notes.txt"), expected);
 }
 
 }  // namespace

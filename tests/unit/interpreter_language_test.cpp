@@ -6,6 +6,7 @@
 #include "dispatch/dispatch.h"
 #include "interpreter_fixture.h"
 #include "movement/movement.h"
+#include "terminal/terminal.h"
 
 namespace vorn::command_test {
 namespace {
@@ -60,6 +61,13 @@ constexpr ElementCase element_cases[] = {
     // The second run fails: the first run's moves stay, nothing after the failure runs.
     {"3(@C@C)@L", 32, 5, 35, 6, "End of buffer reached"},
     {"3(@C@C)", 32, 5, 35, 6, "End of buffer reached"},
+    // "#" counts the rows of text on the screen, 20 on 24 rows, in place of digits only.
+    {"#@C", 1, 1, 21, 3, ""},
+    {"#(@C)", 1, 1, 21, 3, ""},
+    {"-#@C", 25, 4, 5, 1, ""},
+    {"#", 1, 1, 1, 1, "Command syntax error"},
+    {"2#@C", 1, 1, 1, 1, "Command syntax error"},
+    {"#2@C", 1, 1, 1, 1, "Command syntax error"},
     // ")" at the outermost level ends the text without an error.
     {"@C)@C", 1, 1, 2, 1, ""},
     {")", 1, 1, 1, 1, ""},
@@ -102,6 +110,16 @@ TEST_F(Interpreter, PerformsEachElement) {
         EXPECT_EQ(editor.aborted, !c.message.empty());
         EXPECT_EQ(current_text(), lines_text);
     }
+}
+
+TEST_F(Interpreter, CountsAPageAsTheRowsOfTextTheScreenHasNow) {
+    set_screen_size(40, 120);  // 36 rows of text
+    set_text(std::string(50, 'x'));
+    run("#@C");
+    EXPECT_EQ(editor.position, 37);
+    set_screen_size(24, 80);
+    run("-#@C");
+    EXPECT_EQ(editor.position, 17);
 }
 
 TEST_F(Interpreter, GivesCommandsTheirCountAndDirection) {
