@@ -260,6 +260,7 @@ struct TerminalState {
     std::int8_t terminal_rendition = 0;   // rendition the terminal prints escape-channel text in
     bool terminal_utf8 = false;           // cells 160..255 go out as UTF-8 (set by terminal_start)
     bool terminal_modes_set = false;      // terminal_start has switched the terminal over, terminal_end not back
+    bool wide_columns_asked = false;      // the terminal was last asked for 132 columns, not 80
     std::string typed_character;          // the bytes of the last typed_character_key
     std::optional<std::uint8_t> key_byte_ahead;  // a byte a typed character could not take
     // While output is held (keys are waiting), screen is what the terminal must show and

@@ -87,8 +87,14 @@ void erase_screen() {
 
 void select_numeric_keypad() { out_string("\x1b>"); }
 
-void select_132_columns() { out_string("\x1b[?3h"); }
+void select_132_columns() {
+    out_string("\x1b[?3h");
+    editor.terminal.wide_columns_asked = true;
+}
 
-void select_80_columns() { out_string("\x1b[?3l"); }
+void select_80_columns() {
+    out_string("\x1b[?3l");
+    editor.terminal.wide_columns_asked = false;
+}
 
 }  // namespace vorn

@@ -24,7 +24,9 @@ void terminal_start() {
 
 void terminal_end() {
     send_rendition(0);
-    select_80_columns();
+    // The column mode goes back only where the editor changed it: 80 columns asked of a
+    // terminal of any other width that obeys would resize it.
+    if (editor.terminal.wide_columns_asked) select_80_columns();
     select_numeric_keypad();
     out_string("\x1b[?7h");     // the shell after us expects wrapping lines again
     out_string("\x1b[?2004l");

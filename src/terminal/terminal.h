@@ -112,9 +112,10 @@ ScreenImage take_screen_image();
 // cursor, makes the whole screen the scroll region and discards a pending run. Flushes
 // nothing.
 void init_screen();
-// Mode sequences at start-up (no auto-wrap, 80 columns, application keypad, normal
-// rendition; buffered) and at the end (normal rendition, 80 columns, numeric keypad,
-// auto-wrap back on, then a flush).
+// Mode sequences at start-up (the alternate screen, no auto-wrap, application keypad,
+// bracketed paste, normal rendition; buffered) and at the end (normal rendition, 80
+// columns only where the session asked for 132 last, numeric keypad, auto-wrap back on,
+// bracketed paste off, the shell's screen back; then a flush).
 // terminal_start also learns whether the terminal takes UTF-8 (editor.terminal.terminal_utf8).
 void terminal_start();
 void terminal_end();

@@ -88,7 +88,21 @@ TEST_F(TerminalModes, TheShellsScreenComesBackAtEveryEnd) {
         for (int row = 3; row <= 24; ++row) EXPECT_EQ(editor.row(row), "") << row;
         EXPECT_TRUE(editor.terminal_modes_restored());
         EXPECT_NE(editor.output().rfind("\x1b[?2004l"), std::string::npos) << "bracketed paste off";
+        EXPECT_EQ(editor.output().find("\x1b[?3"), std::string::npos) << "the terminal's width left alone";
     }
+}
+
+TEST_F(TerminalModes, AfterWDAskedFor132ColumnsTheEndAsksFor80) {
+    // Without WD no end asks for any width (above); after it, the end undoes its request.
+    PtySession& editor = start_from_shell();
+    editor.send(key_bytes("<F1><F9>"));
+    ASSERT_TRUE(editor.wait_quiet());
+    ASSERT_NE(editor.output().find("\x1b[?3h"), std::string::npos);
+    const std::size_t before_end = editor.output().size();
+    editor.send(key_bytes("<C-x>"));
+    ASSERT_TRUE(editor.wait_exit());
+    EXPECT_NE(editor.output().find("\x1b[?3l", before_end), std::string::npos);
+    EXPECT_EQ(editor.row(1), "shell line");
 }
 
 // 64 lines, some longer than the screen, with tabs and the three kinds of line end a

@@ -85,7 +85,19 @@ TEST_F(EscapeChannel, StartAndEndSetAndResetTheModes) {
     EXPECT_EQ(editor.terminal.terminal_rendition, 0);
 
     terminal_end();
-    EXPECT_EQ(fake_platform::take_output(), "\x1b[0m\x1b[?3l\x1b>\x1b[?7h\x1b[?2004l\x1b[?1049l");
+    EXPECT_EQ(fake_platform::take_output(), "\x1b[0m\x1b>\x1b[?7h\x1b[?2004l\x1b[?1049l")
+        << "no column mode request either: the terminal keeps its width";
+
+    // After a request for 132 columns the end asks for 80 again; after one for 80, not.
+    for (const bool wide : {true, false}) {
+        terminal_start();
+        select_132_columns();
+        if (!wide) select_80_columns();
+        flushed();
+        terminal_end();
+        EXPECT_EQ(fake_platform::take_output(), std::string(wide ? "\x1b[0m\x1b[?3l" : "\x1b[0m") +
+                                                    "\x1b>\x1b[?7h\x1b[?2004l\x1b[?1049l");
+    }
 }
 
 TEST_F(EscapeChannel, TheColumnModes) {
