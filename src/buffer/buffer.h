@@ -260,12 +260,10 @@ std::int64_t default_page_budget();
 // A VORNMEM value: decimal bytes, optionally followed by K, M or G (also k, m, g).
 std::optional<std::int64_t> parse_memory_size(std::string_view text);
 
-// A file of about `bytes` is about to be read into pages: the pages it will need, as far
-// as the budget allows, are made resident ahead on helper threads, so that the reading
-// does not stop at each page fault. end_preparing_pages stops the helpers once the
-// reading is over; what they did not reach is made resident as it is written.
+// A file of about `bytes` is about to be read into pages: room for the pages it will
+// need, as far as the budget allows, is mapped at once and made resident 2 MB at a time,
+// so that the reading does not stop at each page fault.
 void prepare_pages(std::int64_t bytes);
-void end_preparing_pages();
 
 struct PagePoolStats {
     std::int64_t allocated_bytes = 0;    // pages taken from the heap so far

@@ -8,26 +8,22 @@
 // A slab's memory is only resident once its pages are carved and written, so the
 // budget still bounds what the pages take.
 //
-// Before a large file is read, the pages it will fill are made resident ahead, on helper
-// threads, as far as the budget allows (prepare_pages): the reading then finds its memory
-// ready instead of stopping at each page fault. The helpers only touch the memory of a
-// region mapped for them, never the pool itself. Huge pages are tried piece by piece; a
-// piece that takes longer than small pages would (the kernel compacting memory to find
-// one) leaves the rest of the region to small pages.
+// Before a large file is read, the address space for the pages it will fill is mapped
+// in one region, as far as the budget allows (prepare_pages), and made resident a piece
+// of 2 MB at a time as pages are carved from it: one system call per piece instead of a
+// page fault per 4 KB. Huge pages are tried piece by piece; a piece that takes longer
+// than small pages would (the kernel compacting memory to find one) leaves the rest of
+// the region to small pages.
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "buffer/store_internal.h"
 #include "platform/platform.h"
@@ -53,36 +49,30 @@ constexpr std::size_t slab_bytes = std::size_t{2} << 20;
 std::byte* slab_next = nullptr;     // the next page's place in the current slab
 std::size_t slab_pages_left = 0;
 
-// A region of pieces of a slab's size, made resident ahead by helper threads.
-struct Preparation {
-    std::byte* region = nullptr;
-    std::size_t pieces = 0;
-    std::atomic<std::size_t> next_piece{0};  // the next piece a helper takes
-    std::atomic<bool> stop{false};
-    std::atomic<bool> small_pages{false};  // huge pages were slow to come: the rest without
-};
-
-// Never destroyed: a fatal end may leave the helpers running until the process ends.
-Preparation* preparing = nullptr;
-std::vector<std::thread>* helpers = new std::vector<std::thread>;
-std::byte* prepared_next = nullptr;  // the prepared region, once the current slab is used up
+// The region mapped for a large reading, carved once the current slab is used up. Its
+// pieces are made resident one at a time as the carving reaches them.
+std::byte* prepared_next = nullptr;
 std::size_t prepared_pages = 0;
+std::byte* resident_end = nullptr;  // the region being carved is resident below this
+std::byte* region_end = nullptr;
+bool small_pages = false;  // huge pages were slow to come: the rest of the region without
 
 // Longer than making a piece resident in small pages takes; a huge page that takes longer
 // was compacted out of fragmented memory.
 constexpr auto slow_piece = std::chrono::milliseconds(2);
-constexpr int most_helpers = 3;
 
-// Makes the pieces resident, in order, until all are or the reading is over.
-void make_resident(Preparation& p) {
-    for (std::size_t k; !p.stop.load(std::memory_order_relaxed) && (k = p.next_piece++) < p.pieces;) {
-        std::byte* piece = p.region + k * slab_bytes;
-        const auto start = std::chrono::steady_clock::now();
-        if (::madvise(piece, slab_bytes, MADV_POPULATE_WRITE) != 0) return;
-        if (!p.small_pages.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() - start > slow_piece &&
-            !p.small_pages.exchange(true)) {
-            ::madvise(piece + slab_bytes, (p.pieces - k - 1) * slab_bytes, MADV_NOHUGEPAGE);
-        }
+// The next piece in one call rather than a fault per page. A kernel without the call
+// leaves the pages to fault in as they are written.
+void make_next_piece_resident() {
+    const auto start = std::chrono::steady_clock::now();
+    if (::madvise(resident_end, slab_bytes, MADV_POPULATE_WRITE) != 0) {
+        resident_end = region_end;
+        return;
+    }
+    resident_end += slab_bytes;
+    if (!small_pages && std::chrono::steady_clock::now() - start > slow_piece) {
+        small_pages = true;
+        ::madvise(resident_end, static_cast<std::size_t>(region_end - resident_end), MADV_NOHUGEPAGE);
     }
 }
 
@@ -104,8 +94,10 @@ std::byte* map_aligned(std::size_t pieces) {
 // it is used up; nullptr when the system has no memory for one.
 PageNode* carve_page() {
     if (slab_pages_left == 0 && prepared_pages > 0) {
-        slab_next = std::exchange(prepared_next, nullptr);
+        slab_next = resident_end = std::exchange(prepared_next, nullptr);
         slab_pages_left = std::exchange(prepared_pages, 0);
+        region_end = slab_next + slab_pages_left * sizeof(PageNode);
+        small_pages = false;
     }
     if (slab_pages_left == 0) {
         void* slab = ::mmap(nullptr, slab_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -114,6 +106,7 @@ PageNode* carve_page() {
         slab_next = static_cast<std::byte*>(slab);
         slab_pages_left = slab_bytes / sizeof(PageNode);
     }
+    if (slab_next + sizeof(PageNode) > resident_end && resident_end < region_end) make_next_piece_resident();
     PageNode* page = new (slab_next) PageNode;
     slab_next += sizeof(PageNode);
     --slab_pages_left;
@@ -177,33 +170,19 @@ std::int64_t allocated_page_count() { return allocated_pages; }
 }  // namespace store
 
 void prepare_pages(std::int64_t bytes) {
-    if (preparing != nullptr || prepared_pages > 0) return;
+    if (prepared_pages > 0) return;
     if (!budget) budget = default_page_budget();
     const std::int64_t room = (*budget - reserve_bytes) / page_bytes - allocated_pages;
     const std::int64_t wanted = std::min(bytes / block_size + 1 - pool_pages, room) -
                                 static_cast<std::int64_t>(slab_pages_left);
-    // Below a few pieces the threads cost more than they save.
+    // A smaller reading is served by the slabs.
     const auto pieces = static_cast<std::size_t>(std::max<std::int64_t>(0, wanted) * page_bytes) / slab_bytes;
-    if (pieces < 4) return;
+    if (pieces < 2) return;
     std::byte* region = map_aligned(pieces);
     if (region == nullptr) return;
     ::madvise(region, pieces * slab_bytes, MADV_HUGEPAGE);
-    preparing = new Preparation;
-    preparing->region = region;
-    preparing->pieces = pieces;
     prepared_next = region;
     prepared_pages = pieces * slab_bytes / sizeof(PageNode);
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const auto count = std::min<std::size_t>({static_cast<std::size_t>(most_helpers), cores - 1, pieces / 4});
-    for (std::size_t i = 0; i < count; ++i) helpers->emplace_back(make_resident, std::ref(*preparing));
-}
-
-void end_preparing_pages() {
-    if (preparing == nullptr) return;
-    preparing->stop = true;
-    for (std::thread& helper : *helpers) helper.join();
-    helpers->clear();
-    delete std::exchange(preparing, nullptr);
 }
 
 void set_page_budget(std::int64_t bytes) { budget = bytes; }

@@ -139,7 +139,6 @@ std::optional<std::int64_t> read_into(int fd, std::int64_t size, TextBuffer& tex
         delete_chars(text, *read);
         read = ::lseek(fd, 0, SEEK_SET) == 0 ? insert_file_text(fd, read, true, text, survey) : std::nullopt;
     }
-    end_preparing_pages();
     return read;
 }
 

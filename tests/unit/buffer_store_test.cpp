@@ -337,7 +337,6 @@ TEST_F(BufferStore, PagesPreparedForAReadStayWithinTheBudgetAndHoldTheText) {
         set_page_budget(budget);
         prepare_pages(static_cast<std::int64_t>(text.size()));
         load(main1, text);
-        end_preparing_pages();
         EXPECT_EQ(main1.input_spilled, budget < ample_budget);
         const std::int64_t needed = static_cast<std::int64_t>(text.size()) / block_size * sizeof(PageNode);
         EXPECT_LE(page_pool_stats().allocated_bytes, std::min(budget, needed + (std::int64_t{4} << 20)));
