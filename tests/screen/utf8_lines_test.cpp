@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "editing/editing.h"
 #include "display_screen.h"
 
 namespace vorn::testing {
@@ -63,6 +64,19 @@ TEST_F(Utf8Lines, AFileNameIsCutAfterAWholeCharacterBeforeTheDirection) {
                                                       std::string(3, ' '));
         EXPECT_EQ(terminal.character(1, 45), U'F');
     }
+}
+
+// A window shifted sideways shows its columns at the end of the name field; the name ends
+// before them.
+TEST_F(Utf8Lines, ANameEndsBeforeTheShownColumns) {
+    editor.display.window_shift = 40;  // " Cols 41-120" in columns 32 to 43
+    editor.buffers[0].output_name = std::string(23, 'x') + std::string(wide) + "tail";  // 日 on 31 and 32
+    show_status();
+    show();
+    const std::string row = terminal.row_text(1);
+    EXPECT_EQ(row.substr(7, 24), std::string(23, 'x') + " ");
+    EXPECT_EQ(terminal.width(1, 31), 1);
+    EXPECT_EQ(row.substr(31, 13), " Cols 41-120 ");
 }
 
 TEST_F(Utf8Lines, CombiningMarksOfANameAreDrawnOverTheirCharacter) {
@@ -122,6 +136,36 @@ TEST_F(Utf8Lines, AQuestionsAnswerFollowsItsLastCell) {
     show();
     EXPECT_EQ(text(24), "\u00dcberschreiben " + std::string(wide) + " ? <Y/N>: y");
     EXPECT_EQ(terminal.character(24, 26), U'y');
+}
+
+// The ruler's columns are the window's cells: "LS" after wide characters puts the indent
+// column over the cursor's character, and typing wraps where the cells reach the margin.
+TEST_F(Utf8Lines, TheRulersColumnsAreTheWindowsCells) {
+    load("\u65e5\u672cx\n", 7);  // 日本x: the x at byte 7, in cell column 5
+    seek(*editor.current_text, 7);
+    column_from_line_start(7);
+    indent_at_cursor();
+    show_ruler();
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+    show();
+    EXPECT_EQ(editor.indent_column, 5);
+    EXPECT_EQ(terminal.character(2, 5), U'I');
+    EXPECT_EQ(terminal.character(editor.display.cursor_line_row, 5), U'x');
+
+    empty_buffer(*editor.current_text);
+    load("\n");
+    seek(*editor.current_text, 1);
+    column_from_line_start(1);
+    editor.right_margin = 10;
+    for (const std::string_view c : {"a", "b", " ", "\u65e5", "\u672c", "\u8a9e"}) type_character(c);
+    EXPECT_EQ(editor.terminal.cursor_col, 10);  // 語 ends in column 9: no wrap yet
+    type_character("\u65e5");                   // at the margin: the word goes down
+    TextBuffer& b = *editor.current_text;
+    std::string text(static_cast<std::size_t>(b.length), '\0');
+    seek(b, 1);
+    read_chars(b, reinterpret_cast<std::uint8_t*>(text.data()), b.length);
+    EXPECT_EQ(text.substr(text.find('\n')), "\n\u65e5\u672c\u8a9e\u65e5\n");
+    EXPECT_EQ(editor.terminal.cursor_col, 9);
 }
 
 }  // namespace

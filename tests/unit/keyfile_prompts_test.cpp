@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "interpreter_fixture.h"
 #include "terminal/terminal.h"
@@ -111,6 +112,17 @@ TEST_F(Prompts, ShowControlCharactersByNameAndDeleteThemWhole) {
     EXPECT_EQ(message_line(), "T: a<SOH><HT>b");
     EXPECT_EQ(expand("?'T: '", "a\x01\x7f" "b\r"), "ab");
     EXPECT_EQ(message_line(), "T: ab");
+}
+
+// In UTF-8 text the prompt and the answer are shown by characters, one cell each here,
+// and DEL takes back a whole character of the answer.
+TEST_F(Prompts, ShowUtf8PromptsAndAnswersByCharacter) {
+    set_text_mode(TextMode::utf8);
+    EXPECT_EQ(expand("?'W\u00f6rt: '", "\u65e5\x7f\u00e9\r"), "\u00e9");
+    const auto& row = editor.terminal.screen.characters[message_row()];
+    const std::u32string shown(row.begin(), row.begin() + 8);
+    EXPECT_EQ(shown, U"W\u00f6rt: \u00e9 ");
+    set_text_mode(TextMode::latin1);
 }
 
 TEST_F(Prompts, AreCancelledByControlU) {
