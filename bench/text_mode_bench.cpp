@@ -1,5 +1,5 @@
-// UTF-8 text against ASCII text in a UTF-8 session: redrawing a window of it, and moving
-// by characters through 100 MB of it, the way the character entity steps. The two texts
+// UTF-8 text against ASCII text in a UTF-8 session: redrawing a window of it, moving by
+// characters through 100 MB of it, the way the character entity steps, and searching 32 MB. The two texts
 // have the same lines of words; the UTF-8 one spells them with accented letters and CJK.
 #include <benchmark/benchmark.h>
 
@@ -9,9 +9,11 @@
 
 #include "buffer/buffer.h"
 #include "buffer/characters.h"
+#include "command/command.h"
 #include "core/editor_state.h"
 #include "core/text_mode.h"
 #include "display/display.h"
+#include "movement/movement.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
@@ -82,6 +84,32 @@ void BM_MoveByCharacters(benchmark::State& state) {
     empty_all_buffers();
 }
 BENCHMARK(BM_MoveByCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One search step from the start to an occurrence at the end of 32 MB, the string's first
+// character common in the text: "nihonx" in the ASCII text, "日本x" in the UTF-8 one, both
+// folded (in UTF-8 text by whole characters).
+void BM_SearchToTheEnd(benchmark::State& state) {
+    const bool utf8 = state.range(0) == 1;
+    const std::string searched = utf8 ? "\xE6\x97\xA5\xE6\x9c\xACx" : "nihonx";
+    start_editor(sample_lines(utf8, std::int64_t{32} << 20) + searched);
+    append_stored_text(editor.text_registers[search_register], searched);
+    TextBuffer& b = main_buffers[0];
+    const std::int64_t occurrence = b.length - static_cast<std::int64_t>(searched.size()) + 1;
+    for (auto _ : state) {
+        rewind(b);
+        editor.position = 1;
+        editor.movement.range_start = editor.movement.range_end = 1;
+        editor.movement.range_start_line = editor.movement.range_end_line = 1;
+        editor.entity_direction = +1;
+        seek(b, 1);
+        search_step();
+        if (editor.aborted || editor.movement.range_end != occurrence) state.SkipWithError("not found");
+    }
+    state.SetBytesProcessed(state.iterations() * b.length);
+    state.SetLabel(utf8 ? "UTF-8 text" : "ASCII text");
+    empty_all_buffers();
+}
+BENCHMARK(BM_SearchToTheEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vorn

@@ -129,7 +129,12 @@ Character first_character(std::string_view text_bytes) {
 // Two characters that search takes for the same: equal in their folded forms (a stray
 // byte matches only itself).
 bool same_folded(const Character& a, const Character& b) {
-    return a.well_formed == b.well_formed && folded(a).code == folded(b).code;
+    if (a.well_formed != b.well_formed) return false;
+    if (a.code == b.code) return true;
+    // Two ASCII characters, the common case, fold as ASCII letters do.
+    if (a.code < 0x80 && b.code < 0x80)
+        return ascii_capital(static_cast<std::int16_t>(a.code)) == ascii_capital(static_cast<std::int16_t>(b.code));
+    return folded(a).code == folded(b).code;
 }
 
 // In UTF-8 text, the whole search string against the text from the candidate on, one
