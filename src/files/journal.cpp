@@ -578,6 +578,8 @@ void write_state_for_test() {
     if (fd < 0) return;
     const bool whole = file_io::write_fully(fd, state.data(), state.size());
     if (::close(fd) == 0 && whole) ::rename(written.c_str(), path);
+    // Hashing the texts may have shown "Working..." and left the terminal's cursor there.
+    place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
 }
 
 // --- Files the session reads ---------------------------------------------------------
@@ -1039,9 +1041,10 @@ std::uint8_t read_raw_key() {
     while (keys_ahead().empty()) {
         // One wait and one read take every byte waiting.
         std::array<std::uint8_t, 4096> bytes;
-        // What the end of a replay drew is shown before the wait.
-        send_output(steady_now_ns());
+        // The state goes first: hashing the texts may show "Working...", which the output
+        // then takes away again. What the end of a replay drew is shown before the wait.
         write_state_for_test();
+        send_output(steady_now_ns());
         sync_journal_unless_typed();
         const std::size_t got = platform::read_keyboard_bytes(bytes.data(), bytes.size());
         // A hang-up or terminate signal ends the run as a fatal error does: the journals
