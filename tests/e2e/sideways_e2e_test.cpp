@@ -114,5 +114,21 @@ TEST_F(Sideways, ASearchThatFindsTextPastTheScreensWidthShowsIt) {
     EXPECT_EQ(session->row(cursor_row + 1), line.substr(0, 80));
 }
 
+TEST_F(Sideways, TheRulerEditorWalksTheRulerFromColumnOneAndLeavesItShifted) {
+    const std::string line = std::string(200, '.');
+    start_on(line + "\n");
+    const std::string unshifted = session->row(2);
+    type("<End>");
+    ASSERT_EQ(first_shown_column(), 161);
+    EXPECT_EQ(session->row(2), "") << "no tab stop past column 132";
+    type("<F11>");
+    EXPECT_EQ(session->row(2), unshifted) << "the ruler's own columns while it is edited";
+    EXPECT_EQ(session->cursor_row(), 2);
+    EXPECT_EQ(session->cursor_column(), 1);
+    type("<Enter>");
+    EXPECT_EQ(session->row(2), "");
+    expect_cursor_on(line, 201);
+}
+
 }  // namespace
 }  // namespace vorn::testing
