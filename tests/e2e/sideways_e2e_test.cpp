@@ -4,6 +4,7 @@
 // search that finds text past the screen's width shows it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -13,6 +14,8 @@
 
 namespace vorn::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int cursor_row = 12;
 
@@ -41,10 +44,21 @@ protected:
         return std::stoll(found[1]);
     }
 
+    // Whether the screen shows the cursor at column of its line, as far as the status
+    // line's columns say.
+    bool cursor_shown_at(std::int64_t column) const {
+        const std::int64_t screen_column = column - first_shown_column() + 1;
+        return session->cursor_row() == cursor_row &&
+               (session->cursor_column() == screen_column || (screen_column == 81 && session->cursor_column() == 80));
+    }
+
     // The cursor is on the screen, on the cell of the line's character at column (past the
     // line's end, on the cell after it), and the cursor row shows the line from the first
     // shown column on.
     void expect_cursor_on(std::string_view line, std::int64_t column) {
+        // A move over millions of columns may keep a loaded machine busy past a quiet
+        // spell: the screen is read once the cursor has come to rest on the row.
+        for (int look = 0; look < 100 && !cursor_shown_at(column); ++look) session->wait_quiet(PtyWait{20ms, 1s});
         const std::int64_t first = first_shown_column();
         EXPECT_EQ(session->cursor_row(), cursor_row);
         const std::int64_t screen_column = column - first + 1;
