@@ -4,7 +4,8 @@
 // memory is the child's own. The floors are `cp` of the same file and memchr over its
 // bytes (read in large pieces, counting line feeds). Medians of three runs.
 //
-//   vorn_big_files_bench [folder]   (default: the current folder; it needs ~4 GB free)
+//   vorn_big_files_bench [folder [kill]]   (default: the current folder; it needs ~4 GB
+//   free; "kill": only the saves killed)
 //
 // The work: open 100 MB and go to the end; a character at the start and one at the end,
 // then save (100 MB and 1 GB), with the default page budget and with VORNMEM=64M; cut
@@ -203,21 +204,33 @@ std::string kill_during_save(const fs::path& folder, const fs::path& file, const
     }
     const std::string keys = "x\x13";  // a character at the start, ^S
     if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return "keys not sent";
-    for (bool reached = false; !reached && Clock::now() < deadline;) {
+    seen.clear();
+    // The save's temporary file, once "Saving..." is shown (the journal has one of its own
+    // just before).
+    bool saving = false;
+    bool reached = false;
+    while (!reached && Clock::now() < deadline) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             std::error_code ignored;
-            if (entry.path().filename().string().starts_with(".vorn-") &&
+            if (saving && entry.path().filename().string().starts_with(".vorn-") &&
                 static_cast<double>(fs::file_size(entry.path(), ignored)) >= share * size)
                 reached = true;
         }
-        if (share > 1.0 && static_cast<double>(fs::file_size(file)) == size + 1) reached = true;
-        // The editor reads nothing from the terminal meanwhile; drain it so it never blocks.
+        std::error_code ignored;
+        if (share > 1.0 && static_cast<double>(fs::file_size(file, ignored)) == size + 1) reached = true;
+        // Drained, so that the editor never waits on the terminal.
         pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0 && ::read(master, buffer.data(), buffer.size()) <= 0) break;
+        if (::poll(&p, 1, 0) > 0) {
+            const ssize_t got = ::read(master, buffer.data(), buffer.size());
+            if (got <= 0) break;
+            seen.append(buffer.data(), static_cast<std::size_t>(got));
+            saving = saving || seen.find("Saving...") != std::string::npos;
+        }
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ::close(master);
+    if (!reached) return "the moment was not reached";
     const auto found = static_cast<double>(fs::file_size(file));
     if (found == size && same_bytes(file, 0, original)) return "the old file, whole";
     if (found == size + 1 && same_bytes(file, 1, original)) return "the new file, whole";
@@ -272,8 +285,11 @@ int main(int argc, char** argv) {
     const std::string vis_ready = "first-line";
     const std::string vorn = VORN_BINARY;
     const std::string keys_home = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
+    // "kill" after the folder: only the saves killed.
+    const bool only_kills = argc > 2 && std::string_view(argv[2]) == "kill";
 
     for (const std::int64_t megabytes : {100, 1024}) {
+        if (only_kills) break;
         const fs::path file = folder / "big.txt";
         make_sample(file, megabytes << 20);
         const std::string size = std::to_string(megabytes) + " MB";
@@ -331,6 +347,10 @@ int main(int argc, char** argv) {
             fs::copy_file(original, file, fs::copy_options::overwrite_existing);
         }
         fs::remove(original);
+        if (only_kills) {
+            fs::remove_all(folder);
+            return 0;
+        }
     }
     // Undo of a deletion of 100 MB: the session with the undo against the same one without,
     // the difference being the undo's time; vim (when installed) does the same.
