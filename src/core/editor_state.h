@@ -91,6 +91,8 @@ struct BufferFilesState {
     int journal_stream = -1;        // descriptor of the open journal; -1: none
     std::string journal_name;       // file name of the journal
     std::string journal_file;       // the file the journal's keys apply to (opened with it)
+    int file_lock = -1;             // the lock of a file opened after the session's first; -1: none
+    std::string file_lock_name;     // its name
     std::int64_t replaying = 0;     // 0 not replaying; 1 journal found, nothing replayed; n > 1: n - 1 bytes replayed
     std::array<std::uint8_t, 512> replay_ahead{};  // journal bytes read but not yet replayed
     std::int16_t replay_ahead_next = 0;  // next byte of replay_ahead

@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "editing/editing.h"
 #include "files/files.h"
+#include "files/recovery.h"
 #include "terminal/terminal.h"
 
 namespace vorn {
@@ -33,6 +34,7 @@ void empty_current_buffer() {
 // every buffer.
 void forget_file() {
     MainBufferState& state = current_state();
+    release_file_lock(state);
     state.output_name.clear();
     state.input_name.clear();
     mark_buffer_saved();

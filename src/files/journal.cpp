@@ -74,6 +74,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "buffer/buffer.h"
 #include "command/command.h"
@@ -928,14 +929,83 @@ JournalOpening open_journal() {
     return {"Could not open journal file" + why};
 }
 
-JournalOpening journal_of_another_editor(const std::string& file) {
-    std::optional<std::int64_t> holder = holder_of(journal_name(file));
-    if (!holder) {
-        if (const std::optional<std::string> kept = private_journal(file, false)) holder = holder_of(*kept);
+// --- Files opened after the first ------------------------------------------------------
+// The session's journal is its first file's, and tells another editor that this one has
+// that file. A file opened after it gets a lock of its own: an empty file under its journal
+// name (beside it, else in the private folder), held locked while a buffer has the file,
+// which another editor finds as it finds a journal in use. Being empty it replays as
+// nothing, and a new journal takes it over once its editor has died; it is deleted when the
+// buffer lets the file go.
+
+namespace {
+
+// The names where a journal of file, or its lock, may be.
+std::vector<std::string> journal_places(const std::string& file) {
+    std::vector<std::string> places{journal_name(file)};
+    if (const std::optional<std::string> kept = private_journal(file, false)) places.push_back(*kept);
+    return places;
+}
+
+// Whether the file at name is one this editor holds: its journal or a buffer's lock.
+bool held_here(const std::string& name) {
+    struct stat at {};
+    if (::stat(name.c_str(), &at) != 0) return false;
+    const auto is_it = [&](int fd) {
+        struct stat st {};
+        return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == at.st_dev && st.st_ino == at.st_ino;
+    };
+    return is_it(session().files.journal_stream) ||
+           std::ranges::any_of(editor.buffers, [&](const MainBufferState& state) { return is_it(state.files.file_lock); });
+}
+
+// An empty file of the user's alone at name, made when missing, locked; -1 when there is
+// none to be had (what is there is anything else, or another editor holds it).
+int lock_at(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !file_io::distrust_of(st).empty() || st.st_size != 0 || !lock_journal(fd)) {
+        ::close(fd);
+        return -1;
     }
-    // This editor's own journal: the same file in another buffer is no second editor.
-    if (!holder || *holder == ::getpid()) return {};
-    return {"", true, *holder};
+    return fd;
+}
+
+}  // namespace
+
+JournalOpening journal_of_another_editor(const std::string& file) {
+    for (const std::string& place : journal_places(file)) {
+        // This editor's own: the same file in another buffer is no second editor.
+        if (held_here(place)) return {};
+        if (const std::optional<std::int64_t> holder = holder_of(place)) return {"", true, *holder};
+    }
+    return {};
+}
+
+void hold_file_lock(MainBufferState& state, const std::string& file) {
+    release_file_lock(state);
+    const std::vector<std::string> places = journal_places(file);
+    if (std::ranges::any_of(places, held_here)) return;
+    std::string name = places.front();
+    int fd = lock_at(name);
+    if (fd < 0) {
+        const std::optional<std::string> kept = private_journal(file, true);
+        if (!kept) return;
+        name = *kept;
+        fd = lock_at(name);
+    }
+    if (fd < 0) return;
+    state.files.file_lock = fd;
+    state.files.file_lock_name = name;
+}
+
+void release_file_lock(MainBufferState& state) {
+    if (state.files.file_lock < 0) return;
+    // Deleted while still locked, so that no other editor takes it for a journal meanwhile.
+    ::unlink(state.files.file_lock_name.c_str());
+    ::close(state.files.file_lock);
+    state.files.file_lock = -1;
+    state.files.file_lock_name.clear();
 }
 
 bool session_journal_open() { return session().files.journal_stream >= 0; }
@@ -982,11 +1052,18 @@ void restart_journal_if_due() {
 }
 
 void delete_journals() {
-    for (MainBufferState& state : editor.buffers) release(state, true);
+    for (MainBufferState& state : editor.buffers) {
+        release(state, true);
+        release_file_lock(state);
+    }
 }
 
+// A lock holds no keys: it goes at every end.
 void keep_journals() {
-    for (MainBufferState& state : editor.buffers) release(state, false);
+    for (MainBufferState& state : editor.buffers) {
+        release(state, false);
+        release_file_lock(state);
+    }
 }
 
 bool journal_interruption_point() {

@@ -235,6 +235,7 @@ OpenedFile open_file(std::string_view name) {
     // What a save of a session that died there left behind.
     remove_abandoned_temporaries(file_io::folder_of(std::string(name)));
     MainBufferState& state = editor.buffers[editor.current_buffer];
+    release_file_lock(state);  // the buffer lets its file go
     state.files.read_only = false;
     // A folder is no file to edit: the buffer is tied to none.
     struct stat st {};
@@ -246,7 +247,8 @@ OpenedFile open_file(std::string_view name) {
     // The session's one journal is the first file's: the keys of every buffer go to it.
     // A later file has no journal of its own, but another editor may have it as its first.
     JournalOpening journal;
-    if (!session_journal_open()) {
+    const bool later_file = session_journal_open();
+    if (!later_file) {
         MainBufferState& session = editor.buffers[0];
         session.files.journal_file = name;
         journal = open_journal();
@@ -261,6 +263,7 @@ OpenedFile open_file(std::string_view name) {
     const Asked read_only = ask_journalled(journal.in_use, YesNoQuestion::naming(question));
     if (read_only == Asked::no) return OpenedFile::declined;
     if (read_only == Asked::yes) state.files.read_only = true;
+    if (later_file && !state.files.read_only) hold_file_lock(state, std::string(name));
     const LoadedText loaded = load_text(name, new_file_message);
     journal_restart_due();
     // The loaded text is where the buffer's history begins, not a change to take back.

@@ -21,6 +21,7 @@ namespace vorn {
 
 struct TextBuffer;
 struct FileVersion;
+struct MainBufferState;
 
 // The 64-bit xxHash (XXH3) of a file's bytes; nothing when it cannot be read.
 std::optional<std::uint64_t> file_hash(const std::string& path);
@@ -50,6 +51,11 @@ void restore_snapshot(std::string_view payload);
 void journal_restart_due();
 // Whether the session has its journal (the first file opened gives it one).
 bool session_journal_open();
+// A file opened after the session's first is held by a lock of the buffer's (see
+// journal.cpp), taken unless this editor holds the file already, and let go when the
+// buffer lets the file go.
+void hold_file_lock(MainBufferState& state, const std::string& file);
+void release_file_lock(MainBufferState& state);
 
 // Inserts the file's text at the buffer's position, with its line ends as loading takes
 // them, without a message; false when it cannot be read whole.

@@ -126,6 +126,37 @@ TEST_F(OwnFiles, ASecondSessionOnAFileIsToldAndMayOnlyReadIt) {
     EXPECT_FALSE(work.exists("notes.txt.JOU"));
 }
 
+// A file opened later with FE is held as the first one is: a second session on it is told,
+// until the buffer has another file.
+TEST_F(OwnFiles, AFileOpenedLaterIsHeldUntilTheBufferLetsItGo) {
+    work.write("notes.txt", "text\n");
+    work.write("later.txt", "later\n");
+    const auto first = start("notes.txt");
+    type(*first, "<F1>Elater.txt<Enter>");
+    EXPECT_EQ(first->row(12), "later");
+    {
+        const auto second = start("later.txt");
+        EXPECT_EQ(second->row(24), "File in use by another session. Open read-only? <Y/N>:");
+        second->send("n");
+        ASSERT_TRUE(second->wait_exit());
+        EXPECT_EQ(second->exit_status(), 0);
+    }
+    // The first session's own files are no other session's, in any buffer.
+    type(*first, "<F6><F1>Elater.txt<Enter>");
+    EXPECT_EQ(first->row(24), "");
+    type(*first, "<F1>Enotes.txt<Enter><F5><F1>Enotes.txt<Enter>");
+    EXPECT_EQ(first->row(24), "");
+    const auto third = start("later.txt");
+    EXPECT_FALSE(third->was_shown("File in use"));
+    EXPECT_EQ(third->row(12), "later");
+    type(*third, "<C-q>");
+    ASSERT_TRUE(third->wait_exit());
+    type(*first, "<C-q>");
+    ASSERT_TRUE(first->wait_exit());
+    EXPECT_FALSE(work.exists("later.txt.JOU"));
+    EXPECT_FALSE(work.exists("notes.txt.JOU"));
+}
+
 }  // namespace
 }  // namespace vorn::testing
 

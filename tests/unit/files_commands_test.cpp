@@ -106,9 +106,10 @@ TEST_F(FileCommands, EditingANewNameGivesAnEmptyBufferWithThatName) {
     EXPECT_EQ(state().output_name, "new.txt");
     EXPECT_FALSE(state().modified);
     EXPECT_EQ(state().marks, (std::array<std::int64_t, mark_count>{}));
-    // The session's one journal, named after its first file, goes on.
+    // The session's one journal, named after its first file, goes on; the new file is
+    // held by an empty lock under its journal name, which no key goes to.
     EXPECT_TRUE(file_exists("old.txt.JOU"));
-    EXPECT_FALSE(file_exists("new.txt.JOU"));
+    EXPECT_EQ(read_file("new.txt.JOU"), "");
     EXPECT_FALSE(file_exists("old.txt"));  // "n": nothing saved
 }
 

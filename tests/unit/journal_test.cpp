@@ -469,6 +469,8 @@ TEST_F(Journal, TheKeysOfEveryBufferGoToTheSessionsOneJournalInTypedOrder) {
     editor.current_buffer = 0;
     read_keys(1);
     EXPECT_EQ(read_file("ONE.TXT.JOU"), journal_start("ONE.TXT") + "abc");
+    EXPECT_EQ(read_file("TWO.TXT.JOU"), "") << "the later file's lock holds no keys";
+    delete_journals();
     EXPECT_FALSE(file_exists("TWO.TXT.JOU"));
 }
 
