@@ -64,7 +64,7 @@ void prepare() {
         insert_text(subject, rest.substr(0, piece));
         rest.remove_prefix(piece);
     }
-    append_stored_text(editor.text_registers[search_register], searched);
+    append_stored_text(editor.command.text_registers[search_register], searched);
 }
 
 // One step from `from` in `direction`, as the entity "N" takes it.

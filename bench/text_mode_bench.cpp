@@ -92,7 +92,7 @@ void BM_SearchToTheEnd(benchmark::State& state) {
     const bool utf8 = state.range(0) == 1;
     const std::string searched = utf8 ? "\xE6\x97\xA5\xE6\x9c\xACx" : "nihonx";
     start_editor(sample_lines(utf8, std::int64_t{32} << 20) + searched);
-    append_stored_text(editor.text_registers[search_register], searched);
+    append_stored_text(editor.command.text_registers[search_register], searched);
     TextBuffer& b = main_buffers[0];
     const std::int64_t occurrence = b.length - static_cast<std::int64_t>(searched.size()) + 1;
     for (auto _ : state) {

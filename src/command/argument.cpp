@@ -19,7 +19,7 @@ bool argument_from_command_text() {
         return false;
     }
     const std::uint8_t delimiter = next_command_char();
-    editor.argument_text.clear();
+    editor.command.argument_text.clear();
     for (;;) {
         if (command_text_ended()) {
             show_error(missing_delimiter);
@@ -27,18 +27,18 @@ bool argument_from_command_text() {
         }
         const std::uint8_t ch = next_command_char();
         if (ch == delimiter) return true;
-        if (editor.argument_text.size() == argument_capacity) {
+        if (editor.command.argument_text.size() == argument_capacity) {
             show_error("Too long command argument");
             return false;
         }
-        editor.argument_text.push_back(static_cast<char>(ch));
+        editor.command.argument_text.push_back(static_cast<char>(ch));
     }
 }
 
 void type_argument_char(std::string_view bytes) {
     // The argument holds no more.
-    if (editor.argument_text.size() + bytes.size() > argument_capacity) return ring_bell();
-    editor.argument_text += bytes;
+    if (editor.command.argument_text.size() + bytes.size() > argument_capacity) return ring_bell();
+    editor.command.argument_text += bytes;
     echo_input_text(bytes);
 }
 
@@ -46,7 +46,7 @@ bool argument_typed(std::string_view prompt) {
     MessageInput input = begin_message_input();
     put_string(prompt);
     begin_typing(input);
-    editor.argument_text.clear();
+    editor.command.argument_text.clear();
     for (;;) {
         const std::int16_t key = read_key();
         if (editor.function_key || editor.prefixed) {
@@ -58,10 +58,10 @@ bool argument_typed(std::string_view prompt) {
             cancel_message_input(input);
             return false;
         } else if (key == del_key) {
-            if (!editor.argument_text.empty()) {
-                const Character last = last_character(editor.argument_text);
+            if (!editor.command.argument_text.empty()) {
+                const Character last = last_character(editor.command.argument_text);
                 unecho_input_char(last);
-                editor.argument_text.resize(editor.argument_text.size() - static_cast<std::size_t>(last.length));
+                editor.command.argument_text.resize(editor.command.argument_text.size() - static_cast<std::size_t>(last.length));
             }
         } else if (key == quote_key) {
             if (const std::optional<std::uint8_t> quoted = read_quoted_key()) type_argument_char(std::string(1, static_cast<char>(*quoted)));

@@ -76,7 +76,7 @@ constexpr bool no_name_begins_another(const std::array<Row, n>& rows, std::strin
 // leaves the first non-digit in command_char. A number at the end of COM is a syntax error.
 std::int32_t read_number();
 
-// One string argument into editor.argument_text (at most 127 characters). From the
+// One string argument into editor.command.argument_text (at most 127 characters). From the
 // command text: the next character is the delimiter, the text runs to its next occurrence.
 // With editor.prompt_arguments set: typed on the message line after the prompt.
 // False on every error (already reported); callers then do nothing further.
@@ -86,10 +86,12 @@ bool get_argument(std::string_view prompt);
 bool command_text_ended();
 // The next character of COM; the caller has checked command_text_ended().
 std::uint8_t next_command_char();
+// The same, kept in command_char as well, where read_number and the interpreter look.
+std::uint8_t take_command_char();
 
 // --- Stored texts in the PAD buffer ---------------------------------------------------
 
-// The ten text registers by role (editor.text_registers).
+// The ten text registers by role (editor.command.text_registers).
 inline constexpr int search_register = 0;       // search string
 inline constexpr int character_register = 1;    // characters deleted or copied
 inline constexpr int line_register = 2;         // lines
@@ -214,8 +216,23 @@ std::int16_t read_count(std::int16_t first_digit);
 void write_count(std::int32_t n);
 
 // Appends the definition of one key table entry to COM, or reports "Unprogrammed Key" for
-// an entry of length 0. Sets editor.definition_complete when it ends with ".".
-void append_key_definition(KeyTable table, std::int16_t index);
+// an entry of length 0. True when the definition ends with ".": no further key belongs to it.
+bool append_key_definition(KeyTable table, std::int16_t index);
+
+// A key of the main loop is being handled: keys_handled counts it.
+void count_handled_key();
+
+// --- The last command record: what "UM" undoes ---------------------------------------
+
+// The command that begins takes the record over: what it said goes to
+// previous_command_kind and the record says nothing until the command leaves something.
+void begin_command_record();
+// A movement across distance characters and lines line breaks, both signed.
+void record_movement(std::int64_t distance, std::int64_t lines);
+// A substitution: its replacement stands after the cursor.
+void record_substitution();
+// The command failed: nothing for "UM".
+void forget_last_command();
 
 
 }  // namespace vorn

@@ -18,16 +18,18 @@ bool command_text_ended() { return com_buffer.position > com_buffer.length; }
 
 std::uint8_t next_command_char() { return next_char(com_buffer); }
 
+std::uint8_t take_command_char() { return editor.command.command_char = next_command_char(); }
+
 std::int32_t read_number() {
-    std::int64_t value = editor.command_char - '0';
+    std::int64_t value = editor.command.command_char - '0';
     for (;;) {
         if (command_text_ended()) {
             show_error(syntax_error);
             return limited_count(value);
         }
-        editor.command_char = next_command_char();
-        if (!is_digit(editor.command_char)) return limited_count(value);
-        value = limited_count(value * 10 + (editor.command_char - '0'));
+        take_command_char();
+        if (!is_digit(editor.command.command_char)) return limited_count(value);
+        value = limited_count(value * 10 + (editor.command.command_char - '0'));
     }
 }
 

@@ -128,14 +128,19 @@ void write_count(std::int32_t n) {
     insert_char(com_buffer, static_cast<std::uint8_t>('0' + n % 10));
 }
 
-void append_key_definition(KeyTable table, std::int16_t index) {
+bool append_key_definition(KeyTable table, std::int16_t index) {
     const StoredText& entry = key_entry(table, index);
-    if (entry.length == 0) return show_error("Unprogrammed Key");
+    if (entry.length == 0) {
+        show_error("Unprogrammed Key");
+        return false;
+    }
     seek(com_buffer, com_buffer.length + 1);
     seek(pad_buffer, entry.position);
     copy_text(pad_buffer, com_buffer, entry.length);
     seek(pad_buffer, entry.position + entry.length - 1);
-    editor.definition_complete = next_char(pad_buffer) == '.';
+    return next_char(pad_buffer) == '.';
 }
+
+void count_handled_key() { ++editor.command.keys_handled; }
 
 }  // namespace vorn

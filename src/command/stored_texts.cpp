@@ -17,12 +17,12 @@ namespace {
 template <typename Visit>
 void for_each_stored_text(Visit visit) {
     for (int i = 0; i < definable_character_keys; ++i) {
-        visit(editor.keys_a[i]);
-        visit(editor.keys_ga[i]);
+        visit(editor.command.keys_a[i]);
+        visit(editor.command.keys_ga[i]);
     }
-    for (StoredText& entry : editor.keys_f) visit(entry);
-    for (StoredText& entry : editor.keys_gf) visit(entry);
-    for (StoredText& entry : editor.text_registers) visit(entry);
+    for (StoredText& entry : editor.command.keys_f) visit(entry);
+    for (StoredText& entry : editor.command.keys_gf) visit(entry);
+    for (StoredText& entry : editor.command.text_registers) visit(entry);
 }
 
 // Makes room for n characters at the end of slot's text: the references stored from that
@@ -55,12 +55,12 @@ StoredText& key_entry(KeyTable table, std::int16_t index) {
         return no_entry;
     }
     switch (table) {
-        case KeyTable::a: return editor.keys_a[index];
-        case KeyTable::f: return editor.keys_f[index];
-        case KeyTable::ga: return editor.keys_ga[index];
-        case KeyTable::gf: return editor.keys_gf[index];
+        case KeyTable::a: return editor.command.keys_a[index];
+        case KeyTable::f: return editor.command.keys_f[index];
+        case KeyTable::ga: return editor.command.keys_ga[index];
+        case KeyTable::gf: return editor.command.keys_gf[index];
     }
-    return editor.keys_a[index];
+    return editor.command.keys_a[index];
 }
 
 std::int16_t definable_entries(KeyTable table) {

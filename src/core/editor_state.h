@@ -185,6 +185,24 @@ enum class WindowMode : std::int8_t { single, split };
 // editing: what a case change does to a letter.
 enum class CaseMode : std::int8_t { toggle, upper, lower };
 
+// command: the key tables and text registers, the command text's reader, the last string
+// argument and the last command record that "UM" undoes. Only command/ writes it; the
+// interpreter and the commands that "UM" can undo go through the record's operations.
+struct CommandState {
+    std::int64_t keys_handled = 0;        // key dispatch: keys handled so far, this one included
+    std::array<StoredText, character_key_entries> keys_a{};   // character keys
+    std::array<StoredText, function_key_entries> keys_f{};    // function keys
+    std::array<StoredText, character_key_entries> keys_ga{};  // character keys after the prefix
+    std::array<StoredText, function_key_entries> keys_gf{};   // function keys after the prefix
+    std::array<StoredText, text_register_count> text_registers{};  // roles fixed by number
+    std::uint8_t command_char = 0;        // character of the command text being examined
+    std::string argument_text;            // the last string argument, at most 127 characters
+    CommandKind last_command_kind = CommandKind::none;
+    CommandKind previous_command_kind = CommandKind::none;  // last_command_kind when the running ":" began
+    std::int64_t last_move_distance = 0;  // signed extent of the last movement
+    std::int64_t last_move_lines = 0;     // signed line extent of the last movement
+};
+
 // movement: the range of the last entity evaluated and the run of vertical moves. Only
 // movement/ writes it; a change that knows the text it made sets the range with
 // set_range_start and set_range_end.
@@ -312,20 +330,7 @@ struct EditorState {
 
     DisplayState display{};
 
-    // command
-    bool definition_complete = false;     // key dispatch: the definition last appended to COM ended with "."
-    std::int64_t keys_handled = 0;        // key dispatch: keys handled so far, this one included
-    std::array<StoredText, character_key_entries> keys_a{};   // character keys
-    std::array<StoredText, function_key_entries> keys_f{};    // function keys
-    std::array<StoredText, character_key_entries> keys_ga{};  // character keys after the prefix
-    std::array<StoredText, function_key_entries> keys_gf{};   // function keys after the prefix
-    std::array<StoredText, text_register_count> text_registers{};  // roles fixed by number
-    std::uint8_t command_char = 0;        // character of the command text being examined
-    std::string argument_text;            // the last string argument, at most 127 characters
-    CommandKind last_command_kind = CommandKind::none;
-    CommandKind previous_command_kind = CommandKind::none;  // last_command_kind when the running ":" began
-    std::int64_t last_move_distance = 0;  // signed extent of the last movement
-    std::int64_t last_move_lines = 0;     // signed line extent of the last movement
+    CommandState command{};
 
     MovementState movement{};
 

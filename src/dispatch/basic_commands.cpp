@@ -28,9 +28,9 @@ void insert_character_code() {
 void insert_text_argument() {
     if (!get_argument("Text: ")) return;
     TextBuffer& text = *editor.current_text;
-    const auto n = static_cast<std::int64_t>(editor.argument_text.size());
+    const auto n = static_cast<std::int64_t>(editor.command.argument_text.size());
     seek(text, editor.position);
-    insert_text(text, editor.argument_text);
+    insert_text(text, editor.command.argument_text);
     adjust_marks(n);
     reset_range();
     byte_span_entity(n);

@@ -16,7 +16,7 @@ namespace vorn {
 void execute_file_command() {
     if (!get_argument("File: ")) return;
     std::string contents;
-    std::FILE* file = open_session_file(editor.argument_text, contents);
+    std::FILE* file = open_session_file(editor.command.argument_text, contents);
     if (file == nullptr) return show_error("Could not find command file");
     // The command text that holds this "FX" goes on from here afterwards; each line of the
     // file runs after the end of it and is taken away again.

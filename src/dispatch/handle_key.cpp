@@ -18,13 +18,11 @@ constexpr bool is_printable(std::int16_t k) { return (k >= 32 && k <= 126) || (k
 }  // namespace
 
 void run_key(std::int16_t key) {
-    editor.definition_complete = false;
     for (;;) {
         // A continuation key is always looked up, whatever it is: a printable key is not
         // inserted and a prefixed digit does not start a count.
         const KeyReference entry = key_reference_of(key);
-        append_key_definition(entry.table, entry.number);
-        if (editor.definition_complete || editor.aborted) break;
+        if (append_key_definition(entry.table, entry.number) || editor.aborted) break;
         key = read_key();
     }
     if (!editor.aborted) {
@@ -36,7 +34,7 @@ void run_key(std::int16_t key) {
 
 void handle_key() {
     editor.aborted = false;
-    ++editor.keys_handled;
+    count_handled_key();
     editor.paste_as_text = true;
     std::int16_t k = read_key();
     editor.paste_as_text = false;

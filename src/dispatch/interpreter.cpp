@@ -25,16 +25,16 @@ void perform_movement() {
     editor.entity_count = editor.repeat_count;
     editor.entity_direction = editor.command_direction;
     evaluate_entity();
-    editor.last_command_kind = CommandKind::movement;
+    const MovementState& range = editor.movement;
+    const std::int64_t distance = range.range_end - range.range_start;
+    const std::int64_t lines = range.range_end_line - range.range_start_line;
     if (editor.entity_direction == 1) {
-        editor.last_move_distance = editor.movement.range_end - editor.movement.range_start;
-        editor.last_move_lines = editor.movement.range_end_line - editor.movement.range_start_line;
+        record_movement(distance, lines);
     } else {
-        editor.last_move_distance = editor.movement.range_start - editor.movement.range_end;
-        editor.last_move_lines = editor.movement.range_start_line - editor.movement.range_end_line;
+        record_movement(-distance, -lines);
     }
     apply_movement();
-    if (editor.aborted) editor.last_command_kind = CommandKind::none;
+    if (editor.aborted) forget_last_command();
 }
 
 // Runs the body that starts at `body` count times, or until the abort flag for count 0.
@@ -59,19 +59,19 @@ constexpr std::uint8_t page_count = '#';
 void take_page_count() {
     editor.repeat_count = page_rows();
     if (command_text_ended()) return show_error(syntax_error);
-    editor.command_char = next_command_char();
+    take_command_char();
 }
 
 // A sign in command_char sets the element's direction and is replaced by the character
 // after it. False for a sign that ends the text: a syntax error.
 bool take_sign() {
-    if (!is_sign(editor.command_char)) return true;
-    editor.command_direction = sign_direction(editor.command_char);
+    if (!is_sign(editor.command.command_char)) return true;
+    editor.command_direction = sign_direction(editor.command.command_char);
     if (command_text_ended()) {
         show_error(syntax_error);
         return false;
     }
-    editor.command_char = next_command_char();
+    take_command_char();
     return true;
 }
 
@@ -79,11 +79,11 @@ bool take_sign() {
 // a second number multiplies the count. Anything else there is a syntax error.
 ElementEnd perform_signed_movement() {
     if (!take_sign()) return ElementEnd::leave_level;
-    if (is_digit(editor.command_char)) {
+    if (is_digit(editor.command.command_char)) {
         editor.repeat_count = limited_count(std::int64_t{editor.repeat_count} * read_number());
     }
     if (editor.aborted) return ElementEnd::next;
-    if (editor.command_char == '@') {
+    if (editor.command.command_char == '@') {
         perform_movement();
     } else {
         show_error(syntax_error);
@@ -95,16 +95,16 @@ ElementEnd perform_element() {
     if (interruption_point()) return ElementEnd::next;
     editor.command_direction = editor.direction;
     editor.repeat_count = 1;
-    editor.command_char = next_command_char();
+    take_command_char();
     if (!take_sign()) return ElementEnd::leave_level;
-    if (is_digit(editor.command_char)) {
+    if (is_digit(editor.command.command_char)) {
         editor.repeat_count = read_number();
-    } else if (editor.command_char == page_count) {
+    } else if (editor.command.command_char == page_count) {
         take_page_count();
     }
     if (editor.aborted) return ElementEnd::next;
 
-    switch (editor.command_char) {
+    switch (editor.command.command_char) {
         case ':':
             execute_command();
             return ElementEnd::next;
@@ -144,10 +144,9 @@ void execute_command() {
         name.letters[name.size++] = static_cast<char>(ch);
         command = find_command(name.text());
     }
-    editor.previous_command_kind = editor.last_command_kind;
-    editor.last_command_kind = CommandKind::none;
+    begin_command_record();
     command->handler();
-    if (editor.aborted) editor.last_command_kind = CommandKind::none;
+    if (editor.aborted) forget_last_command();
 }
 
 }  // namespace vorn

@@ -20,7 +20,7 @@ void define_key() {
     if (!key) return;
     if (command_text_ended()) return show_error(incomplete);
     if (!get_argument("Definition: ")) return;
-    append_stored_text(key_entry(key->table, key->number), editor.argument_text);
+    append_stored_text(key_entry(key->table, key->number), editor.command.argument_text);
 }
 
 void load_key() {

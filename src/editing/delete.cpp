@@ -80,7 +80,7 @@ int register_for_entity_kind(EntityKind kind) {
 void mark_buffer_modified() { editor.buffers[editor.current_buffer].modified = true; }
 
 void delete_range_to_register(int r) {
-    StoredText& slot = editor.text_registers[static_cast<std::size_t>(r)];
+    StoredText& slot = editor.command.text_registers[static_cast<std::size_t>(r)];
     if (editor.aborted) return append_stored_text(slot, std::string_view{});
     const std::int64_t n = editor.movement.range_end - editor.movement.range_start;
     const std::int64_t lines = editor.movement.range_end_line - editor.movement.range_start_line;
@@ -102,7 +102,7 @@ void delete_range_to_register(int r) {
 }
 
 void copy_range_to_register(int r) {
-    append_stored_text(editor.text_registers[static_cast<std::size_t>(r)], text(),
+    append_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)], text(),
                        editor.movement.range_start, editor.movement.range_end - editor.movement.range_start);
     seek(text(), editor.position);
 }
@@ -149,14 +149,14 @@ void append_range_to_register(StoredText& slot) {
 void delete_append_command() {
     read_entity_argument();
     if (editor.aborted) return;
-    append_range_to_register(editor.text_registers[static_cast<std::size_t>(register_for_entity())]);
+    append_range_to_register(editor.command.text_registers[static_cast<std::size_t>(register_for_entity())]);
     mark_buffer_modified();
 }
 
 void line_cut_command() {
     // The run goes on while nothing came between: the key just before this one cut lines
     // at this very place.
-    const bool run_goes_on = editor.line_cut_key == editor.keys_handled - 1 &&
+    const bool run_goes_on = editor.line_cut_key == editor.command.keys_handled - 1 &&
                              editor.line_cut_buffer == editor.current_buffer &&
                              editor.line_cut_place == editor.position;
     const std::int16_t count = editor.repeat_count;
@@ -170,12 +170,12 @@ void line_cut_command() {
     line_entity();
     if (editor.aborted) return;
     if (run_goes_on) {
-        append_range_to_register(editor.text_registers[line_register]);
+        append_range_to_register(editor.command.text_registers[line_register]);
     } else {
         delete_range_to_register(line_register);
     }
     mark_buffer_modified();
-    editor.line_cut_key = editor.keys_handled;
+    editor.line_cut_key = editor.command.keys_handled;
     editor.line_cut_buffer = editor.current_buffer;
     editor.line_cut_place = editor.position;
 }

@@ -54,7 +54,7 @@ void show_insertion(std::int64_t lines);
 void mark_buffer_modified();
 
 // --- delete, undelete and select -----------------------------------------------------------
-// A register is one of the ten text registers (editor.text_registers, roles in
+// A register is one of the ten text registers (editor.command.text_registers, roles in
 // command/command.h). The transfers take the range registers as an entity left them.
 
 // Moves the text range_start .. range_end - 1 of the current buffer into register r (its
@@ -116,8 +116,9 @@ void undo_step_command();
 void redo_step_command();
 
 // --- undo of the last movement or substitution ----------------------------------------------
-// The last command record (last_command_kind, previous_command_kind, last_move_distance,
-// last_move_lines in EditorState) is written by the interpreter; "UM" reads it.
+// The last command record (editor.command: last_command_kind, previous_command_kind,
+// last_move_distance, last_move_lines) is kept through command/'s operations by the
+// interpreter, the substitution and "UM" itself; "UM" reads it.
 
 // "UM": after a movement, moves the cursor back over the same distance (and a second "UM"
 // forward again); after a substitution, puts the search string back in place of the

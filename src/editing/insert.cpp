@@ -93,7 +93,7 @@ namespace {
 // what its first character found, so a line that the run itself pushes past the margin
 // still wraps as designed.
 bool typing_into_long_line() {
-    const bool run_goes_on = editor.typed_line_key >= editor.keys_handled - 1 &&
+    const bool run_goes_on = editor.typed_line_key >= editor.command.keys_handled - 1 &&
                              editor.typed_line_buffer == editor.current_buffer &&
                              editor.typed_line == editor.line_number;
     if (!run_goes_on) {
@@ -117,7 +117,7 @@ bool wraps_word_before(const Character& c, bool long_line) {
 }
 
 void remember_typed_line() {
-    editor.typed_line_key = editor.keys_handled;
+    editor.typed_line_key = editor.command.keys_handled;
     editor.typed_line_buffer = editor.current_buffer;
     editor.typed_line = editor.line_number;
 }

@@ -34,13 +34,13 @@ bool substitute_next() {
 void substitute_occurrences() {
     // Without a search string the search finds nothing and reports nothing; replacing the
     // empty text at the cursor would insert the replacement there instead.
-    if (editor.text_registers[search_register].length == 0) return;
+    if (editor.command.text_registers[search_register].length == 0) return;
     for (std::int32_t n = 0; n < editor.repeat_count; ++n) {
         if (!substitute_next()) return;
     }
     // Only a substitution that took place can be undone: "UM" takes the replacement's length
     // of text at the cursor for it, so a count of 0 leaves nothing to undo.
-    if (editor.repeat_count > 0) editor.last_command_kind = CommandKind::substitution;
+    if (editor.repeat_count > 0) record_substitution();
 }
 
 void substitute_command() {

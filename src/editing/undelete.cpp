@@ -41,7 +41,7 @@ bool insert_stored_text(StoredText stored) {
     return true;
 }
 
-void insert_register(int r) { insert_stored_text(editor.text_registers[static_cast<std::size_t>(r)]); }
+void insert_register(int r) { insert_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)]); }
 
 void undelete_characters() { undelete(character_register); }
 void undelete_lines() { undelete(line_register); }

@@ -20,22 +20,19 @@ TextBuffer& text() { return *editor.current_text; }
 // count would leave the line number and the window wrong.
 void undo_movement() {
     reset_range();
-    const std::int64_t distance = editor.last_move_distance;
-    std::int64_t lines = 0;
+    const std::int64_t distance = editor.command.last_move_distance;
+    std::int64_t lines = 0;  // signed, as the record keeps them
     if (distance > 0) {
         editor.entity_direction = -1;
         const std::int64_t start = editor.position - distance;
-        lines = count_line_breaks(text(), start, editor.position);
-        set_range_start(start, editor.line_number - lines);
-        editor.last_move_lines = -lines;
+        lines = -count_line_breaks(text(), start, editor.position);
+        set_range_start(start, editor.line_number + lines);
     } else {
         const std::int64_t end = editor.position - distance;
         lines = count_line_breaks(text(), editor.position, end);
         set_range_end(end, editor.line_number + lines);
-        editor.last_move_lines = lines;
     }
-    editor.last_move_distance = -distance;
-    editor.last_command_kind = CommandKind::movement;
+    record_movement(-distance, lines);
     seek(text(), editor.position);
     apply_movement();
 }
@@ -44,7 +41,7 @@ void undo_movement() {
 // takes its place, the cursor before it. Typing since the substitution went in before the
 // replacement, so it is still the text after the cursor.
 void undo_substitution() {
-    const StoredText replacement = editor.text_registers[replacement_register];
+    const StoredText replacement = editor.command.text_registers[replacement_register];
     const std::int64_t end = editor.position + replacement.length;
     set_range_start(editor.position, editor.line_number);
     set_range_end(end, editor.line_number + count_line_breaks(text(), editor.position, end));
@@ -57,7 +54,7 @@ void undo_substitution() {
 }  // namespace
 
 void undo_command() {
-    switch (editor.previous_command_kind) {
+    switch (editor.command.previous_command_kind) {
         case CommandKind::movement:
             return undo_movement();
         case CommandKind::substitution:

@@ -45,7 +45,7 @@ void forget_file() {
 // The file name argument of a command; nothing when get_argument failed (reported).
 std::optional<std::string> file_argument() {
     if (!get_argument("File: ")) return std::nullopt;
-    return editor.argument_text;
+    return editor.command.argument_text;
 }
 
 }  // namespace

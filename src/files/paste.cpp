@@ -19,14 +19,14 @@ namespace {
 
 constexpr std::size_t read_chunk = 4096;
 
-StoredText& paste_register() { return editor.text_registers[select_register]; }
+StoredText& paste_register() { return editor.command.text_registers[select_register]; }
 
 }  // namespace
 
 void paste_load_command() {
     if (!get_argument("File: ")) return;
     std::string contents;
-    std::FILE* file = open_session_file(editor.argument_text, contents);
+    std::FILE* file = open_session_file(editor.command.argument_text, contents);
     if (file == nullptr) return show_error("Could not open paste file");
     std::array<char, read_chunk> chunk{};
     std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
@@ -38,7 +38,7 @@ void paste_load_command() {
 
 void paste_save_command() {
     if (!get_argument("File: ")) return;
-    const FileReplacement replaced = replace_whole_file(editor.argument_text, [](int fd) {
+    const FileReplacement replaced = replace_whole_file(editor.command.argument_text, [](int fd) {
         const auto output = std::make_unique<OutputChunks>();
         output->fd = fd;
         const StoredText& text = paste_register();

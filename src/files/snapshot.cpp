@@ -117,10 +117,10 @@ void visit_fields(Visitor& v) {
     v.number(editor.display.window_bottom_offset);
     v.number(editor.entity_index);
     v.number(editor.previous_entity_index);
-    v.number(editor.last_command_kind);
-    v.number(editor.previous_command_kind);
-    v.number(editor.last_move_distance);
-    v.number(editor.last_move_lines);
+    v.number(editor.command.last_command_kind);
+    v.number(editor.command.previous_command_kind);
+    v.number(editor.command.last_move_distance);
+    v.number(editor.command.last_move_lines);
     v.number(editor.movement.range_start);
     v.number(editor.movement.range_end);
     v.number(editor.movement.range_start_line);
@@ -128,11 +128,11 @@ void visit_fields(Visitor& v) {
     v.number(editor.movement.goal_column);
     v.number(editor.movement.last_vertical_line);
     v.number(editor.movement.last_vertical_column);
-    visit_stored_texts(v, editor.keys_a);
-    visit_stored_texts(v, editor.keys_f);
-    visit_stored_texts(v, editor.keys_ga);
-    visit_stored_texts(v, editor.keys_gf);
-    visit_stored_texts(v, editor.text_registers);
+    visit_stored_texts(v, editor.command.keys_a);
+    visit_stored_texts(v, editor.command.keys_f);
+    visit_stored_texts(v, editor.command.keys_ga);
+    visit_stored_texts(v, editor.command.keys_gf);
+    visit_stored_texts(v, editor.command.text_registers);
     for (MainBufferState& buffer : editor.buffers) {
         v.number(buffer.modified);
         v.text(buffer.input_name);

@@ -29,15 +29,15 @@ void read_entity_argument() {
         editor.entity_direction = editor.direction;
         editor.entity_count = 1;
         if (command_text_ended()) return show_error(syntax_error);
-        editor.command_char = next_command_char();
-        if (is_sign(editor.command_char)) {
-            editor.entity_direction = sign_direction(editor.command_char);
+        take_command_char();
+        if (is_sign(editor.command.command_char)) {
+            editor.entity_direction = sign_direction(editor.command.command_char);
             if (command_text_ended()) return show_error(syntax_error);
-            editor.command_char = next_command_char();
+            take_command_char();
         }
-        if (is_digit(editor.command_char)) editor.entity_count = read_number();
+        if (is_digit(editor.command.command_char)) editor.entity_count = read_number();
         if (editor.aborted) return show_error(syntax_error);
-        if (editor.command_char == '@') return evaluate_entity();
+        if (editor.command.command_char == '@') return evaluate_entity();
         // Any other character is passed over, and the sign and count before it forgotten.
     }
 }

@@ -229,7 +229,7 @@ Candidate candidate_of(std::string_view searched) {
 }  // namespace
 
 void search_step() {
-    const std::string searched = stored_text(editor.text_registers[search_register]);
+    const std::string searched = stored_text(editor.command.text_registers[search_register]);
     if (searched.empty()) return;
     const Candidate c = candidate_of(searched);
     if (scan::forward()) return search_forward(searched, c);
@@ -237,7 +237,7 @@ void search_step() {
 }
 
 std::int64_t found_length() {
-    const std::string searched = stored_text(editor.text_registers[search_register]);
+    const std::string searched = stored_text(editor.command.text_registers[search_register]);
     const auto length = static_cast<std::int64_t>(searched.size());
     if (!utf8_text() || searched.empty() || editor.position > text().length) return length;
     const std::int64_t found = compare_characters(searched, editor.position) == Comparison::equal
@@ -256,8 +256,8 @@ void next_occurrence_entity() {
 
 bool read_string_into_register(std::string_view prompt, int r) {
     if (!get_argument(prompt)) return false;
-    if (!editor.argument_text.empty())
-        append_stored_text(editor.text_registers[static_cast<std::size_t>(r)], editor.argument_text);
+    if (!editor.command.argument_text.empty())
+        append_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)], editor.command.argument_text);
     return true;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // The command before the running one moved the cursor to a search's find (the entity of
 // this evaluation has taken entity_index already).
 bool after_search_movement() {
-    return editor.previous_command_kind == CommandKind::movement && editor.previous_entity_index == EntityKind::search;
+    return editor.command.previous_command_kind == CommandKind::movement && editor.previous_entity_index == EntityKind::search;
 }
 
 }  // namespace

@@ -195,9 +195,9 @@ TEST_F(DeleteTransfers, DeleteAndAppendIntoAnEmptyRegisterDeletesAsDeleteDoes) {
 // definition stored there keeps its characters.
 TEST_F(DeleteTransfers, DeleteAndAppendKeepsTheTextsStoredAfterTheRegister) {
     start("|one two");
-    append_stored_text(editor.text_registers[word_register], "w:");
+    append_stored_text(editor.command.text_registers[word_register], "w:");
     append_stored_text(key_entry(KeyTable::a, 1), ":D@W.");
-    append_stored_text(editor.text_registers[line_register], "line");
+    append_stored_text(editor.command.text_registers[line_register], "line");
     run(":EAP@W");
     EXPECT_EQ(register_text(word_register), "w:one ");
     EXPECT_EQ(stored_text(key_entry(KeyTable::a, 1)), ":D@W.");

@@ -59,11 +59,11 @@ protected:
     static std::string filler(int r) { return "<" + std::to_string(r) + ">\n."; }
     static void fill_registers() {
         for (int r = 0; r < text_register_count; ++r)
-            append_stored_text(editor.text_registers[static_cast<std::size_t>(r)], filler(r));
+            append_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)], filler(r));
     }
 
     static std::string register_text(int r) {
-        return stored_text(editor.text_registers[static_cast<std::size_t>(r)]);
+        return stored_text(editor.command.text_registers[static_cast<std::size_t>(r)]);
     }
     static std::array<std::string, text_register_count> all_registers() {
         std::array<std::string, text_register_count> texts;
@@ -74,7 +74,7 @@ protected:
     // The PAD holds the registers' texts and nothing else (no key is defined in these tests).
     static void expect_pad_holds_only_registers() {
         std::int64_t total = 0;
-        for (const StoredText& slot : editor.text_registers) total += slot.length;
+        for (const StoredText& slot : editor.command.text_registers) total += slot.length;
         EXPECT_EQ(pad_buffer.length, total);
     }
 

@@ -45,7 +45,7 @@ TEST_F(DeleteMarks, KeepTheirCharactersThroughDeletesAndUndeletes) {
         SCOPED_TRACE(std::to_string(c.cursor) + " " + std::string(c.commands));
         fresh_editor();
         set_text(text, c.cursor, 1);
-        append_stored_text(editor.text_registers[word_register], "xyz");
+        append_stored_text(editor.command.text_registers[word_register], "xyz");
         for (std::size_t i = 0; i < marks_before.size(); ++i) state().marks[i + 1] = marks_before[i];
         editor.buffers[1].marks[1] = 5;
         run(c.commands);

@@ -93,8 +93,8 @@ TEST_F(DeleteSelectPoint, WithoutASelectPointTheRangeIsTheTextJustFound) {
                      std::to_string(static_cast<int>(c.entity_index)));
         fresh_editor();
         start("one |two three");
-        append_stored_text(editor.text_registers[search_register], "two");
-        editor.last_command_kind = c.last_command_kind;
+        append_stored_text(editor.command.text_registers[search_register], "two");
+        editor.command.last_command_kind = c.last_command_kind;
         editor.entity_index = c.entity_index;
         run(":D@SR");
         if (c.found_text) {
@@ -143,9 +143,9 @@ TEST_F(DeleteSelectPoint, AfterAnyOtherCommandThereIsNoSelectRange) {
 
 TEST_F(DeleteSelectPoint, ASelectPointWinsOverTheTextJustFound) {
     start("one |two three");
-    append_stored_text(editor.text_registers[search_register], "two");
+    append_stored_text(editor.command.text_registers[search_register], "two");
     select_point() = 2;
-    editor.last_command_kind = CommandKind::movement;
+    editor.command.last_command_kind = CommandKind::movement;
     editor.entity_index = EntityKind::search;
     run(":D@SR");
     EXPECT_EQ(shown(), "o|two three");

@@ -69,7 +69,7 @@ TEST_F(DeleteUndelete, InsertsAtTheCursorWhichStaysBeforeTheText) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.before)) + " " + std::string(c.commands));
         fresh_editor();
         start(c.before);
-        append_stored_text(editor.text_registers[word_register], "w ");
+        append_stored_text(editor.command.text_registers[word_register], "w ");
         run(c.commands);
         EXPECT_FALSE(editor.aborted) << message_line();
         EXPECT_EQ(shown(), c.after);
@@ -91,7 +91,7 @@ TEST_F(DeleteUndelete, AnEmptyRegisterInsertsNothing) {
 // insert_register as other commands use it: nothing about the modified flag.
 TEST_F(DeleteUndelete, InsertRegisterLeavesTheModifiedFlagAlone) {
     start("a|b");
-    append_stored_text(editor.text_registers[replacement_register], "new\n");
+    append_stored_text(editor.command.text_registers[replacement_register], "new\n");
     insert_register(replacement_register);
     EXPECT_EQ(shown(), "a|new\nb");
     EXPECT_EQ(main_buffers[0].position, 2);

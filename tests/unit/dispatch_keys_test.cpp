@@ -81,16 +81,16 @@ struct KeyCase {
 
 TEST_F(Dispatch, DefinitionsFromTheFourTables) {
     const std::string p(prefix);
-    define(editor.keys_f[30], "@C.");
-    define(editor.keys_gf[30], "2@C.");
-    define(editor.keys_a[1], "3@C.");
-    define(editor.keys_a[127], "4@C.");
-    define(editor.keys_a[133], "5@C.");    // never given by the key file; still looked up
-    define(editor.keys_ga['A'], "6@C.");
-    define(editor.keys_ga['b'], "7@C.");   // lower case is never reached after the prefix
-    define(editor.keys_f[16], "2");         // waits for a continuation key
-    define(editor.keys_a['w'], "@C.");     // reachable only as a continuation
-    define(editor.keys_ga['5'], "@C.");
+    define(editor.command.keys_f[30], "@C.");
+    define(editor.command.keys_gf[30], "2@C.");
+    define(editor.command.keys_a[1], "3@C.");
+    define(editor.command.keys_a[127], "4@C.");
+    define(editor.command.keys_a[133], "5@C.");    // never given by the key file; still looked up
+    define(editor.command.keys_ga['A'], "6@C.");
+    define(editor.command.keys_ga['b'], "7@C.");   // lower case is never reached after the prefix
+    define(editor.command.keys_f[16], "2");         // waits for a continuation key
+    define(editor.command.keys_a['w'], "@C.");     // reachable only as a continuation
+    define(editor.command.keys_ga['5'], "@C.");
     const KeyCase cases[] = {
         {"a function key", std::string(right_arrow), 2, ""},
         {"a count is written before the definition", p + "12" + std::string(right_arrow), 13, ""},

@@ -46,12 +46,12 @@ protected:
 };
 
 TEST_F(FileCommands, InsertingAFileInsideALineLeavesThePadsStoredTextsAlone) {
-    append_stored_text(editor.text_registers[search_register], "needle");
-    append_stored_text(editor.text_registers[word_register], "word");
+    append_stored_text(editor.command.text_registers[search_register], "needle");
+    append_stored_text(editor.command.text_registers[word_register], "word");
     append_stored_text(key_entry(KeyTable::f, 5), ":D@W.");
     const std::string pad_before = buffer_text(pad_buffer);
     std::vector<std::pair<std::int64_t, std::int64_t>> registers_before;
-    for (const StoredText& r : editor.text_registers) registers_before.emplace_back(r.position, r.length);
+    for (const StoredText& r : editor.command.text_registers) registers_before.emplace_back(r.position, r.length);
 
     write_file_bytes("insert.txt", "one\r\ntwo\r\n");
     set_text("left right\n");
@@ -66,10 +66,10 @@ TEST_F(FileCommands, InsertingAFileInsideALineLeavesThePadsStoredTextsAlone) {
     EXPECT_FALSE(editor.aborted);
     EXPECT_EQ(buffer_text(pad_buffer), pad_before);
     for (std::size_t r = 0; r < registers_before.size(); ++r) {
-        EXPECT_EQ(editor.text_registers[r].position, registers_before[r].first);
-        EXPECT_EQ(editor.text_registers[r].length, registers_before[r].second);
+        EXPECT_EQ(editor.command.text_registers[r].position, registers_before[r].first);
+        EXPECT_EQ(editor.command.text_registers[r].length, registers_before[r].second);
     }
-    EXPECT_EQ(stored_text(editor.text_registers[word_register]), "word");
+    EXPECT_EQ(stored_text(editor.command.text_registers[word_register]), "word");
     EXPECT_EQ(stored_text(key_entry(KeyTable::f, 5)), ":D@W.");
     // An inserted file is not the buffer's file: no names, no journal, line ends kept.
     EXPECT_EQ(state().input_name, "");

@@ -44,7 +44,7 @@ TEST_F(Arguments, AreReadBetweenDelimiters) {
         set_com(c.text);
         EXPECT_EQ(get_argument("Text: "), c.succeeds);
         if (c.succeeds) {
-            EXPECT_EQ(editor.argument_text, c.argument);
+            EXPECT_EQ(editor.command.argument_text, c.argument);
         }
         EXPECT_EQ(message_line(), c.message);
         EXPECT_EQ(editor.aborted, !c.succeeds);
@@ -76,7 +76,7 @@ protected:
 TEST_F(TypedArguments, TakeWhatIsTypedUpToReturn) {
     fake_platform::type("ab\x7f" "c\r");
     ASSERT_TRUE(get_argument("File: "));
-    EXPECT_EQ(editor.argument_text, "ac");
+    EXPECT_EQ(editor.command.argument_text, "ac");
     EXPECT_EQ(message_line(), "File: ac");
     EXPECT_EQ(editor.terminal.screen.renditions[message_row()][0], bold_rendition);  // the prompt
     EXPECT_EQ(editor.terminal.screen.renditions[message_row()][6], 0);               // the answer
@@ -88,7 +88,7 @@ TEST_F(TypedArguments, TakeWhatIsTypedUpToReturn) {
 TEST_F(TypedArguments, IgnoreDeleteAtTheStart) {
     fake_platform::type("\x7f\x7f" "a\r");
     ASSERT_TRUE(get_argument("File: "));
-    EXPECT_EQ(editor.argument_text, "a");
+    EXPECT_EQ(editor.command.argument_text, "a");
     EXPECT_EQ(message_line(), "File: a");
 }
 
@@ -96,12 +96,12 @@ TEST_F(TypedArguments, ShowControlCharactersByNameAndTakeThemBackWhole) {
     fake_platform::type("a\tb");
     fake_platform::type("\r");
     ASSERT_TRUE(get_argument("Text: "));
-    EXPECT_EQ(editor.argument_text, "a\tb");
+    EXPECT_EQ(editor.command.argument_text, "a\tb");
     EXPECT_EQ(message_line(), "Text: a<HT>b");
 
     fake_platform::type("a\t\x7f" "b\r");
     ASSERT_TRUE(get_argument("Text: "));
-    EXPECT_EQ(editor.argument_text, "ab");
+    EXPECT_EQ(editor.command.argument_text, "ab");
     EXPECT_EQ(message_line(), "Text: ab");
 }
 
@@ -116,14 +116,14 @@ TEST_F(TypedArguments, AreCancelledByControlU) {
 TEST_F(TypedArguments, RingForFunctionKeysAndPrefixedKeys) {
     fake_platform::type(std::string(right_arrow) + std::string(prefix_key) + "x" + "y\r");
     ASSERT_TRUE(get_argument("Text: "));
-    EXPECT_EQ(editor.argument_text, "y");
+    EXPECT_EQ(editor.command.argument_text, "y");
     EXPECT_TRUE(bell_rang());
 }
 
 TEST_F(TypedArguments, HoldAtMost127Characters) {
     fake_platform::type(std::string(128, 'x') + "\r");
     ASSERT_TRUE(get_argument("Text: "));
-    EXPECT_EQ(editor.argument_text, std::string(127, 'x'));
+    EXPECT_EQ(editor.command.argument_text, std::string(127, 'x'));
     EXPECT_TRUE(bell_rang());
 }
 

@@ -173,33 +173,33 @@ TEST_F(Interpreter, HoldsCountsAt2147483647) {
 TEST_F(Interpreter, RecordsTheLastMovementForUndo) {
     set_text(lines_text, 5);
     run("@L");
-    EXPECT_EQ(editor.last_command_kind, CommandKind::movement);
-    EXPECT_EQ(editor.last_move_distance, 4);
-    EXPECT_EQ(editor.last_move_lines, 1);
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.command.last_move_distance, 4);
+    EXPECT_EQ(editor.command.last_move_lines, 1);
 
     run("-2@C");
-    EXPECT_EQ(editor.last_command_kind, CommandKind::movement);
-    EXPECT_EQ(editor.last_move_distance, -2);
-    EXPECT_EQ(editor.last_move_lines, -1);  // back over the line break
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.command.last_move_distance, -2);
+    EXPECT_EQ(editor.command.last_move_lines, -1);  // back over the line break
 
     run(":A");  // a command remembers the movement before it, and is not undoable itself
-    EXPECT_EQ(editor.previous_command_kind, CommandKind::movement);
-    EXPECT_EQ(editor.last_command_kind, CommandKind::none);
+    EXPECT_EQ(editor.command.previous_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::none);
 
     run("@C:A");
-    EXPECT_EQ(editor.previous_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.command.previous_command_kind, CommandKind::movement);
     run("10@L");  // a failed movement is not undoable
-    EXPECT_EQ(editor.last_command_kind, CommandKind::none);
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::none);
     run(":A");
-    EXPECT_EQ(editor.previous_command_kind, CommandKind::none);
+    EXPECT_EQ(editor.command.previous_command_kind, CommandKind::none);
 }
 
 TEST_F(Interpreter, ForgetsTheMovementOfAFailedCommand) {
     set_text(lines_text, 5);
     run("@C");
     run("11:M");
-    EXPECT_EQ(editor.previous_command_kind, CommandKind::movement);
-    EXPECT_EQ(editor.last_command_kind, CommandKind::none);
+    EXPECT_EQ(editor.command.previous_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::none);
 }
 
 // A command's entity argument: the editor's direction unless a sign is given, the count,
@@ -257,13 +257,13 @@ TEST_F(Interpreter, ReadsEntityArguments) {
 
 TEST_F(Interpreter, ReadsNumbersUpToTheFirstNonDigit) {
     set_com("234x");
-    editor.command_char = next_command_char();
+    editor.command.command_char = next_command_char();
     EXPECT_EQ(read_number(), 234);
-    EXPECT_EQ(editor.command_char, 'x');
+    EXPECT_EQ(editor.command.command_char, 'x');
     EXPECT_FALSE(editor.aborted);
 
     set_com("12");
-    editor.command_char = next_command_char();
+    editor.command.command_char = next_command_char();
     EXPECT_EQ(read_number(), 12);
     EXPECT_EQ(message_line(), "Command syntax error");
 }

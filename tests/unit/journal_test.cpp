@@ -191,7 +191,7 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     state().marks[12] = 7;
     editor.right_margin = 60;
     editor.tab_stops[5] = true;
-    append_stored_text(editor.text_registers[0], "searched");
+    append_stored_text(editor.command.text_registers[0], "searched");
     insert_text(main_buffers[1], "typed in buffer one\n");
     editor.buffers[1].marks[3] = 4;
     editor.word_wrap = false;
@@ -202,7 +202,7 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     read_keys(1);
     keep_journals();
 
-    const std::string registers = stored_text(editor.text_registers[0]);
+    const std::string registers = stored_text(editor.command.text_registers[0]);
     editor = {};
     empty_all_buffers();
     open_all_buffers();
@@ -222,7 +222,7 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     EXPECT_EQ(editor.buffers[0].marks[12], 7);
     EXPECT_EQ(editor.right_margin, 60);
     EXPECT_TRUE(editor.tab_stops[5]);
-    EXPECT_EQ(stored_text(editor.text_registers[0]), registers);
+    EXPECT_EQ(stored_text(editor.command.text_registers[0]), registers);
     EXPECT_EQ(buffer_text(main_buffers[1]), "typed in buffer one\n");
     EXPECT_EQ(editor.buffers[1].marks[3], 4);
     EXPECT_EQ(buffer_text(main_buffers[0]), "one\ntwo\nthree\n");

@@ -80,7 +80,7 @@ TEST_F(MenuActions, DoWhatTheirItemsSay) {
         fresh_editor();
         fill_registers();
         // The search string is xyz, the one "Same String" finds.
-        append_stored_text(editor.text_registers[search_register], "xyz");
+        append_stored_text(editor.command.text_registers[search_register], "xyz");
         start(c.start);
         state().marks[3] = 4;
         ASSERT_TRUE(run_with_keys(c.keys));
@@ -144,7 +144,7 @@ TEST_F(MenuActions, DeleteTheBufferEndsIntoTheOtherRegisterWhateverCameBefore) {
 // search key.
 TEST_F(MenuActions, TakeTheSelectRangeOfTheTextJustFound) {
     start("|one two one\n");
-    append_stored_text(editor.text_registers[search_register], "two");
+    append_stored_text(editor.command.text_registers[search_register], "two");
     run("+@N");
     ASSERT_EQ(shown(), "one |two one\n");
     ASSERT_TRUE(run_with_keys("gregfo"));

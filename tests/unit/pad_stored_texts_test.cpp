@@ -23,7 +23,7 @@ protected:
             all.push_back(&key_entry(KeyTable::f, i));
             all.push_back(&key_entry(KeyTable::gf, i));
         }
-        for (StoredText& r : editor.text_registers) all.push_back(&r);
+        for (StoredText& r : editor.command.text_registers) all.push_back(&r);
         return all;
     }
 
@@ -119,7 +119,7 @@ TEST_F(StoredTexts, KeepEveryOtherTextUnderRandomChanges) {
 
 TEST_F(StoredTexts, MoveOnlyTheTextsStoredAfterAFreedOne) {
     StoredText& first_key = key_entry(KeyTable::a, 1);
-    StoredText& reg = editor.text_registers[search_register];
+    StoredText& reg = editor.command.text_registers[search_register];
     StoredText& third_key = key_entry(KeyTable::gf, 48);
     append_stored_text(first_key, ":NL.");
     append_stored_text(reg, "needle");
@@ -138,7 +138,7 @@ TEST_F(StoredTexts, MoveOnlyTheTextsStoredAfterAFreedOne) {
 }
 
 TEST_F(StoredTexts, ExtendInPlaceAndMoveTheTextsBehind) {
-    StoredText& words = editor.text_registers[word_register];
+    StoredText& words = editor.command.text_registers[word_register];
     StoredText& key = key_entry(KeyTable::f, 30);
     append_stored_text(words, "one ");
     append_stored_text(key, "+@C.");
@@ -148,7 +148,7 @@ TEST_F(StoredTexts, ExtendInPlaceAndMoveTheTextsBehind) {
     EXPECT_EQ(stored_text(key), "+@C.");
 
     // A register that never held anything starts its text at the end of the PAD.
-    StoredText& lines = editor.text_registers[line_register];
+    StoredText& lines = editor.command.text_registers[line_register];
     extend_stored_text(lines, "line\n");
     EXPECT_EQ(lines.position, 13);
     EXPECT_EQ(stored_text(lines), "line\n");
@@ -161,10 +161,10 @@ TEST_F(StoredTexts, FreeNothingForATextNeverStored) {
 }
 
 TEST_F(StoredTexts, ReachTheFourTables) {
-    EXPECT_EQ(&key_entry(KeyTable::a, 200), &editor.keys_a[200]);
-    EXPECT_EQ(&key_entry(KeyTable::f, 48), &editor.keys_f[48]);
-    EXPECT_EQ(&key_entry(KeyTable::ga, 65), &editor.keys_ga[65]);
-    EXPECT_EQ(&key_entry(KeyTable::gf, 0), &editor.keys_gf[0]);
+    EXPECT_EQ(&key_entry(KeyTable::a, 200), &editor.command.keys_a[200]);
+    EXPECT_EQ(&key_entry(KeyTable::f, 48), &editor.command.keys_f[48]);
+    EXPECT_EQ(&key_entry(KeyTable::ga, 65), &editor.command.keys_ga[65]);
+    EXPECT_EQ(&key_entry(KeyTable::gf, 0), &editor.command.keys_gf[0]);
     EXPECT_EQ(definable_entries(KeyTable::a), 128);
     EXPECT_EQ(definable_entries(KeyTable::ga), 128);
     EXPECT_EQ(definable_entries(KeyTable::f), 49);

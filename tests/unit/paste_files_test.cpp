@@ -15,7 +15,7 @@
 namespace vorn::command_test {
 namespace {
 
-StoredText& paste_register() { return editor.text_registers[select_register]; }
+StoredText& paste_register() { return editor.command.text_registers[select_register]; }
 
 class PasteFiles : public CommandTest {};
 
@@ -46,17 +46,17 @@ TEST_F(PasteFiles, SavedRegisterLoadsBackByteForByte) {
 }
 
 TEST_F(PasteFiles, LoadingReplacesTheRegisterAndKeepsTheOtherStoredTexts) {
-    append_stored_text(editor.keys_a[1], "first key");
+    append_stored_text(editor.command.keys_a[1], "first key");
     append_stored_text(paste_register(), "old paste");
-    append_stored_text(editor.keys_f[5], "function key");
-    append_stored_text(editor.text_registers[word_register], "word");
+    append_stored_text(editor.command.keys_f[5], "function key");
+    append_stored_text(editor.command.text_registers[word_register], "word");
     files_test::write_file_bytes("in.paste", "new\npaste\n");
     run(":PL/in.paste/");
     EXPECT_FALSE(editor.aborted) << message_line();
     EXPECT_EQ(stored_text(paste_register()), "new\npaste\n");
-    EXPECT_EQ(stored_text(editor.keys_a[1]), "first key");
-    EXPECT_EQ(stored_text(editor.keys_f[5]), "function key");
-    EXPECT_EQ(stored_text(editor.text_registers[word_register]), "word");
+    EXPECT_EQ(stored_text(editor.command.keys_a[1]), "first key");
+    EXPECT_EQ(stored_text(editor.command.keys_f[5]), "function key");
+    EXPECT_EQ(stored_text(editor.command.text_registers[word_register]), "word");
     EXPECT_EQ(pad_buffer.length, 9 + 12 + 4 + 10);
 }
 

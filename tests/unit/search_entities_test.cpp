@@ -75,7 +75,7 @@ TEST_F(FindEntity, AnArgumentErrorEndsItBeforeTheSearch) {
     start("|ab");
     run("@F/" + std::string(200, 'x') + "/");
     EXPECT_EQ(message_line(), "Too long command argument");
-    EXPECT_EQ(editor.text_registers[search_register].length, 0);
+    EXPECT_EQ(editor.command.text_registers[search_register].length, 0);
 }
 
 TEST_F(FindEntity, AFailedSearchKeepsTheNewString) {
@@ -84,7 +84,7 @@ TEST_F(FindEntity, AFailedSearchKeepsTheNewString) {
     EXPECT_EQ(message_line(), "End of buffer reached");
     expect_cursor_at("ab|c");
     EXPECT_EQ(register_text(search_register), "zz");
-    EXPECT_EQ(editor.last_command_kind, CommandKind::none);  // nothing to undo
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::none);  // nothing to undo
 }
 
 // From the menus the string is typed on the message line after "String: ".
@@ -107,11 +107,11 @@ TEST_F(FindEntity, AsksOnTheMessageLineWhenArgumentsArePrompted) {
 TEST_F(FindEntity, IsRecordedAsAMovement) {
     start("|ab\ncd\nef");
     run("@F/EF/");
-    EXPECT_EQ(editor.last_command_kind, CommandKind::movement);
-    EXPECT_EQ(editor.last_move_distance, 6);
-    EXPECT_EQ(editor.last_move_lines, 2);
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::movement);
+    EXPECT_EQ(editor.command.last_move_distance, 6);
+    EXPECT_EQ(editor.command.last_move_lines, 2);
     run("-@N");
-    EXPECT_EQ(editor.last_command_kind, CommandKind::none);  // it failed: nothing to undo
+    EXPECT_EQ(editor.command.last_command_kind, CommandKind::none);  // it failed: nothing to undo
 }
 
 struct ReplaceCase {

@@ -22,7 +22,7 @@ namespace vorn::search_test {
 class SearchTest : public delete_test::DeleteTest {
 protected:
     static void set_register(int r, std::string_view text) {
-        append_stored_text(editor.text_registers[static_cast<std::size_t>(r)], text);
+        append_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)], text);
     }
     static void set_search(std::string_view text) { set_register(search_register, text); }
 

@@ -103,7 +103,7 @@ TEST_F(Substitute, IsRecordedForUndoWhenItReplacedSomething) {
         fresh_editor();
         start("|x ab ab");
         run(c.commands);
-        EXPECT_EQ(editor.last_command_kind, c.kind);
+        EXPECT_EQ(editor.command.last_command_kind, c.kind);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(Substitute, NsUsesTheStringsItHas) {
         EXPECT_EQ(message_line(), c.message);
         EXPECT_EQ(register_text(search_register), "ab");
         EXPECT_EQ(register_text(replacement_register), "X");
-        EXPECT_EQ(editor.last_command_kind, c.message.empty() && c.commands != "0:NS" ? CommandKind::substitution : CommandKind::none);
+        EXPECT_EQ(editor.command.last_command_kind, c.message.empty() && c.commands != "0:NS" ? CommandKind::substitution : CommandKind::none);
     }
 }
 

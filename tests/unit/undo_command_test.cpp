@@ -88,9 +88,9 @@ TEST_F(Undo, TakesBackTheLastMovement) {
         EXPECT_EQ(message_line(), "");
         EXPECT_FALSE(editor.aborted);
         EXPECT_FALSE(state().modified);
-        EXPECT_EQ(editor.last_command_kind, c.last_kind);
-        EXPECT_EQ(editor.last_move_distance, c.last_distance);
-        EXPECT_EQ(editor.last_move_lines, c.last_lines);
+        EXPECT_EQ(editor.command.last_command_kind, c.last_kind);
+        EXPECT_EQ(editor.command.last_move_distance, c.last_distance);
+        EXPECT_EQ(editor.command.last_move_lines, c.last_lines);
         expect_cursor_and_window_true();
     }
 }
@@ -143,7 +143,7 @@ TEST_F(Undo, ReportsWhenTheLastCommandCannotBeUndone) {
         EXPECT_EQ(shown(), c.expected);
         EXPECT_EQ(message_line(), c.message);
         EXPECT_TRUE(editor.aborted);
-        EXPECT_EQ(editor.last_command_kind, CommandKind::none);
+        EXPECT_EQ(editor.command.last_command_kind, CommandKind::none);
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(Undo, AfterTypingGoesBackFromTheNewPlace) {
     ASSERT_EQ(editor.line_number, 2);
     run(":UM");
     EXPECT_EQ(shown(), "one t|wo \nabcdthr\n");
-    EXPECT_EQ(editor.last_move_lines, -1);
+    EXPECT_EQ(editor.command.last_move_lines, -1);
     expect_cursor_and_window_true();
     run(":UM");
     EXPECT_EQ(shown(), "one two \nabcd|thr\n");
@@ -188,10 +188,10 @@ TEST_F(Undo, TakesBackTheLastSubstitution) {
         SCOPED_TRACE(::testing::PrintToString(c.start));
         fresh_editor();
         start(c.start);
-        append_stored_text(editor.text_registers[search_register], c.search);
-        append_stored_text(editor.text_registers[replacement_register], c.replacement);
-        append_stored_text(editor.text_registers[other_register], "what was found");
-        editor.last_command_kind = CommandKind::substitution;
+        append_stored_text(editor.command.text_registers[search_register], c.search);
+        append_stored_text(editor.command.text_registers[replacement_register], c.replacement);
+        append_stored_text(editor.command.text_registers[other_register], "what was found");
+        editor.command.last_command_kind = CommandKind::substitution;
         const std::int64_t mark = current_text().size() + 1;
         state().marks[5] = mark;
         run(":UM");
@@ -202,7 +202,7 @@ TEST_F(Undo, TakesBackTheLastSubstitution) {
         EXPECT_EQ(register_text(search_register), c.search);
         EXPECT_EQ(register_text(replacement_register), c.replacement);
         EXPECT_EQ(state().marks[5], static_cast<std::int64_t>(current_text().size()) + 1);
-        EXPECT_EQ(editor.last_command_kind, CommandKind::none);
+        EXPECT_EQ(editor.command.last_command_kind, CommandKind::none);
         expect_cursor_and_window_true();
 
         run(":UM");
