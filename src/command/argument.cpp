@@ -13,24 +13,15 @@ namespace {
 
 constexpr std::string_view missing_delimiter = "Missing delimiter";
 
-bool argument_from_command_text() {
-    if (command_text_ended()) {
-        show_error(missing_delimiter);
-        return false;
-    }
+void argument_from_command_text() {
+    if (command_text_ended()) return show_error(missing_delimiter);
     const std::uint8_t delimiter = next_command_char();
     editor.command.argument_text.clear();
     for (;;) {
-        if (command_text_ended()) {
-            show_error(missing_delimiter);
-            return false;
-        }
+        if (command_text_ended()) return show_error(missing_delimiter);
         const std::uint8_t ch = next_command_char();
-        if (ch == delimiter) return true;
-        if (editor.command.argument_text.size() == argument_capacity) {
-            show_error("Too long command argument");
-            return false;
-        }
+        if (ch == delimiter) return;
+        if (editor.command.argument_text.size() == argument_capacity) return show_error("Too long command argument");
         editor.command.argument_text.push_back(static_cast<char>(ch));
     }
 }
@@ -42,7 +33,7 @@ void type_argument_char(std::string_view bytes) {
     echo_input_text(bytes);
 }
 
-bool argument_typed(std::string_view prompt) {
+void argument_typed(std::string_view prompt) {
     MessageInput input = begin_message_input();
     put_string(prompt);
     begin_typing(input);
@@ -52,11 +43,9 @@ bool argument_typed(std::string_view prompt) {
         if (editor.function_key || editor.prefixed) {
             ring_bell();
         } else if (key == return_key) {
-            end_message_input(input);
-            return true;
+            return end_message_input(input);
         } else if (is_cancel_key(key, false)) {
-            cancel_message_input(input);
-            return false;
+            return cancel_message_input(input);
         } else if (key == del_key) {
             if (!editor.command.argument_text.empty()) {
                 const Character last = last_character(editor.command.argument_text);
@@ -73,8 +62,9 @@ bool argument_typed(std::string_view prompt) {
 
 }  // namespace
 
-bool get_argument(std::string_view prompt) {
-    return editor.prompt_arguments ? argument_typed(prompt) : argument_from_command_text();
+void get_argument(std::string_view prompt) {
+    if (editor.prompt_arguments) return argument_typed(prompt);
+    argument_from_command_text();
 }
 
 }  // namespace vorn

@@ -79,8 +79,9 @@ std::int32_t read_number();
 // One string argument into editor.command.argument_text (at most 127 characters). From the
 // command text: the next character is the delimiter, the text runs to its next occurrence.
 // With editor.prompt_arguments set: typed on the message line after the prompt.
-// False on every error (already reported); callers then do nothing further.
-bool get_argument(std::string_view prompt);
+// An error or a cancelled prompt is shown and sets the abort flag; callers then do nothing
+// further.
+void get_argument(std::string_view prompt);
 
 // COM has no character left to read.
 bool command_text_ended();

@@ -26,7 +26,8 @@ void insert_character_code() {
 }
 
 void insert_text_argument() {
-    if (!get_argument("Text: ")) return;
+    get_argument("Text: ");
+    if (editor.aborted) return;
     TextBuffer& text = *editor.current_text;
     const auto n = static_cast<std::int64_t>(editor.command.argument_text.size());
     seek(text, editor.position);

@@ -14,7 +14,8 @@
 namespace vorn {
 
 void execute_file_command() {
-    if (!get_argument("File: ")) return;
+    get_argument("File: ");
+    if (editor.aborted) return;
     std::string contents;
     std::FILE* file = open_session_file(editor.command.argument_text, contents);
     if (file == nullptr) return show_error("Could not find command file");

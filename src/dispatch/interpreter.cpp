@@ -63,22 +63,19 @@ void take_page_count() {
 }
 
 // A sign in command_char sets the element's direction and is replaced by the character
-// after it. False for a sign that ends the text: a syntax error.
-bool take_sign() {
-    if (!is_sign(editor.command.command_char)) return true;
+// after it. A sign that ends the text is a syntax error.
+void take_sign() {
+    if (!is_sign(editor.command.command_char)) return;
     editor.command_direction = sign_direction(editor.command.command_char);
-    if (command_text_ended()) {
-        show_error(syntax_error);
-        return false;
-    }
+    if (command_text_ended()) return show_error(syntax_error);
     take_command_char();
-    return true;
 }
 
 // A sign or count followed by "@" (as in 2-3@L): a second sign sets the direction again and
 // a second number multiplies the count. Anything else there is a syntax error.
 ElementEnd perform_signed_movement() {
-    if (!take_sign()) return ElementEnd::leave_level;
+    take_sign();
+    if (editor.aborted) return ElementEnd::leave_level;
     if (is_digit(editor.command.command_char)) {
         editor.repeat_count = limited_count(std::int64_t{editor.repeat_count} * read_number());
     }
@@ -96,7 +93,8 @@ ElementEnd perform_element() {
     editor.command_direction = editor.direction;
     editor.repeat_count = 1;
     take_command_char();
-    if (!take_sign()) return ElementEnd::leave_level;
+    take_sign();
+    if (editor.aborted) return ElementEnd::leave_level;
     if (is_digit(editor.command.command_char)) {
         editor.repeat_count = read_number();
     } else if (editor.command.command_char == page_count) {

@@ -19,7 +19,8 @@ void define_key() {
     const std::optional<KeyReference> key = read_key_reference();
     if (!key) return;
     if (command_text_ended()) return show_error(incomplete);
-    if (!get_argument("Definition: ")) return;
+    get_argument("Definition: ");
+    if (editor.aborted) return;
     append_stored_text(key_entry(key->table, key->number), editor.command.argument_text);
 }
 

@@ -44,12 +44,13 @@ void substitute_occurrences() {
 }
 
 void substitute_command() {
-    if (!read_string_into_register("String: ", search_register)) return;
+    read_string_into_register("String: ", search_register);
+    if (editor.aborted) return;
     // In command text the delimiter that ends the search string also opens the replacement:
     // :SUB/old/new/.
     if (!editor.prompt_arguments) seek(com_buffer, com_buffer.position - 1);
-    if (!read_string_into_register("With: ", replacement_register)) return;
-    substitute_occurrences();
+    read_string_into_register("With: ", replacement_register);
+    if (!editor.aborted) substitute_occurrences();
 }
 
 void next_substitution_command() { substitute_occurrences(); }

@@ -42,9 +42,10 @@ void forget_file() {
     state.files.read_only = false;
 }
 
-// The file name argument of a command; nothing when get_argument failed (reported).
+// The file name argument of a command; nothing when get_argument failed (the abort flag).
 std::optional<std::string> file_argument() {
-    if (!get_argument("File: ")) return std::nullopt;
+    get_argument("File: ");
+    if (editor.aborted) return std::nullopt;
     return editor.command.argument_text;
 }
 

@@ -24,7 +24,8 @@ StoredText& paste_register() { return editor.command.text_registers[select_regis
 }  // namespace
 
 void paste_load_command() {
-    if (!get_argument("File: ")) return;
+    get_argument("File: ");
+    if (editor.aborted) return;
     std::string contents;
     std::FILE* file = open_session_file(editor.command.argument_text, contents);
     if (file == nullptr) return show_error("Could not open paste file");
@@ -37,7 +38,8 @@ void paste_load_command() {
 }
 
 void paste_save_command() {
-    if (!get_argument("File: ")) return;
+    get_argument("File: ");
+    if (editor.aborted) return;
     const FileReplacement replaced = replace_whole_file(editor.command.argument_text, [](int fd) {
         const auto output = std::make_unique<OutputChunks>();
         output->fd = fd;

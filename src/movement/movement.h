@@ -121,8 +121,9 @@ void find_string_entity();
 void next_occurrence_entity();
 
 // get_argument with prompt; a non-empty answer replaces text register r (the old text freed,
-// the new one at the PAD's end), an empty one keeps what r holds. False on an argument error.
-bool read_string_into_register(std::string_view prompt, int r);
+// the new one at the PAD's end), an empty one keeps what r holds. An argument error sets the
+// abort flag.
+void read_string_into_register(std::string_view prompt, int r);
 
 
 }  // namespace vorn

@@ -254,16 +254,16 @@ void next_occurrence_entity() {
         search_step();
 }
 
-bool read_string_into_register(std::string_view prompt, int r) {
-    if (!get_argument(prompt)) return false;
+void read_string_into_register(std::string_view prompt, int r) {
+    get_argument(prompt);
+    if (editor.aborted) return;
     if (!editor.command.argument_text.empty())
         append_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)], editor.command.argument_text);
-    return true;
 }
 
 void find_string_entity() {
-    if (!read_string_into_register("String: ", search_register)) return;
-    next_occurrence_entity();
+    read_string_into_register("String: ", search_register);
+    if (!editor.aborted) next_occurrence_entity();
 }
 
 }  // namespace vorn

@@ -42,7 +42,8 @@ TEST_F(Arguments, AreReadBetweenDelimiters) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
         fresh_editor();
         set_com(c.text);
-        EXPECT_EQ(get_argument("Text: "), c.succeeds);
+        get_argument("Text: ");
+        EXPECT_EQ(!editor.aborted, c.succeeds);
         if (c.succeeds) {
             EXPECT_EQ(editor.command.argument_text, c.argument);
         }
@@ -54,7 +55,8 @@ TEST_F(Arguments, AreReadBetweenDelimiters) {
 
 TEST_F(Arguments, ShowNoPromptInTheCommandText) {
     set_com("/abc/");
-    ASSERT_TRUE(get_argument("Text: "));
+    get_argument("Text: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(message_line(), "");
 }
 
@@ -75,7 +77,8 @@ protected:
 
 TEST_F(TypedArguments, TakeWhatIsTypedUpToReturn) {
     fake_platform::type("ab\x7f" "c\r");
-    ASSERT_TRUE(get_argument("File: "));
+    get_argument("File: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(editor.command.argument_text, "ac");
     EXPECT_EQ(message_line(), "File: ac");
     EXPECT_EQ(editor.terminal.screen.renditions[message_row()][0], bold_rendition);  // the prompt
@@ -87,7 +90,8 @@ TEST_F(TypedArguments, TakeWhatIsTypedUpToReturn) {
 
 TEST_F(TypedArguments, IgnoreDeleteAtTheStart) {
     fake_platform::type("\x7f\x7f" "a\r");
-    ASSERT_TRUE(get_argument("File: "));
+    get_argument("File: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(editor.command.argument_text, "a");
     EXPECT_EQ(message_line(), "File: a");
 }
@@ -95,19 +99,21 @@ TEST_F(TypedArguments, IgnoreDeleteAtTheStart) {
 TEST_F(TypedArguments, ShowControlCharactersByNameAndTakeThemBackWhole) {
     fake_platform::type("a\tb");
     fake_platform::type("\r");
-    ASSERT_TRUE(get_argument("Text: "));
+    get_argument("Text: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(editor.command.argument_text, "a\tb");
     EXPECT_EQ(message_line(), "Text: a<HT>b");
 
     fake_platform::type("a\t\x7f" "b\r");
-    ASSERT_TRUE(get_argument("Text: "));
+    get_argument("Text: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(editor.command.argument_text, "ab");
     EXPECT_EQ(message_line(), "Text: ab");
 }
 
 TEST_F(TypedArguments, AreCancelledByControlU) {
     fake_platform::type("abc\x15");
-    EXPECT_FALSE(get_argument("Text: "));
+    get_argument("Text: ");
     EXPECT_EQ(message_line(), "Cancelled");
     EXPECT_TRUE(editor.aborted);
     expect_place_restored();
@@ -115,14 +121,16 @@ TEST_F(TypedArguments, AreCancelledByControlU) {
 
 TEST_F(TypedArguments, RingForFunctionKeysAndPrefixedKeys) {
     fake_platform::type(std::string(right_arrow) + std::string(prefix_key) + "x" + "y\r");
-    ASSERT_TRUE(get_argument("Text: "));
+    get_argument("Text: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(editor.command.argument_text, "y");
     EXPECT_TRUE(bell_rang());
 }
 
 TEST_F(TypedArguments, HoldAtMost127Characters) {
     fake_platform::type(std::string(128, 'x') + "\r");
-    ASSERT_TRUE(get_argument("Text: "));
+    get_argument("Text: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(editor.command.argument_text, std::string(127, 'x'));
     EXPECT_TRUE(bell_rang());
 }
@@ -130,7 +138,8 @@ TEST_F(TypedArguments, HoldAtMost127Characters) {
 TEST_F(TypedArguments, ClearWhatTheMessageLineHeldBefore) {
     show_message("an old and rather long message");
     fake_platform::type("a\r");
-    ASSERT_TRUE(get_argument("Text: "));
+    get_argument("Text: ");
+    ASSERT_FALSE(editor.aborted);
     EXPECT_EQ(message_line(), "Text: a");
 }
 
