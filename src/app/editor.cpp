@@ -71,17 +71,16 @@ void run_startup_command_file() {
     // else filled must not run their commands.
     const char* named = std::getenv("VORNCOMMAND");
     const std::string config = user_config_folder();
-    std::FILE* file = named                ? open_regular_file(named)
-                      : !config.empty()    ? open_fixed_name(config + "vorncom.txt")
-                                           : nullptr;
+    const FileStream file = named             ? open_regular_file(named)
+                            : !config.empty() ? open_fixed_name(config + "vorncom.txt")
+                                              : nullptr;
     if (!file) return;
     std::string line;
-    while (!editor.aborted && editor.running && read_command_line_piece(file, line)) {
+    while (!editor.aborted && editor.running && read_command_line_piece(file.get(), line)) {
         insert_text(com_buffer, line);
         run_commands(1);
         empty_buffer(com_buffer);
     }
-    std::fclose(file);
 }
 
 // Once the editor has switched the terminal over, the message goes to the shell's own

@@ -10,10 +10,10 @@ namespace vorn {
 
 // A letter that names nothing ends the file without a word at start-up.
 void read_ruler_file_zero() {
-    std::FILE* file = open_fixed_name("Ruler0.Txt");
+    FileStream file = open_fixed_name("Ruler0.Txt");
     if (!file) return;
-    read_ruler_entries(file, RulerEntryForm::one_after);
-    std::fclose(file);
+    read_ruler_entries(file.get(), RulerEntryForm::one_after);
+    file.reset();
     show_ruler();
 }
 

@@ -49,7 +49,7 @@ std::optional<std::string> find_fixed_name(std::string_view name) {
     return folder + *found;
 }
 
-std::FILE* open_fixed_name(std::string_view name) {
+FileStream open_fixed_name(std::string_view name) {
     const std::optional<std::string> path = find_fixed_name(name);
     return path ? open_regular_file(*path) : nullptr;
 }

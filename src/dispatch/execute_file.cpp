@@ -17,8 +17,8 @@ void execute_file_command() {
     get_argument("File: ");
     if (editor.aborted) return;
     std::string contents;
-    std::FILE* file = open_session_file(editor.command.argument_text, contents);
-    if (file == nullptr) return show_error("Could not find command file");
+    FileStream file = open_session_file(editor.command.argument_text, contents);
+    if (!file) return show_error("Could not find command file");
     // The command text that holds this "FX" goes on from here afterwards; each line of the
     // file runs after the end of it and is taken away again.
     // The file's lines hold their own arguments, also when the name was asked for on the
@@ -27,7 +27,7 @@ void execute_file_command() {
     const std::int64_t resume = com_buffer.position;
     const std::int64_t start = com_buffer.length + 1;
     std::string line;
-    while (!editor.aborted && read_command_line_piece(file, line)) {
+    while (!editor.aborted && read_command_line_piece(file.get(), line)) {
         seek(com_buffer, start);
         insert_text(com_buffer, line);
         run_commands(start);
@@ -35,7 +35,7 @@ void execute_file_command() {
         seek(com_buffer, start);
         delete_chars(com_buffer, com_buffer.length - start + 1);
     }
-    std::fclose(file);
+    file.reset();
     seek(com_buffer, resume);
     editor.prompt_arguments = prompting;
 }

@@ -46,15 +46,13 @@ FileReplacer ruler_file_replacer = nullptr;
 
 // The ruler's entries into fd, which stays open.
 bool write_entries_into(int fd) {
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    std::FILE* file = own < 0 ? nullptr : ::fdopen(own, "w");
-    if (file == nullptr) {
-        if (own >= 0) ::close(own);
-        return false;
-    }
+    FileDescriptor own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    FileStream file(own.is_open() ? ::fdopen(own.get(), "w") : nullptr);
+    if (!file) return false;
+    own.release();  // the stream closes it now
     // A failed write shows at the latest when the buffered entries go out at the close.
-    const bool written = write_ruler_entries(file) && std::fflush(file) == 0;
-    return std::fclose(file) == 0 && written;
+    const bool written = write_ruler_entries(file.get()) && std::fflush(file.get()) == 0;
+    return std::fclose(file.release()) == 0 && written;
 }
 
 // A file that the slot's name already denotes case-insensitively is replaced, not joined
@@ -72,10 +70,10 @@ void save_ruler_file(std::int16_t digit) {
 
 void load_ruler_file(std::int16_t digit) {
     std::string contents;
-    std::FILE* file = open_session_file(ruler_file_name(digit), contents);
+    FileStream file = open_session_file(ruler_file_name(digit), contents);
     if (!file) return show_error("Could not open ruler file");
-    const bool complete = read_ruler_entries(file, RulerEntryForm::spaced);
-    std::fclose(file);
+    const bool complete = read_ruler_entries(file.get(), RulerEntryForm::spaced);
+    file.reset();
     if (!complete) show_error("Illegal contents of ruler file");
 }
 

@@ -29,11 +29,11 @@ enum class PageAnswer : std::int8_t { next_page, end_help };
 
 // VORNHELP names the help file exactly; otherwise it is the editor's own, in its home
 // directory or else in the current one.
-std::FILE* open_help_file() {
+FileStream open_help_file() {
     if (const char* named = std::getenv("VORNHELP")) return open_regular_file(named);
     for (const std::string& name : {editor_home_directory() + "/VORNHELP.TXT", std::string("VORNHELP.TXT")}) {
         if (const std::optional<std::string> found = find_fixed_name(name)) {
-            if (std::FILE* file = open_regular_file(*found)) return file;
+            if (FileStream file = open_regular_file(*found)) return file;
         }
     }
     return nullptr;
@@ -152,11 +152,11 @@ void show_pages(std::FILE* file) {
 
 void help_command() {
     const DrawingPlace text_place;
-    std::FILE* file = open_help_file();
-    if (file == nullptr) return show_error("Could not open help file");
+    FileStream file = open_help_file();
+    if (!file) return show_error("Could not open help file");
     set_scroll_region(first_page_row, last_page_row());
-    show_pages(file);
-    std::fclose(file);
+    show_pages(file.get());
+    file.reset();
     redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     if (editor.display.window_mode == WindowMode::split) {
         show_other_status();

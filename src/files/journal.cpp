@@ -591,14 +591,13 @@ constexpr char file_kept = '+';
 constexpr char file_hashed = '#';
 constexpr char file_not_read = '-';
 
-std::FILE* stream_over(std::string& contents) { return ::fmemopen(contents.data(), contents.size(), "r"); }
+FileStream stream_over(std::string& contents) { return FileStream(::fmemopen(contents.data(), contents.size(), "r")); }
 
 // The file read now, and recorded for a replay.
-std::FILE* open_and_record(const std::string& name, std::string& contents) {
-    std::FILE* file = open_regular_file(name);
+FileStream open_and_record(const std::string& name, std::string& contents) {
+    FileStream file = open_regular_file(name);
     struct stat st {};
-    if (file == nullptr || ::fstat(::fileno(file), &st) != 0) {
-        if (file != nullptr) std::fclose(file);
+    if (!file || ::fstat(::fileno(file.get()), &st) != 0) {
         write_journal_record(JournalRecord::file_read, std::string(1, file_not_read));
         return nullptr;
     }
@@ -609,15 +608,15 @@ std::FILE* open_and_record(const std::string& name, std::string& contents) {
     }
     std::array<char, 4096> chunk{};
     std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) contents.append(chunk.data(), got);
-    std::fclose(file);
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) contents.append(chunk.data(), got);
+    file.reset();
     write_journal_record(JournalRecord::file_read, file_kept + contents);
     return stream_over(contents);
 }
 
 // The file as the lost session read it: its contents from the journal, or the file itself
 // when it still has the hash it had then. A file that changed stops the replay here.
-std::FILE* open_as_recorded(const std::string& name, std::string& contents, std::string_view record) {
+FileStream open_as_recorded(const std::string& name, std::string& contents, std::string_view record) {
     if (record.empty() || record.front() == file_not_read) return nullptr;
     if (record.front() == file_kept) {
         contents = record.substr(1);
@@ -629,7 +628,7 @@ std::FILE* open_as_recorded(const std::string& name, std::string& contents, std:
     return open_and_record(name, contents);
 }
 
-std::FILE* open_journalled_file(const std::string& name, std::string& contents) {
+FileStream open_journalled_file(const std::string& name, std::string& contents) {
     if (journal_replaying()) {
         if (const std::optional<std::string> record = take_journal_record(JournalRecord::file_read))
             return open_as_recorded(name, contents, *record);

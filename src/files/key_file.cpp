@@ -102,11 +102,10 @@ std::string key_definition_file_name() {
 }
 
 void load_key_definitions(const std::string& file_name) {
-    std::FILE* file = open_regular_file(file_name);
-    if (file == nullptr) fatal_error("Could not open key definition file");
+    const FileStream file = open_regular_file(file_name);
+    if (!file) fatal_error("Could not open key definition file");
     std::string piece;
-    while (read_piece(file, piece)) define_from_piece(piece);
-    std::fclose(file);
+    while (read_piece(file.get(), piece)) define_from_piece(piece);
 }
 
 }  // namespace vorn

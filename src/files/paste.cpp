@@ -27,14 +27,13 @@ void paste_load_command() {
     get_argument("File: ");
     if (editor.aborted) return;
     std::string contents;
-    std::FILE* file = open_session_file(editor.command.argument_text, contents);
-    if (file == nullptr) return show_error("Could not open paste file");
+    const FileStream file = open_session_file(editor.command.argument_text, contents);
+    if (!file) return show_error("Could not open paste file");
     std::array<char, read_chunk> chunk{};
-    std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+    std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
     append_stored_text(paste_register(), std::string_view(chunk.data(), got));
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0)
         extend_stored_text(paste_register(), std::string_view(chunk.data(), got));
-    std::fclose(file);
 }
 
 void paste_save_command() {

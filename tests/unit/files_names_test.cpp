@@ -61,12 +61,11 @@ TEST_F(FixedNames, MatchRegardlessOfCaseWhenTheExactNameIsMissing) {
     EXPECT_EQ(find_fixed_name("missing/Ruler0.Txt"), std::nullopt);
     EXPECT_EQ(find_fixed_name(""), std::nullopt);
 
-    std::FILE* file = open_fixed_name("RULER0.TXT");
+    const FileStream file = open_fixed_name("RULER0.TXT");
     ASSERT_NE(file, nullptr);
     char text[8] = {};
-    EXPECT_EQ(std::fread(text, 1, sizeof text, file), 3u);
+    EXPECT_EQ(std::fread(text, 1, sizeof text, file.get()), 3u);
     EXPECT_STREQ(text, "L5 ");
-    std::fclose(file);
     EXPECT_EQ(open_fixed_name("Vorncom.Txt"), nullptr);
 }
 

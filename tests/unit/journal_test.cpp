@@ -355,10 +355,8 @@ TEST_F(Journal, AnAnswerIsARecordOfItsOwnThatTheReplayTakesWhateverTheQuestionNe
 TEST_F(Journal, ALargeFileReadIsCheckedByItsHashAndOneThatChangedStopsTheReplay) {
     const auto first_byte_read = [] {
         std::string contents;
-        std::FILE* file = open_session_file("big", contents);
-        const int byte = file != nullptr ? std::fgetc(file) : EOF;
-        if (file != nullptr) std::fclose(file);
-        return byte;
+        const FileStream file = open_session_file("big", contents);
+        return file ? std::fgetc(file.get()) : EOF;
     };
     const std::size_t large = (1 << 20) + 1;
     write_file_bytes("big", std::string(large, 'b'));
