@@ -13,6 +13,7 @@
 #include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/open_file.h"
 #include "core/regular_file.h"
 #include "display/display.h"
 #include "editing/editing.h"

@@ -23,6 +23,7 @@
 #include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/open_file.h"
 #include "display/display.h"
 #include "editing/editing.h"
 #include "files/file_io.h"
@@ -172,18 +173,17 @@ struct LoadedText {
 LoadedText load_text(std::string_view name, std::string_view missing_message) {
     show_message("Loading...");
     const std::string path(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const int open_error = errno;
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        const bool new_file = fd < 0 && names_new_file(path, open_error);
+    if (!fd.is_open() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool new_file = !fd.is_open() && names_new_file(path, open_error);
         if (new_file) {
             show_message(missing_message);
-        } else if (fd < 0 && open_error == ENOENT) {
+        } else if (!fd.is_open() && open_error == ENOENT) {
             show_message(std::string(unopened_message) + ": its folder does not exist");
         } else {
-            const int error = fd < 0 ? open_error : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+            const int error = !fd.is_open() ? open_error : S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
             show_message(std::string(unopened_message) + file_io::reason(error));
         }
         return {new_file ? OpenedFile::new_file : OpenedFile::unopened, false};
@@ -194,9 +194,8 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     const std::int64_t before = text.length;
     bool crlf = false;
     ByteSurvey survey;
-    const std::optional<std::int64_t> read = read_into(fd, st.st_size, text, survey, crlf);
-    const bool unchanged = read && unchanged_since(fd, path, st);
-    ::close(fd);
+    const std::optional<std::int64_t> read = read_into(fd.get(), st.st_size, text, survey, crlf);
+    const bool unchanged = read && unchanged_since(fd.get(), path, st);
     if (unchanged && before == 0) remember_whole_file(text, path, st, survey, crlf);
     // The marks after the cursor follow the inserted text, also a part of it.
     adjust_marks(text.length - before);
@@ -221,14 +220,12 @@ void load_file(std::string_view name) {
 }
 
 bool insert_file_into(TextBuffer& text, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.is_open()) return false;
     struct stat st {};
     bool crlf = false;
     ByteSurvey survey;
-    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_into(fd, st.st_size, text, survey, crlf);
-    ::close(fd);
-    return read;
+    return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && read_into(fd.get(), st.st_size, text, survey, crlf);
 }
 
 OpenedFile open_file(std::string_view name) {

@@ -40,6 +40,7 @@
 #include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/open_file.h"
 #include "display/display.h"
 #include "files/file_io.h"
 #include "files/files.h"
@@ -247,10 +248,8 @@ bool copy_contents(const std::string& source, int to) {
 // Makes the folder's new entries survive a crash. Some file systems cannot sync a
 // folder; the data itself is synced already, so that is not an error.
 void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.is_open()) ::fsync(fd.get());
 }
 
 // The bits a new file gets: what the umask leaves of 0666.
@@ -563,17 +562,16 @@ void save_text(TextBuffer& text, std::string_view name, bool backup) {
 }  // namespace
 
 std::optional<std::uint64_t> file_hash(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.is_open()) return std::nullopt;
     struct stat st {};
     XXH3_state_t* state = XXH3_createState();
     XXH3_64bits_reset(state);
     ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        while ((got = file_io::read_some(fd, chunk.data(), chunk.size())) > 0)
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+        while ((got = file_io::read_some(fd.get(), chunk.data(), chunk.size())) > 0)
             XXH3_64bits_update(state, chunk.data(), static_cast<std::size_t>(got));
     }
-    ::close(fd);
     const std::uint64_t hash = XXH3_64bits_digest(state);
     XXH3_freeState(state);
     if (got != 0) return std::nullopt;
