@@ -93,7 +93,7 @@ Character next_visible_character(TextBuffer& b, std::int64_t& p) {
     while (editor.terminal.hidden_columns != 0 && c.code != newline && p + c.length <= b.length) {
         const std::int64_t width = character_width(c, editor.terminal.cursor_col);
         if (editor.terminal.cursor_col + width > editor.terminal.hidden_columns + 1) break;
-        editor.terminal.cursor_col += width;
+        set_cursor_column(editor.terminal.cursor_col + width);
         p += c.length;
         c = next_character(b);
     }

@@ -99,7 +99,7 @@ void change_case_of_range() {
         if (changed == c || p + c.length > editor.movement.range_end) continue;
         seek(b, p);
         const std::int64_t difference = replace_character(b, c, changed);
-        editor.movement.range_end += difference;
+        set_range_end(editor.movement.range_end + difference, editor.movement.range_end_line);
         lengths_changed = lengths_changed || difference != 0;
     }
     seek(b, editor.position);
