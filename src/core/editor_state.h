@@ -295,6 +295,12 @@ struct TerminalState {
     std::int64_t held_cursor_col = 1;
 };
 
+// menu: whether the menu a handler was chosen from is shown again. Only menu/ writes it;
+// a handler asks for it with show_menu_again.
+struct MenuState {
+    bool menu_again = false;
+};
+
 struct EditorState {
     // core
     std::int16_t current_buffer = 0;      // 0..3 for MAIN1..MAIN4
@@ -360,8 +366,7 @@ struct EditorState {
 
     FilesState files{};
 
-    // menu
-    bool menu_again = false;              // the menu a handler was chosen from is shown again
+    MenuState menu{};
 };
 
 extern EditorState editor;

@@ -37,15 +37,15 @@ constexpr auto find_menu = std::to_array<MenuItem>({
 void repeat_item() {
     read_menu_count();
     editor.entity_count = editor.count_argument;
-    editor.menu_again = true;
+    show_menu_again();
 }
 void begin_item() {
     editor.entity_direction = -1;
-    editor.menu_again = true;
+    show_menu_again();
 }
 void end_item() {
     editor.entity_direction = +1;
-    editor.menu_again = true;
+    show_menu_again();
 }
 void document_item() {
     if (editor.entity_direction == 1) return end_of_buffer_entity();
@@ -138,32 +138,32 @@ void delete_item() {
         delete_range_to_register(register_for_entity_kind(editor.entity_index));
         mark_buffer_modified();
     }
-    editor.menu_again = true;
+    show_menu_again();
 }
 void get_item() {
     if (choose_entity()) copy_range_to_register(register_for_entity_kind(editor.entity_index));
-    editor.menu_again = true;
+    show_menu_again();
 }
 void move_item() {
     if (choose_entity()) apply_movement();
-    editor.menu_again = true;
+    show_menu_again();
 }
 void file_item() {
     run_menu(file_menu);
-    editor.menu_again = true;
+    show_menu_again();
 }
 void undelete_item() {
     run_menu(undelete_menu);
-    editor.menu_again = true;
+    show_menu_again();
 }
 // Undoing and redoing come back to the main menu, so that several steps can be taken.
 void take_back_item() {
     undo_step_command();
-    editor.menu_again = true;
+    show_menu_again();
 }
 void redo_item() {
     redo_step_command();
-    editor.menu_again = true;
+    show_menu_again();
 }
 void forward_item() { editor.direction = +1; }
 void reverse_item() { editor.direction = -1; }

@@ -134,11 +134,13 @@ void show_menu_line_again(const void* context) {
 
 }  // namespace
 
+void show_menu_again() { editor.menu.menu_again = true; }
+
 void run_menu(std::span<const MenuItem> items) {
     const OverlayShown shown({show_menu_line_again, &items});
-    editor.menu_again = true;
-    while (editor.menu_again) {
-        editor.menu_again = false;
+    editor.menu.menu_again = true;
+    while (editor.menu.menu_again) {
+        editor.menu.menu_again = false;
         // An error in the menu shown before, or in a sub-menu, ends only that menu.
         editor.aborted = false;
         show_menu_line(items);

@@ -169,12 +169,12 @@ TEST_F(MenuChoice, NestedMenusKeepPromptingForTheOuterOnes) {
 int chosen_times = 0;
 void choose_again_twice() {
     ++chosen_times;
-    editor.menu_again = chosen_times < 3;
+    editor.menu.menu_again = chosen_times < 3;
 }
 void choose_and_fail() {
     ++chosen_times;
     editor.aborted = true;
-    editor.menu_again = true;
+    editor.menu.menu_again = true;
 }
 void choose_nothing_more() {}
 
@@ -189,7 +189,7 @@ TEST_F(MenuChoice, ShowsTheMenuAgainWhileTheHandlerAsks) {
     fake_platform::type("aaa");
     run_menu(own_menu);
     EXPECT_EQ(chosen_times, 3);
-    EXPECT_FALSE(editor.menu_again);
+    EXPECT_FALSE(editor.menu.menu_again);
     EXPECT_EQ(fake_platform::unread_key_bytes(), 0u);
 
     chosen_times = 0;
