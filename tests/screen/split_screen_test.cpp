@@ -126,13 +126,14 @@ protected:
         EXPECT_EQ(editor.display.window_bottom_offset, 5);
     }
 
-    // The status line of the other buffer on row 14, in reverse video across the screen.
+    // The status line of the other buffer on row 14, in reverse video across the screen;
+    // a ten-digit line number pushes the buffer field one column on.
     void expect_other_status(std::string_view name, std::int64_t line, int buffer) const {
         std::string row(80, ' ');
         row.replace(1, 6 + name.size(), "File: " + std::string(name));
         const std::string line_field = " Line=" + std::to_string(line);
         row.replace(53, line_field.size(), line_field);
-        row.replace(69, 8, "Buffer=" + std::to_string(buffer));
+        row.replace(line > 999'999'999 ? 70 : 69, 8, "Buffer=" + std::to_string(buffer));
         EXPECT_EQ(terminal.row_text(14), row);
         EXPECT_EQ(rendition_map(14, reverse_rendition, 80), std::string(80, '#'));
     }
@@ -159,6 +160,17 @@ TEST_F(SplitScreen, SwitchFromOneWindowSplitsAndKeepsTheBufferLeftBelow) {
     EXPECT_EQ(rows(15, 22), expected_rows("zero", zero_lines, 10, 18, 15, 22));
     // The old lines were moved on the terminal, not sent again.
     EXPECT_EQ(bytes.find("zero "), std::string::npos);
+}
+
+TEST_F(SplitScreen, TheOtherStatusLineKeepsABlankAfterATenDigitLineNumber) {
+    switch_to(2);
+    for (const std::int64_t line : {std::int64_t{9'999'999}, std::int64_t{2'147'483'647}}) {
+        SCOPED_TRACE(line);
+        editor.buffers[0].view.line = line;
+        show_other_status();
+        show();
+        expect_other_status("zero.txt", line, 0);
+    }
 }
 
 TEST_F(SplitScreen, EachBufferComesBackWithItsCursorAndRuler) {
