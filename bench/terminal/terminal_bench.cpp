@@ -164,7 +164,7 @@ int main() {
     const fs::path folder = fs::temp_directory_path() / ("vorn-terminal-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     std::vector<Peer> peers = {{"vorn", {VORN_BINARY}, "\x1b[F", "\x1b[B"}};
-    if (installed("vim")) peers.push_back({"vim -u NONE", {"vim", "-u", "NONE", "-N"}, "A", "j"});
+    if (installed("vim")) peers.push_back({"vim -u NONE", {"vim", "-u", "NONE", "-N", "-n"}, "A", "j"});
     if (installed("nano")) peers.push_back({"nano", {"nano", "--ignore"}, "\x1b[F", "\x1b[B"});
     if (installed("mg")) peers.push_back({"mg", {"mg", "-n"}, "\x05", "\x0e"});
 

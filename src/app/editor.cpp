@@ -165,7 +165,8 @@ void connect_program_hooks() {
     set_working_hook(show_working);
     set_change_hooks(edit_history_hooks());
     set_ruler_file_replacer(replace_whole_file);
-    set_keyboard_questions({journal_interruption_point, journal_key_waiting, journal_key_waiting_at_point});
+    set_keyboard_questions(
+        {journal_interruption_point, journal_key_waiting, journal_key_waiting_at_point, journal_keys_read_ahead});
 }
 
 int run_editor(std::span<const char* const> arguments) {

@@ -29,6 +29,8 @@ KeyCode decode_key() {
         // longer stops what the key starts.
         editor.aborted = false;
         const KeyCode key = decode_key_bytes();
+        // Keys typed ahead of this one: what it draws is sent with theirs.
+        if (keys_read_ahead()) hold_output();
         // Pasted text goes into the text where the main loop reads its key; anywhere else
         // (a prompt, a menu) the markers are dropped and the text comes as typed keys.
         if (key == paste_start_key && editor.paste_as_text) return key;

@@ -131,6 +131,8 @@ bool journal_key_waiting();
 // "TI": whether a key is waiting, journalled with its point when one is, so that a replay
 // stops where the live session stopped.
 bool journal_key_waiting_at_point();
+// Whether bytes read from the keyboard wait to be taken as keys.
+bool journal_keys_read_ahead();
 
 // The next byte of keyboard input: from the current buffer's journal while it is being
 // replayed ("Recovering" with the first byte, "Recovery completed" at its end), else from

@@ -98,6 +98,11 @@ constexpr std::uint8_t interrupt_key = 3;  // ^C
 constexpr char escape = '%';
 // How often a running command looks at the keyboard.
 constexpr std::int64_t keyboard_look_interval_ns = 4'000'000;
+// After a read of at least stream_read_size bytes (more than anyone types at once: a
+// program or a paste sends them), the screen waits up to stream_pause_ms for the stream to
+// go on before it is sent.
+constexpr std::size_t stream_read_size = 1024;
+constexpr std::int64_t stream_pause_ms = 10;
 // How often the screen is sent while keys typed ahead are handled.
 constexpr std::int64_t output_interval_ns = 1'000'000'000;
 // How often a journal that could not be written is tried again.
@@ -1079,6 +1084,8 @@ bool journal_interruption_point() {
     return true;
 }
 
+bool journal_keys_read_ahead() { return !keys_ahead().empty(); }
+
 bool journal_key_waiting() { return !keys_ahead().empty() || platform::keyboard_byte_waiting(); }
 
 bool journal_key_waiting_at_point() {
@@ -1092,8 +1099,11 @@ bool journal_key_waiting_at_point() {
 std::uint8_t read_raw_key() {
     const std::int64_t now = steady_now_ns();
     FilesState& files = editor.files;
-    // Keys typed ahead are handled before the screen is sent, yet it is sent every second.
-    if (keys_ahead().empty() || now - files.last_output >= output_interval_ns) send_output(now);
+    // Keys typed ahead are handled before the screen is sent, and so are those of a stream
+    // that goes on beyond what was read; yet the screen is sent every second.
+    const bool drained = keys_ahead().empty() && !(output_held() && files.stream_read &&
+                                                   platform::wait_for_keyboard_byte(stream_pause_ms));
+    if (drained || now - files.last_output >= output_interval_ns) send_output(now);
     files.checks_since_key = 0;
     files.last_keyboard_look = now;
     MainBufferState& state = session();
@@ -1118,9 +1128,10 @@ std::uint8_t read_raw_key() {
         // One wait and one read take every byte waiting.
         std::array<std::uint8_t, 4096> bytes;
         // The state goes first: hashing the texts may show "Working...", which the output
-        // then takes away again. What the end of a replay drew is shown before the wait.
+        // then takes away again. What was drawn (also by the end of a replay) is shown
+        // before the wait, unless a stream of keys goes on: a byte is waiting already.
         write_state_for_test();
-        send_output(steady_now_ns());
+        if (!(output_held() && platform::keyboard_byte_waiting())) send_output(steady_now_ns());
         sync_journal_unless_typed();
         const std::size_t got = platform::read_keyboard_bytes(bytes.data(), bytes.size());
         // A hang-up or terminate signal ends the run as a fatal error does: the journals
@@ -1132,11 +1143,9 @@ std::uint8_t read_raw_key() {
             continue;
         }
         files.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data()), got);
+        files.stream_read = got >= stream_read_size;
     }
-    const std::uint8_t byte = take_key_ahead(state);
-    // The screen this key leaves is sent only if no key follows it.
-    if (!keys_ahead().empty()) hold_output();
-    return byte;
+    return take_key_ahead(state);
 }
 
 }  // namespace vorn

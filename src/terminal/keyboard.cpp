@@ -28,7 +28,7 @@ KeyByteSource key_byte_source = keyboard_byte;
 bool never_stop() { return false; }
 bool keyboard_has_byte() { return platform::keyboard_byte_waiting(); }
 
-KeyboardQuestions keyboard_questions{never_stop, keyboard_has_byte, keyboard_has_byte};
+KeyboardQuestions keyboard_questions{never_stop, keyboard_has_byte, keyboard_has_byte, never_stop};
 
 // The byte a typed character could not take, else the next byte from the source.
 std::uint8_t next_key_byte() {
@@ -181,11 +181,13 @@ void set_keyboard_questions(const KeyboardQuestions& questions) {
     keyboard_questions.key_waiting = questions.key_waiting ? questions.key_waiting : keyboard_has_byte;
     keyboard_questions.key_waiting_at_point =
         questions.key_waiting_at_point ? questions.key_waiting_at_point : keyboard_has_byte;
+    keyboard_questions.keys_read_ahead = questions.keys_read_ahead ? questions.keys_read_ahead : never_stop;
 }
 
 bool interruption_point() { return keyboard_questions.interruption_point(); }
 bool key_waiting() { return keyboard_questions.key_waiting(); }
 bool key_waiting_at_point() { return keyboard_questions.key_waiting_at_point(); }
+bool keys_read_ahead() { return keyboard_questions.keys_read_ahead(); }
 
 std::uint8_t read_key_byte() { return key_byte_source(); }
 

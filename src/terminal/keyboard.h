@@ -52,11 +52,14 @@ struct KeyboardQuestions {
     bool (*interruption_point)() = nullptr;
     bool (*key_waiting)() = nullptr;
     bool (*key_waiting_at_point)() = nullptr;
+    // Whether bytes read already wait to be taken as keys (no system call to find out).
+    bool (*keys_read_ahead)() = nullptr;
 };
 void set_keyboard_questions(const KeyboardQuestions& questions);
 bool interruption_point();
 bool key_waiting();
 bool key_waiting_at_point();
+bool keys_read_ahead();
 
 // Reads raw key bytes until they make one key and returns it; a sequence the keyboard does
 // not define is read to its end and gives undefined_key.
