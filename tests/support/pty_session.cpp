@@ -27,6 +27,9 @@ using Clock = std::chrono::steady_clock;
 // While a wait is on, the program's end is noticed within this time: the parent keeps the
 // terminal's other side open, so the end shows on the terminal only as silence.
 constexpr auto poll_step = 5ms;
+// Longest wait for a sign that typed bytes reached a program that neither answers nor
+// reads where it can be seen (a program started through a shell).
+constexpr auto typing_grace = 1s;
 
 constexpr int sanitizer_exit_status = 66;
 
@@ -159,6 +162,30 @@ bool PtySession::waiting_for_input() const {
     return ::ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
 }
 
+// All the program has read so far, from the terminal and from files; -1 when unknown.
+std::int64_t PtySession::bytes_read_by_program() const {
+    std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+    std::string name;
+    std::int64_t count = 0;
+    while (io >> name >> count)
+        if (name == "rchar:") return count;
+    return -1;
+}
+
+// The terminal hands typed bytes to the program's side through a kernel worker, so for a
+// while after typing nothing is unread on that side although the program has not had the
+// bytes yet; on a loaded machine that takes longer than the idle time. The typing has
+// reached the program once it answered, or read, or the bytes wait unread on its side.
+bool PtySession::typing_reached_program() {
+    if (!typing_unseen_) return true;
+    int unread = 0;
+    const std::int64_t read_now = bytes_read_by_program();
+    if ((::ioctl(slave_, FIONREAD, &unread) == 0 && unread > 0) || read_now > read_before_typing_ ||
+        Clock::now() - typed_at_ >= typing_grace)
+        typing_unseen_ = false;
+    return !typing_unseen_;
+}
+
 void PtySession::resize(int rows, int columns) {
     read_output();
     screen_.resize(rows, columns);
@@ -180,6 +207,11 @@ void PtySession::resize(int rows, int columns) {
 
 void PtySession::send(std::string_view bytes) {
     const auto deadline = Clock::now() + PtyWait{}.deadline;
+    if (!typing_unseen_) {
+        typed_at_ = Clock::now();
+        read_before_typing_ = bytes_read_by_program();
+        typing_unseen_ = !bytes.empty();
+    }
     while (!bytes.empty()) {
         const ssize_t written = ::write(master_, bytes.data(), bytes.size());
         if (written > 0) {
@@ -206,10 +238,13 @@ void PtySession::send(std::string_view bytes) {
 bool PtySession::wait_quiet(PtyWait wait) {
     const auto deadline = Clock::now() + wait.deadline;
     for (;;) {
-        if (read_output()) last_activity_ = Clock::now();
+        if (read_output()) {
+            last_activity_ = Clock::now();
+            typing_unseen_ = false;
+        }
         if (reap()) return wait_exit(wait);
         const auto now = Clock::now();
-        if (now - last_activity_ >= wait.idle && waiting_for_input()) {
+        if (now - last_activity_ >= wait.idle && typing_reached_program() && waiting_for_input()) {
             if (!read_output()) return true;
             last_activity_ = Clock::now();
             continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,8 @@ private:
     bool read_output();
     bool reap();
     bool waiting_for_input() const;
+    std::int64_t bytes_read_by_program() const;
+    bool typing_reached_program();
 
     VtermScreen screen_;
     std::string output_;
@@ -110,6 +113,11 @@ private:
     termios start_modes_{};
     bool utf8_;
     std::chrono::steady_clock::time_point last_activity_;
+    // What was typed last: when, and how much the program had read by then. Until the
+    // program shows that it has it, it cannot be quiet.
+    std::chrono::steady_clock::time_point typed_at_;
+    std::int64_t read_before_typing_ = 0;
+    bool typing_unseen_ = false;
 };
 
 }  // namespace vorn::testing
