@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -36,12 +35,15 @@ protected:
     // The first column the screen shows, from the status line's " Cols a-b" (1 when the
     // view is not shifted).
     std::int64_t first_shown_column() const {
-        static const std::regex shown(R"( Cols (\d+)-(\d+) )");
-        std::smatch found;
         const std::string status = session->row(1);
-        if (!std::regex_search(status, found, shown)) return 1;
-        EXPECT_EQ(std::stoll(found[2]) - std::stoll(found[1]) + 1, 80);
-        return std::stoll(found[1]);
+        const std::size_t field = status.find(" Cols ");
+        if (field == std::string::npos) return 1;
+        std::size_t first_end = 0;
+        const std::int64_t first = std::stoll(status.substr(field + 6), &first_end);
+        const std::int64_t last = std::stoll(status.substr(field + 7 + first_end));
+        EXPECT_EQ(status[field + 6 + first_end], '-');
+        EXPECT_EQ(last - first + 1, 80);
+        return first;
     }
 
     // Whether the screen shows the cursor at column of its line, as far as the status
