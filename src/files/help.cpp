@@ -2,6 +2,7 @@
 // when the window rows are full; the user answers each page with Return for the next one or
 // Space (or a cancel key) to go back to the text, which is then drawn again as it was. The
 // last page says it is the last, and the key that answers it ends the help.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/characters.h"
 #include "core/editor_state.h"
 #include "core/regular_file.h"
+#include "core/text_mode.h"
 #include "display/display.h"
 #include "files/files.h"
 #include "terminal/terminal.h"
@@ -60,6 +62,19 @@ bool nothing_follows(std::FILE* file) {
     return ch == EOF || ch == end_of_file_mark;
 }
 
+// The character of UTF-8 help text that lead starts; the file is left after it, so a byte
+// that starts no whole character is a character of its own.
+Character read_utf8_character(std::FILE* file, std::uint8_t lead) {
+    std::array<std::uint8_t, longest_character> bytes{lead};
+    const long after_lead = std::ftell(file);
+    std::size_t got = 1;
+    for (int ch = 0; got < static_cast<std::size_t>(utf8_sequence_length(lead)) && (ch = std::fgetc(file)) != EOF;)
+        bytes[got++] = static_cast<std::uint8_t>(ch);
+    const Character c = decode_character(bytes.data(), got, TextMode::utf8);
+    std::fseek(file, after_lead + c.length - 1, SEEK_SET);
+    return c;
+}
+
 // Draws one page from the file's position over the window rows, written over the page
 // before it.
 void draw_page(ShownPage& page) {
@@ -80,6 +95,8 @@ void draw_page(ShownPage& page) {
             }
             clear_to_eol();
             set_cursor(static_cast<std::int16_t>(editor.terminal.cursor_row + 1), 1);
+        } else if (utf8_text() && ch >= 128) {
+            put_text_character(read_utf8_character(page.file, static_cast<std::uint8_t>(ch)));
         } else if (draws_as_itself(static_cast<std::uint8_t>(ch))) {
             put_char(static_cast<std::uint8_t>(ch));
         } else {

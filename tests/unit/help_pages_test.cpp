@@ -49,6 +49,7 @@ struct Page {
 
 std::deque<Answer> answers;
 std::vector<Page> pages;
+std::vector<char32_t> captured_row;  // columns 1 to 16 of the first page row
 
 std::int16_t scripted_answer() {
     pages.push_back({screen_rows_between(3, 22), screen_row(24), editor.terminal.screen.renditions[24][0]});
@@ -229,6 +230,23 @@ TEST_F(HelpPages, CharactersWithoutGlyphsShowTheirFormsAndCtrlZEndsTheFile) {
     run_help();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].rows, page_of({"tab     here", "control<SOH> \xe9<DEL>", "lone<CR>cr", "end"}));
+}
+
+// In UTF-8 text a help file's characters are drawn as the text's are: a wide one in two
+// cells, a stray byte in its printable form, and the byte after it a character again.
+TEST_F(HelpPages, UtfEightHelpIsDrawnByCharacters) {
+    set_text_mode(TextMode::utf8);
+    help_file("Caf\u00e9 \u65e5\xc3 \xe2\x82x\n");
+    set_key_source([] {
+        const auto& cells = editor.terminal.screen.characters[3];
+        captured_row.assign(cells.begin(), cells.begin() + 16);
+        editor.function_key = false;
+        return std::int16_t{32};
+    });
+    run(":H");
+    set_text_mode(TextMode::latin1);
+    EXPECT_EQ(captured_row, (std::vector<char32_t>{U'C', U'a', U'f', U'\u00e9', U' ', U'\u65e5', wide_right_half,
+                                                   U'<', U'1', U'9', U'5', U'>', U' ', U'<', U'2', U'2'}));
 }
 
 TEST_F(HelpPages, HelpFileThatDoesNotOpenIsAnError) {
