@@ -10,7 +10,22 @@
 namespace vorn::testing {
 namespace {
 
-using Utf8Text = BundledSession;
+class Utf8Text : public BundledSession {
+protected:
+    // Starts the editor again on notes.txt in a terminal and locale that are not UTF-8,
+    // where it recovers the session lost before.
+    void recover_under_the_c_locale() {
+        PtyOptions options;
+        options.program = VORN_BINARY;
+        options.arguments = {"notes.txt"};
+        options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt", "LANG=C"};
+        options.working_directory = work.path().string();
+        options.utf8 = false;
+        session.emplace(options);
+        ASSERT_TRUE(session->wait_quiet());
+        EXPECT_TRUE(session->was_shown("Recovering"));
+    }
+};
 
 // The characters of the tests and the cells each takes.
 struct Sample {
@@ -151,15 +166,7 @@ TEST_F(Utf8Text, ASessionRecoveredUnderTheCLocaleGivesTheSameFile) {
     const std::string typed = "caf\xC3\xBC\xC3\xA9" + all_samples().substr(0, 12) + "!\n";
     session->kill();
     EXPECT_EQ(work.read("notes.txt"), text);
-    PtyOptions options;
-    options.program = VORN_BINARY;
-    options.arguments = {"notes.txt"};
-    options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt", "LANG=C"};
-    options.working_directory = work.path().string();
-    options.utf8 = false;
-    session.emplace(options);
-    ASSERT_TRUE(session->wait_quiet());
-    EXPECT_TRUE(session->was_shown("Recovering"));
+    recover_under_the_c_locale();
     type("<C-s>");
     EXPECT_EQ(work.read("notes.txt"), typed);
 }
@@ -173,15 +180,7 @@ TEST_F(Utf8Text, CaseChangesRecoveredUnderTheCLocaleGiveTheSameFile) {
     EXPECT_EQ(session->row(12), "ISk \u2c6f ok!");
     session->kill();
     EXPECT_EQ(work.read("notes.txt"), text);
-    PtyOptions options;
-    options.program = VORN_BINARY;
-    options.arguments = {"notes.txt"};
-    options.environment = {std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt", "LANG=C"};
-    options.working_directory = work.path().string();
-    options.utf8 = false;
-    session.emplace(options);
-    ASSERT_TRUE(session->wait_quiet());
-    EXPECT_TRUE(session->was_shown("Recovering"));
+    recover_under_the_c_locale();
     type("<C-s>");
     EXPECT_EQ(work.read("notes.txt"), "ISk \u2c6f ok!\n");
 }
