@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "buffer/buffer.h"
+#include "core/open_file.h"
 
 namespace vorn {
 namespace {
@@ -39,14 +40,13 @@ bool owned_by_this_user(const struct stat& st) { return st.st_uid == ::geteuid()
 // path.
 template <typename Act>
 void for_each_made_name(const std::string& folder, std::string_view prefix, Act act) {
-    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    const OpenFolder directory(::opendir(folder.empty() ? "." : folder.c_str()));
     if (directory == nullptr) return;
-    while (const dirent* entry = ::readdir(directory)) {
+    while (const dirent* entry = ::readdir(directory.get())) {
         const std::string_view name = entry->d_name;
         if (name.starts_with(prefix) && name.size() == prefix.size() + made_name_suffix)
             act(folder + std::string(name));
     }
-    ::closedir(directory);
 }
 
 }  // namespace
@@ -64,14 +64,13 @@ bool hold_session_file(int fd) {
 }
 
 bool remove_if_abandoned(const std::string& path) {
-    const int fd = open_no_follow(path, O_RDWR);
-    if (fd < 0) return false;
+    const FileDescriptor fd(open_no_follow(path, O_RDWR));
+    if (!fd.is_open()) return false;
     struct stat st {};
     // Deleted while this lock is held, so its owner cannot be mistaken in between.
     const bool abandoned =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && owned_by_this_user(st) && hold_session_file(fd);
+        ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && owned_by_this_user(st) && hold_session_file(fd.get());
     if (abandoned) ::unlink(path.c_str());
-    ::close(fd);
     return abandoned;
 }
 

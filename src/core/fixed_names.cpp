@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/open_file.h"
 #include "core/regular_file.h"
 
 namespace vorn {
@@ -35,16 +36,15 @@ std::optional<std::string> find_fixed_name(std::string_view name) {
     const std::string folder(name.substr(0, start));
     const std::string component(name.substr(start));
     if (component.empty()) return std::nullopt;
-    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    const OpenFolder directory(::opendir(folder.empty() ? "." : folder.c_str()));
     if (directory == nullptr) return std::nullopt;
     // Of several spellings the smallest wins, so the choice does not depend on the
     // order in which the directory lists its entries.
     std::optional<std::string> found;
-    while (const dirent* entry = ::readdir(directory)) {
+    while (const dirent* entry = ::readdir(directory.get())) {
         if (::strcasecmp(entry->d_name, component.c_str()) != 0) continue;
         if (!found || entry->d_name < *found) found = std::string(entry->d_name);
     }
-    ::closedir(directory);
     if (!found) return std::nullopt;
     return folder + *found;
 }

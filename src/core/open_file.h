@@ -1,15 +1,26 @@
-// Owners of an open file: a descriptor or a stream is closed when its owner goes, on
-// every way out of the code that opened it. A close that must be checked (the last
-// error of a write can show only there) is made by hand with close().
+// Owners of an open file: a descriptor, a stream or a folder is closed when its owner
+// goes, on every way out of the code that opened it, and leaves errno as it was (the
+// failure being reported is the one that made the code give up). A close that must be
+// checked (the last error of a write can show only there) is made with close().
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
 namespace vorn {
+
+// Runs close, which closes an open file, errno unchanged.
+template <typename Close>
+void close_quietly(Close close) {
+    const int error = errno;
+    close();
+    errno = error;
+}
 
 class FileDescriptor {
 public:
@@ -29,7 +40,7 @@ public:
     // The descriptor, which the caller now closes.
     int release() { return std::exchange(fd_, -1); }
     void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) close_quietly([fd = fd_] { ::close(fd); });
         fd_ = fd;
     }
     // Closes it now; false when the close reported an error.
@@ -43,9 +54,19 @@ private:
 };
 
 struct StreamCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const {
+        close_quietly([file] { std::fclose(file); });
+    }
 };
 // An open stream; nullptr: none. A checked close: std::fclose(stream.release()).
 using FileStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+struct FolderCloser {
+    void operator()(DIR* folder) const {
+        close_quietly([folder] { ::closedir(folder); });
+    }
+};
+// A folder open for reading its entries; nullptr: none.
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
 
 }  // namespace vorn

@@ -105,10 +105,10 @@ void crash_point(std::string_view step) {
     if (++reached == times) ::kill(::getpid(), SIGKILL);
 }
 
-int create_temporary(const std::string& folder, std::string& name, int extra_flags) {
+FileDescriptor create_temporary(const std::string& folder, std::string& name, int extra_flags) {
     name = folder + std::string(temporary_prefix) + "XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC | extra_flags);
-    if (fd >= 0) hold_session_file(fd);
+    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC | extra_flags));
+    if (fd.is_open()) hold_session_file(fd.get());
     return fd;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/editor_state.h"
+#include "core/open_file.h"
 
 namespace vorn::file_io {
 
@@ -41,10 +42,10 @@ std::optional<std::string> private_folder(bool make);
 std::string reason(int error);
 
 // A new, empty file with a name of its own in folder, open for reading and writing
-// (mode 0600, close-on-exec, plus extra_flags); -1 when none can be made there. name
-// receives its path. It is held as a file of this session (buffer.h) while it stays open,
-// so it is closed only once it has been renamed into place or deleted.
-int create_temporary(const std::string& folder, std::string& name, int extra_flags = 0);
+// (mode 0600, close-on-exec, plus extra_flags); none open when none can be made there.
+// name receives its path. It is held as a file of this session (buffer.h) while it stays
+// open, so it is closed only once it has been renamed into place or deleted.
+FileDescriptor create_temporary(const std::string& folder, std::string& name, int extra_flags = 0);
 
 // read(2), retrying interrupted calls; -1 on an error, 0 at the end.
 ssize_t read_some(int fd, void* into, std::size_t count);

@@ -580,10 +580,10 @@ void write_state_for_test() {
     if (path == nullptr || !keys_ahead().empty() || platform::keyboard_byte_waiting()) return;
     const std::string state = snapshot_payload(SnapshotTexts::hashed);
     const std::string written = std::string(path) + ".new";
-    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    const bool whole = file_io::write_fully(fd, state.data(), state.size());
-    if (::close(fd) == 0 && whole) ::rename(written.c_str(), path);
+    FileDescriptor fd(::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd.is_open()) return;
+    const bool whole = file_io::write_fully(fd.get(), state.data(), state.size());
+    if (fd.close() && whole) ::rename(written.c_str(), path);
     // Hashing the texts may have shown "Working..." and left the terminal's cursor there.
     place_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col);
 }
@@ -728,14 +728,13 @@ std::string refusal(int error) {
 // symbolic link there is not followed: replaying some other file as keystrokes, and
 // appending keystrokes to it, would both be wrong.
 Existing open_existing(MainBufferState& state, const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0 && errno == ENOENT) return {};
-    if (fd < 0) return not_ours(name, refusal(errno));
+    FileDescriptor opened(::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
+    if (!opened.is_open() && errno == ENOENT) return {};
+    if (!opened.is_open()) return not_ours(name, refusal(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !file_io::distrust_of(st).empty()) {
-        ::close(fd);
+    if (::fstat(opened.get(), &st) != 0 || !file_io::distrust_of(st).empty())
         return not_ours(name, std::string(file_io::distrust_of(st)));
-    }
+    const int fd = opened.release();  // the journal's from here: release(state) closes it
     state.files.journal_stream = fd;
     state.files.journal_name = name;
     // An empty journal holds nothing of an earlier run: its editor stopped at once.
@@ -767,15 +766,9 @@ Existing open_existing(MainBufferState& state, const std::string& name) {
 
 // A new journal at name for the session's file; false, with errno, when none can be made.
 bool create_new(MainBufferState& state, const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) return false;
-    if (!lock_journal(fd)) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    state.files.journal_stream = fd;
+    FileDescriptor fd(::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600));
+    if (!fd.is_open() || !lock_journal(fd.get())) return false;
+    state.files.journal_stream = fd.release();
     state.files.journal_name = name;
     write_entry(state, journal_start(state));
     // The snapshot comes with the first key, once start-up has made the state.
@@ -793,15 +786,13 @@ std::optional<std::string> private_journal(const std::string& file, bool make) {
 
 // The process id (0: not known) of an editor that holds the journal at name locked.
 std::optional<std::int64_t> holder_of(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
+    const FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.is_open()) return std::nullopt;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    std::optional<std::int64_t> holder;
-    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) holder = last_editor(fd);
-    ::close(fd);
-    return holder;
+    if (::fcntl(fd.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) return last_editor(fd.get());
+    return std::nullopt;
 }
 
 // The next key read ahead, every key read with it journalled first, after the size they
@@ -962,16 +953,14 @@ bool held_here(const std::string& name) {
            std::ranges::any_of(editor.buffers, [&](const MainBufferState& state) { return is_it(state.files.file_lock); });
 }
 
-// An empty file of the user's alone at name, made when missing, locked; -1 when there is
-// none to be had (what is there is anything else, or another editor holds it).
-int lock_at(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return -1;
+// An empty file of the user's alone at name, made when missing, locked; none open when
+// there is none to be had (what is there is anything else, or another editor holds it).
+FileDescriptor lock_at(const std::string& name) {
+    FileDescriptor fd(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !file_io::distrust_of(st).empty() || st.st_size != 0 || !lock_journal(fd)) {
-        ::close(fd);
-        return -1;
-    }
+    if (fd.is_open() && (::fstat(fd.get(), &st) != 0 || !file_io::distrust_of(st).empty() || st.st_size != 0 ||
+                         !lock_journal(fd.get())))
+        fd.reset();
     return fd;
 }
 
@@ -991,15 +980,15 @@ void hold_file_lock(MainBufferState& state, const std::string& file) {
     const std::vector<std::string> places = journal_places(file);
     if (std::ranges::any_of(places, held_here)) return;
     std::string name = places.front();
-    int fd = lock_at(name);
-    if (fd < 0) {
+    FileDescriptor fd = lock_at(name);
+    if (!fd.is_open()) {
         const std::optional<std::string> kept = private_journal(file, true);
         if (!kept) return;
         name = *kept;
         fd = lock_at(name);
     }
-    if (fd < 0) return;
-    state.files.file_lock = fd;
+    if (!fd.is_open()) return;
+    state.files.file_lock = fd.release();
     state.files.file_lock_name = name;
 }
 
@@ -1029,10 +1018,10 @@ void restart_journal_if_due() {
     const std::string start =
         journal_start(state) + encoded_record(static_cast<char>(JournalRecord::snapshot), snapshot_payload());
     std::string temporary;
-    const int fd = file_io::create_temporary(file_io::folder_of(state.files.journal_name), temporary, O_APPEND);
+    FileDescriptor fd = file_io::create_temporary(file_io::folder_of(state.files.journal_name), temporary, O_APPEND);
     errno = 0;
-    const bool written = fd >= 0 && lock_journal(fd) && file_io::write_fully(fd, start.data(), start.size()) &&
-                         ::fsync(fd) == 0;
+    const bool written = fd.is_open() && lock_journal(fd.get()) &&
+                         file_io::write_fully(fd.get(), start.data(), start.size()) && ::fsync(fd.get()) == 0;
     if (written) file_io::crash_point("journal-written");
     const bool moved = written && ::rename(temporary.c_str(), state.files.journal_name.c_str()) == 0;
     if (moved) file_io::crash_point("journal-renamed");
@@ -1040,14 +1029,14 @@ void restart_journal_if_due() {
         // The journal as it was still describes everything up to the failure; the next key
         // tries again.
         const int error = errno != 0 ? errno : EIO;
-        if (fd >= 0) {
+        if (fd.is_open()) {
             ::unlink(temporary.c_str());
-            ::close(fd);
+            fd.reset();
         }
         return journal_write_failed(error);
     }
     ::close(state.files.journal_stream);
-    state.files.journal_stream = fd;
+    state.files.journal_stream = fd.release();
     editor.files.journal_unsynced_since = 0;  // the new journal was synced whole
     // The snapshot holds the state before the keys read ahead: they follow it as they are taken.
     editor.files.keys_ahead_journalled = editor.files.keys_ahead_next;

@@ -24,6 +24,7 @@
 #include "buffer/buffer.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
+#include "core/open_file.h"
 #include "display/display.h"
 #include "files/file_io.h"
 #include "files/files.h"
@@ -44,11 +45,12 @@ std::string printer_command() {
     return named != nullptr && *named != '\0' ? named : std::string(default_printer_command);
 }
 
-// A nameless file for the printed text, in TMPDIR (or /tmp); -1 when none can be made.
-int create_print_file() {
+// A nameless file for the printed text, in TMPDIR (or /tmp); none open when none can be
+// made.
+FileDescriptor create_print_file() {
     std::string name;
-    const int fd = file_io::create_temporary(temporary_folder(), name);
-    if (fd >= 0) ::unlink(name.c_str());
+    FileDescriptor fd = file_io::create_temporary(temporary_folder(), name);
+    if (fd.is_open()) ::unlink(name.c_str());
     return fd;
 }
 
@@ -132,11 +134,11 @@ bool write_pages(int fd) {
 
 void print_command() {
     collect_finished_printers();
-    const int text = create_print_file();
-    if (text < 0) return show_error("Could not open printer file");
+    FileDescriptor text = create_print_file();
+    if (!text.is_open()) return show_error("Could not open printer file");
     show_message("Printing");
-    const std::optional<pid_t> printer = write_pages(text) ? start_printer(text) : std::nullopt;
-    ::close(text);
+    const std::optional<pid_t> printer = write_pages(text.get()) ? start_printer(text.get()) : std::nullopt;
+    text.reset();
     if (!printer) {
         show_message("");
         return show_error("Could not open printer file");

@@ -232,16 +232,13 @@ bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines, std::u
 
 // The contents of the file named source, appended to to.
 bool copy_contents(const std::string& source, int to) {
-    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return false;
+    const FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!from.is_open()) return false;
     std::int64_t written = 0;
     ssize_t got = 0;
-    while ((got = file_io::read_some(from, chunk.data(), chunk.size())) > 0) {
+    while ((got = file_io::read_some(from.get(), chunk.data(), chunk.size())) > 0) {
         if (!write_all(to, chunk.data(), static_cast<std::size_t>(got), written)) break;
     }
-    const int error = errno;
-    ::close(from);
-    errno = error;
     return got == 0;
 }
 
@@ -274,25 +271,23 @@ void take_attributes(int fd, const struct stat* old) {
 }
 
 // Everything of a file written through fd reaches the disk, and fd is closed.
-bool sync_and_close(int fd) {
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+bool sync_and_close(FileDescriptor& fd) {
+    const bool synced = ::fsync(fd.get()) == 0;
+    return fd.close() && synced;
 }
 
 // A copy of source's contents and attributes under name, replacing what name held only
 // once the copy is complete.
 bool copy_file(const std::string& source, const struct stat& attributes, const std::string& name) {
     std::string temporary;
-    const int to = file_io::create_temporary(file_io::folder_of(name), temporary);
-    bool done = to >= 0 && copy_contents(source, to);
-    if (to >= 0) {
-        take_attributes(to, &attributes);
-        done = ::fsync(to) == 0 && done;
-        done = done && ::rename(temporary.c_str(), name.c_str()) == 0;
-        if (!done) ::unlink(temporary.c_str());
-        done = ::close(to) == 0 && done;
-    }
-    return done;
+    FileDescriptor to = file_io::create_temporary(file_io::folder_of(name), temporary);
+    if (!to.is_open()) return false;
+    bool done = copy_contents(source, to.get());
+    take_attributes(to.get(), &attributes);
+    done = ::fsync(to.get()) == 0 && done;
+    done = done && ::rename(temporary.c_str(), name.c_str()) == 0;
+    if (!done) ::unlink(temporary.c_str());
+    return to.close() && done;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -343,9 +338,9 @@ std::optional<std::string> copy_to_temporary_folder(const std::string& target) {
     constexpr std::size_t longest_kept_name = 200;  // the made name stays within NAME_MAX
     const std::string own = target.substr(file_io::folder_of(target).size()).substr(0, longest_kept_name);
     std::string name = temporary_folder() + own + ".XXXXXX";
-    const int to = ::mkostemp(name.data(), O_CLOEXEC);
-    if (to < 0) return std::nullopt;
-    const bool copied = copy_contents(target, to);
+    FileDescriptor to(::mkostemp(name.data(), O_CLOEXEC));
+    if (!to.is_open()) return std::nullopt;
+    const bool copied = copy_contents(target, to.get());
     const int error = errno;
     if (sync_and_close(to) && copied) return name;
     ::unlink(name.c_str());
@@ -356,24 +351,18 @@ std::optional<std::string> copy_to_temporary_folder(const std::string& target) {
 // Rewrites target in place with the buffer's text, synced; the file must then hold as
 // many bytes as were written. lines receives the lines written.
 bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf, std::int64_t& lines) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd.is_open()) return false;
     std::uint64_t hash = 0;
     std::int64_t written = 0;
-    bool done = write_text(text, fd, crlf, lines, hash, written) && ::ftruncate(fd, written) == 0 &&
-                ::fsync(fd) == 0;
+    bool done = write_text(text, fd.get(), crlf, lines, hash, written) && ::ftruncate(fd.get(), written) == 0 &&
+                ::fsync(fd.get()) == 0;
     struct stat st {};
-    if (done && (::fstat(fd, &st) != 0 || st.st_size != written)) {
+    if (done && (::fstat(fd.get(), &st) != 0 || st.st_size != written)) {
         errno = EIO;
         done = false;
     }
-    if (!done) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    return ::close(fd) == 0;
+    return done && fd.close();
 }
 
 // The last of a new file's contents written (written: whether all went well): its
@@ -385,15 +374,15 @@ bool finish_contents(int fd, const struct stat* old, bool written) {
 
 // The complete temporary file, open as fd, renamed over target and closed; on a failure
 // it is deleted, errno saying why.
-bool put_in_place(int fd, const std::string& temporary, const std::string& target) {
+bool put_in_place(FileDescriptor& fd, const std::string& temporary, const std::string& target) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        ::close(fd);
+        fd.reset();
         errno = error;
         return false;
     }
-    return ::close(fd) == 0;
+    return fd.close();
 }
 
 // "Saved 120 lines".
@@ -502,22 +491,22 @@ bool replace_file(TextBuffer& text, std::string_view name, bool backup, bool crl
     if (changed_on_disk_and_kept(target)) return fail("Not saved: the file changed on disk");
 
     std::string temporary;
-    const int fd = file_io::create_temporary(file_io::folder_of(target), temporary);
-    if (fd < 0 && exists) return save_in_place(text, name, target, old, crlf);
-    if (fd < 0) return fail("Could not create output file" + file_io::reason(errno));
+    FileDescriptor fd = file_io::create_temporary(file_io::folder_of(target), temporary);
+    if (!fd.is_open() && exists) return save_in_place(text, name, target, old, crlf);
+    if (!fd.is_open()) return fail("Could not create output file" + file_io::reason(errno));
     // The temporary file stays open, and so held by this session, until it has its name.
     const auto drop_temporary = [&] {
         ::unlink(temporary.c_str());
-        ::close(fd);
+        fd.reset();
     };
     std::int64_t lines = 0;
     std::uint64_t hash = 0;
     std::int64_t size = 0;
-    const bool contents_written = write_text(text, fd, crlf, lines, hash, size);
+    const bool contents_written = write_text(text, fd.get(), crlf, lines, hash, size);
     file_io::crash_point("save-written");
-    bool written = finish_contents(fd, exists ? &old : nullptr, contents_written);
+    bool written = finish_contents(fd.get(), exists ? &old : nullptr, contents_written);
     struct stat made {};
-    written = written && ::fstat(fd, &made) == 0;
+    written = written && ::fstat(fd.get(), &made) == 0;
     if (!written) {
         const int error = errno;
         drop_temporary();
@@ -610,12 +599,12 @@ FileReplacement replace_whole_file(const std::string& name, const FileContents& 
     if (std::string refused = refusal_of(*target, old, exists ? 0 : errno); !refused.empty())
         return {FileReplaced::not_created, std::move(refused)};
     std::string temporary;
-    const int fd = file_io::create_temporary(file_io::folder_of(*target), temporary);
-    if (fd < 0) return {FileReplaced::not_created, file_io::reason(errno)};
-    if (!finish_contents(fd, exists ? &old : nullptr, write(fd))) {
+    FileDescriptor fd = file_io::create_temporary(file_io::folder_of(*target), temporary);
+    if (!fd.is_open()) return {FileReplaced::not_created, file_io::reason(errno)};
+    if (!finish_contents(fd.get(), exists ? &old : nullptr, write(fd.get()))) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        ::close(fd);
+        fd.reset();
         return {FileReplaced::not_written, file_io::reason(error)};
     }
     if (!put_in_place(fd, temporary, *target)) return {FileReplaced::not_written, file_io::reason(errno)};
