@@ -183,9 +183,9 @@ void seek_to_end_without_writing(benchmark::State& state) {
     for (auto _ : state) {
         rewind(subject);
         seek(subject, 1);
-        editor.working_count = 0;
+        editor.buffer.working_count = 0;
         seek(subject, subject.length + 1);
-        most_blocks = std::max<std::int64_t>(most_blocks, editor.working_count);
+        most_blocks = std::max<std::int64_t>(most_blocks, editor.buffer.working_count);
     }
     state.counters["blocks_read"] = static_cast<double>(most_blocks);
     state.counters["peak_page_MB"] = static_cast<double>(page_pool_stats().peak_in_use_bytes) / (1 << 20);

@@ -126,7 +126,6 @@ void start_up(std::span<const char* const> arguments) {
     take_terminal_size();
     open_all_buffers();
     init_screen();
-    editor.tab_stops = initial_tab_stops();
     draw_frame_and_banner();
     const std::optional<OpenedFile> opened = load_main1_input();
     if (opened == OpenedFile::declined) return;

@@ -138,9 +138,12 @@ void make_room(TextBuffer& b);
 // The window's first block leaves for the output side (dropped in a non-writing pass).
 void push_block(TextBuffer& b);
 
-// The next input block enters the window at window_fill. Counts editor.working_count and
-// calls the "Working..." hook at the fourth block pulled since it was reset to 0.
+// The next input block enters the window at window_fill. Counts editor.buffer.working_count and
+// calls the "Working..." hook at the fourth block pulled since restart_working_count.
 void pull_block(TextBuffer& b);
+
+// A key begins: the blocks pulled for it are counted from 0 again.
+void restart_working_count();
 
 // The hook that shows "Working..." (nullptr: none). The display connects it; the previous
 // hook is returned so that a test can put it back.

@@ -199,10 +199,12 @@ void push_block(TextBuffer& b) {
     b.window_start += block_size;
 }
 
+void restart_working_count() { editor.buffer.working_count = 0; }
+
 void pull_block(TextBuffer& b) {
     // Saturates rather than wraps, so a long stream shows "Working..." once per key.
-    const std::int16_t taken = editor.working_count;
-    if (taken < std::numeric_limits<std::int16_t>::max()) editor.working_count = taken + 1;
+    const std::int16_t taken = editor.buffer.working_count;
+    if (taken < std::numeric_limits<std::int16_t>::max()) editor.buffer.working_count = taken + 1;
     if (taken == 3 && working_hook != nullptr) working_hook();
 
     std::uint8_t* destination = b.window.data() + b.window_fill;

@@ -1,5 +1,6 @@
 // Questions on the message line that wait for one answer key: the yes/no question and the
 // key source that it and the other one-key prompts read from.
+#include "buffer/buffer.h"
 #include "command/command.h"
 #include "core/characters.h"
 #include "core/editor_state.h"
@@ -65,7 +66,7 @@ void show_answered(YesNoQuestion question, char answer) {
     editor.aborted = false;
     editor.prefixed = false;
     editor.function_key = false;
-    editor.working_count = 0;
+    restart_working_count();
 }
 
 }  // namespace vorn

@@ -53,7 +53,7 @@ KeyReference key_reference_of(std::int16_t key) {
 }
 
 std::int16_t read_key() {
-    editor.working_count = 0;
+    restart_working_count();
     editor.prefixed = false;
     // While the user types ahead the status line waits: keys are handled at the speed of
     // the text operations.

@@ -216,6 +216,40 @@ struct MovementState {
     std::int64_t last_vertical_column = 0;  // display column at which it ended (cursor_col's width)
 };
 
+// editing: the ruler, the line typed into and the lines cut last, the case change, the
+// pasted text being read, and the history of undo and redo. Only editing/ writes it.
+struct EditingState {
+    std::int16_t left_margin = 1;         // "L" on the ruler: where a new line starts
+    std::int16_t wrap_column = 1;         // "W": where wrapped and filled lines start
+    std::int16_t right_margin = 80;       // "R": typing at or past it wraps
+    std::int16_t indent_column = 1;       // "I": goal of a tab left of it
+    std::array<bool, ruler_columns + 1> tab_stops = initial_tab_stops();  // by column 1..132; [0] unused
+    bool word_wrap = true;                // typing at the right margin wraps ("WW" switches it)
+    std::int64_t typed_line_key = -1;     // the key that typed into typed_line last
+    std::int16_t typed_line_buffer = -1;  // the buffer of that line
+    std::int64_t typed_line = 0;          // its line number after the character
+    bool typed_line_was_long = false;     // it reached past the right margin before the typing
+    bool typed_word_unbreakable = false;  // the word typed last starts at or left of the left margin
+    std::int64_t line_cut_key = -1;       // the key whose "LCUT" filled the lines' register last
+    std::int16_t line_cut_buffer = -1;    // the buffer it cut in
+    std::int64_t line_cut_place = 0;      // where the cursor stood after it
+    CaseMode case_mode = CaseMode::toggle;  // the case change of the last CC, CU or CD
+    std::array<EditHistory, main_buffer_count> histories{};  // undo and redo, per main buffer
+    std::int16_t step_buffer = -1;        // buffer whose place step_place holds; -1: none
+    EditPlace step_place{};               // the place when the key being handled began
+    bool typing_step = false;             // the key before was a typed character
+    bool history_replaying = false;       // undo or redo is changing the text: not recorded
+    bool history_capturing = false;       // the text undo removes goes to the history log
+    std::int64_t undo_depth = -1;         // steps kept per buffer; -1: VORNUNDO not read yet
+    bool reading_paste = false;           // the pasted text is being read, up to its end marker
+};
+
+// buffer: the blocks pulled for the key being handled, counted for "Working...". Only
+// buffer/ writes it; a key's start sets the count back with restart_working_count.
+struct BufferState {
+    std::int16_t working_count = 0;       // blocks pulled since the count was restarted
+};
+
 // display: where the window stands on the screen, what the status line and the window
 // last showed, the overlays shown and the message line's hint. Only display/ writes it.
 struct DisplayState {
@@ -322,16 +356,14 @@ struct EditorState {
     bool prefixed = false;                // the prefix key came before the last key read
     bool message_pending = false;         // row 24 holds text to blank after the next key
     bool paste_as_text = false;           // a bracketed paste read now goes into the text as it is
-    bool reading_paste = false;           // the pasted text is being read, up to its end marker
     std::int16_t paste_end_due = 0;       // bytes of an end marker still to come: a replay ended in a paste
     bool prompt_arguments = false;        // arguments are asked for on the message line
     std::int32_t start_line = 1;          // line to start on, from the command line
     bool ending_fatally = false;          // fatal_error is emptying the buffers: no second round
+    TextMode text_mode = TextMode::latin1;  // what a character of the text is; only set_text_mode writes it
     std::array<MainBufferState, main_buffer_count> buffers{};
 
-    // buffer store
-    std::int16_t working_count = 0;       // blocks pulled since read_key last reset it
-    TextMode text_mode = TextMode::latin1;  // what a character of the text is; set_text_mode
+    BufferState buffer{};
 
     TerminalState terminal{};
 
@@ -341,29 +373,7 @@ struct EditorState {
 
     MovementState movement{};
 
-    // editing
-    std::int16_t left_margin = 1;         // "L" on the ruler: where a new line starts
-    std::int16_t wrap_column = 1;         // "W": where wrapped and filled lines start
-    std::int16_t right_margin = 80;       // "R": typing at or past it wraps
-    std::int16_t indent_column = 1;       // "I": goal of a tab left of it
-    std::array<bool, ruler_columns + 1> tab_stops = initial_tab_stops();  // by column 1..132; [0] unused
-    bool word_wrap = true;                // typing at the right margin wraps ("WW" switches it)
-    std::int64_t typed_line_key = -1;     // the key that typed into typed_line last
-    std::int16_t typed_line_buffer = -1;  // the buffer of that line
-    std::int64_t typed_line = 0;          // its line number after the character
-    bool typed_line_was_long = false;     // it reached past the right margin before the typing
-    bool typed_word_unbreakable = false;  // the word typed last starts at or left of the left margin
-    std::int64_t line_cut_key = -1;       // the key whose "LCUT" filled the lines' register last
-    std::int16_t line_cut_buffer = -1;    // the buffer it cut in
-    std::int64_t line_cut_place = 0;      // where the cursor stood after it
-    CaseMode case_mode = CaseMode::toggle;  // the case change of the last CC, CU or CD
-    std::array<EditHistory, main_buffer_count> histories{};  // undo and redo, per main buffer
-    std::int16_t step_buffer = -1;        // buffer whose place step_place holds; -1: none
-    EditPlace step_place{};               // the place when the key being handled began
-    bool typing_step = false;             // the key before was a typed character
-    bool history_replaying = false;       // undo or redo is changing the text: not recorded
-    bool history_capturing = false;       // the text undo removes goes to the history log
-    std::int64_t undo_depth = -1;         // steps kept per buffer; -1: VORNUNDO not read yet
+    EditingState editing{};
 
     FilesState files{};
 

@@ -12,8 +12,8 @@ namespace {
 
 BufferView current_view() {
     return {editor.terminal.cursor_col, editor.position,      editor.line_number, editor.display.window_shift,
-            editor.indent_column,      editor.wrap_column,   editor.left_margin, editor.right_margin,
-            editor.tab_stops,          editor.word_wrap};
+            editor.editing.indent_column,      editor.editing.wrap_column,   editor.editing.left_margin, editor.editing.right_margin,
+            editor.editing.tab_stops,          editor.editing.word_wrap};
 }
 
 void restore_view(const BufferView& view) {
@@ -21,12 +21,12 @@ void restore_view(const BufferView& view) {
     editor.position = view.position;
     editor.line_number = view.line;
     editor.display.window_shift = view.shift;
-    editor.indent_column = view.indent;
-    editor.wrap_column = view.wrap;
-    editor.left_margin = view.left;
-    editor.right_margin = view.right;
-    editor.tab_stops = view.tabs;
-    editor.word_wrap = view.word_wrap;
+    editor.editing.indent_column = view.indent;
+    editor.editing.wrap_column = view.wrap;
+    editor.editing.left_margin = view.left;
+    editor.editing.right_margin = view.right;
+    editor.editing.tab_stops = view.tabs;
+    editor.editing.word_wrap = view.word_wrap;
 }
 
 // The lines of the buffer left move, as they are, from around the cursor line to around

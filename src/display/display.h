@@ -2,8 +2,7 @@
 // (status on row 1, ruler on row 2, separator and message line on the last two rows), with the
 // editor's three ways of talking to the user: an error, a message and a yes/no question.
 // Everything here draws through the terminal module; nothing here writes to the terminal
-// directly. The window geometry and the status line cache live in EditorState's display
-// section.
+// directly. The window geometry and the status line cache live in editor.display.
 #pragma once
 
 #include <array>

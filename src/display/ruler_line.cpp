@@ -25,17 +25,17 @@ void show_ruler() {
     // The ruler has tab stops up to column 132; a wider screen shows none past it.
     std::string text(static_cast<std::size_t>(width), ' ');
     for (std::int64_t column = hidden + 1; column <= std::min<std::int64_t>(hidden + width, ruler_columns); ++column)
-        text[cell(column)] = editor.tab_stops[static_cast<std::size_t>(column)] ? 'T' : ' ';
+        text[cell(column)] = editor.editing.tab_stops[static_cast<std::size_t>(column)] ? 'T' : ' ';
     // Ruler files may name any column: a letter outside the screen is not shown.
     const auto mark = [&](std::int16_t column, char letter) {
         if (column > hidden && column <= hidden + width) text[cell(column)] = letter;
     };
-    mark(editor.indent_column, 'I');
-    mark(editor.wrap_column, 'W');
-    mark(editor.left_margin, 'L');
-    mark(editor.right_margin, 'R');
+    mark(editor.editing.indent_column, 'I');
+    mark(editor.editing.wrap_column, 'W');
+    mark(editor.editing.left_margin, 'L');
+    mark(editor.editing.right_margin, 'R');
     // Word wrap switched off is said at the right end, over what stands there.
-    if (!editor.word_wrap && width >= static_cast<std::int16_t>(no_wrap_mark.size()))
+    if (!editor.editing.word_wrap && width >= static_cast<std::int16_t>(no_wrap_mark.size()))
         text.replace(static_cast<std::size_t>(width) - no_wrap_mark.size(), no_wrap_mark.size(), no_wrap_mark);
 
     const DrawingPlace saved;

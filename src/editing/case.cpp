@@ -74,7 +74,7 @@ void redraw_range_rows() {
 }
 
 void change_case_of_entity(CaseMode mode) {
-    editor.case_mode = mode;
+    editor.editing.case_mode = mode;
     read_entity_argument();
     if (editor.aborted) return;
     change_case_of_range();
@@ -94,7 +94,7 @@ void change_case_of_range() {
     while (b.position < editor.movement.range_end) {
         const std::int64_t p = b.position;
         const Character c = next_character(b);
-        const Character changed = in_mode(c, editor.case_mode);
+        const Character changed = in_mode(c, editor.editing.case_mode);
         // A character the range ends inside is not the range's to change.
         if (changed == c || p + c.length > editor.movement.range_end) continue;
         seek(b, p);

@@ -80,7 +80,8 @@ void centre_line_command() {
     }
     const std::int64_t width = rest_of_line_width();
     // Both divisions truncate; a line wider than the margins starts at column 1.
-    const std::int64_t goal = editor.left_margin + (editor.right_margin - editor.left_margin) / 2 - width / 2;
+    const EditingState& ruler = editor.editing;
+    const std::int64_t goal = ruler.left_margin + (ruler.right_margin - ruler.left_margin) / 2 - width / 2;
     fill_to_column(static_cast<std::int16_t>(std::max<std::int64_t>(goal, 1)));
     if (on_text) kept_mark(range_end_mark) = std::max(kept_mark(range_end_mark), editor.position);
     move_cursor_to(kept_mark(range_end_mark));

@@ -156,9 +156,9 @@ void delete_append_command() {
 void line_cut_command() {
     // The run goes on while nothing came between: the key just before this one cut lines
     // at this very place.
-    const bool run_goes_on = editor.line_cut_key == editor.command.keys_handled - 1 &&
-                             editor.line_cut_buffer == editor.current_buffer &&
-                             editor.line_cut_place == editor.position;
+    const bool run_goes_on = editor.editing.line_cut_key == editor.command.keys_handled - 1 &&
+                             editor.editing.line_cut_buffer == editor.current_buffer &&
+                             editor.editing.line_cut_place == editor.position;
     const std::int16_t count = editor.repeat_count;
     reset_range();
     editor.entity_direction = -1;
@@ -175,9 +175,9 @@ void line_cut_command() {
         delete_range_to_register(line_register);
     }
     mark_buffer_modified();
-    editor.line_cut_key = editor.command.keys_handled;
-    editor.line_cut_buffer = editor.current_buffer;
-    editor.line_cut_place = editor.position;
+    editor.editing.line_cut_key = editor.command.keys_handled;
+    editor.editing.line_cut_buffer = editor.current_buffer;
+    editor.editing.line_cut_place = editor.position;
 }
 
 }  // namespace vorn

@@ -127,7 +127,7 @@ void undo_command();
 
 // --- ruler, indentation, fill and centring -------------------------------------------------
 // The ruler state (left_margin, wrap_column, right_margin, indent_column, tab_stops) lives
-// in EditorState's editing section. Ruler files hold entries of a letter and a decimal
+// in editor.editing. Ruler files hold entries of a letter and a decimal
 // number: L, W, R and I name a field, T sets the tab stop of a column.
 
 // How the entries of a ruler file are separated.
@@ -179,7 +179,7 @@ void substitute_occurrences();
 void substitute_command();          // "SUB": asks "String: " and "With: ", then substitutes
 void next_substitution_command();   // "NS": substitutes with the strings it has
 
-// Changes the letters of range_start .. range_end - 1 by editor.case_mode (the last "CC",
+// Changes the letters of range_start .. range_end - 1 by editor.editing.case_mode (the last "CC",
 // "CU" or "CD" leaves its mode for "CE"): the ASCII ones in Latin-1 text, every one with
 // another case form in UTF-8 text. Redraws the rows the range covers and sets the modified
 // flag. The cursor stays on its character; where a character's other form takes more or

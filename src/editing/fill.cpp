@@ -79,7 +79,7 @@ bool fill_white() {
     } else {
         move_cursor_to(run.end);
     }
-    if (editor.terminal.cursor_col <= editor.right_margin) return false;
+    if (editor.terminal.cursor_col <= editor.editing.right_margin) return false;
     break_line();
     return true;
 }
@@ -91,9 +91,9 @@ bool fill_word(bool carried) {
     const std::int64_t start_col = editor.terminal.cursor_col;
     const std::int64_t start = editor.position;
     move_cursor_to(run_at_cursor(false).end);
-    if (editor.terminal.cursor_col - 1 <= editor.right_margin) return false;
+    if (editor.terminal.cursor_col - 1 <= editor.editing.right_margin) return false;
     // A word that starts at or left of the left margin is never moved.
-    if (carried || start_col <= editor.left_margin) return false;
+    if (carried || start_col <= editor.editing.left_margin) return false;
     move_cursor_to(start);
     break_line();
     return true;

@@ -26,16 +26,17 @@ constexpr std::int64_t default_undo_depth = 10000;
 
 // The steps each buffer keeps: VORNUNDO, a decimal number, else 10,000.
 std::int64_t undo_depth() {
-    if (editor.undo_depth < 0) {
-        editor.undo_depth = default_undo_depth;
+    if (editor.editing.undo_depth < 0) {
+        editor.editing.undo_depth = default_undo_depth;
         if (const char* setting = std::getenv("VORNUNDO")) {
             const std::string_view text(setting);
             std::int64_t depth = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), depth);
-            if (error == std::errc{} && end == text.data() + text.size() && depth >= 0) editor.undo_depth = depth;
+            if (error == std::errc{} && end == text.data() + text.size() && depth >= 0)
+                editor.editing.undo_depth = depth;
         }
     }
-    return editor.undo_depth;
+    return editor.editing.undo_depth;
 }
 
 std::optional<std::size_t> main_index(const TextBuffer& b) {
@@ -56,7 +57,7 @@ EditPlace place_of(std::size_t i) {
 }
 
 void reset_history(std::size_t i) {
-    editor.histories[i] = {};
+    editor.editing.histories[i] = {};
     empty_log(history_logs[i]);
 }
 
@@ -83,7 +84,7 @@ void add_change(EditStep& step, const TextChangeRecord& change) {
 
 // The undone steps go for good; the log keeps only what the others use.
 void drop_redo_steps(std::size_t i) {
-    EditHistory& h = editor.histories[i];
+    EditHistory& h = editor.editing.histories[i];
     if (h.done == static_cast<std::int64_t>(h.steps.size())) return;
     h.steps.erase(h.steps.begin() + h.done, h.steps.end());
     if (h.saved > h.done) h.saved = -1;
@@ -94,7 +95,7 @@ void drop_redo_steps(std::size_t i) {
 }
 
 void drop_oldest_steps(std::size_t i) {
-    EditHistory& h = editor.histories[i];
+    EditHistory& h = editor.editing.histories[i];
     TextLog& log = history_logs[i];
     if (static_cast<std::int64_t>(h.steps.size()) <= undo_depth()) return;
     while (static_cast<std::int64_t>(h.steps.size()) > undo_depth()) {
@@ -112,11 +113,12 @@ void drop_oldest_steps(std::size_t i) {
 // The step that takes buffer i's next change: the open one, or a new one, which drops the
 // steps that were undone and, beyond the depth, the oldest.
 EditStep& step_for_change(std::size_t i) {
-    EditHistory& h = editor.histories[i];
+    EditHistory& h = editor.editing.histories[i];
     if (h.open) return h.steps.back();
     drop_redo_steps(i);
     EditStep step;
-    step.before = editor.step_buffer == static_cast<std::int16_t>(i) ? editor.step_place : place_of(i);
+    const bool step_began_here = editor.editing.step_buffer == static_cast<std::int16_t>(i);
+    step.before = step_began_here ? editor.editing.step_place : place_of(i);
     h.steps.push_back(std::move(step));
     h.done = static_cast<std::int64_t>(h.steps.size());
     h.open = true;
@@ -124,15 +126,17 @@ EditStep& step_for_change(std::size_t i) {
     return h.steps.back();
 }
 
-bool recording(const TextBuffer& b) { return !editor.history_replaying && undo_depth() > 0 && main_index(b); }
+bool recording(const TextBuffer& b) {
+    return !editor.editing.history_replaying && undo_depth() > 0 && main_index(b);
+}
 
 // The change hooks.
 void record_removing(TextBuffer& b, const std::uint8_t* text, std::int64_t n) {
     const std::optional<std::size_t> i = main_index(b);
     if (!i) return;
     TextLog& log = history_logs[*i];
-    if (editor.history_replaying) {
-        if (editor.history_capturing) append_to_log(log, text, n);
+    if (editor.editing.history_replaying) {
+        if (editor.editing.history_capturing) append_to_log(log, text, n);
         return;
     }
     if (!recording(b)) return;
@@ -155,14 +159,14 @@ void forget_history(TextBuffer& b) {
 
 
 void close_step(std::size_t i) {
-    EditHistory& h = editor.histories[i];
+    EditHistory& h = editor.editing.histories[i];
     if (!h.open) return;
     h.open = false;
     h.steps.back().after = place_of(i);
 }
 
 void close_steps() {
-    for (std::size_t i = 0; i < editor.histories.size(); ++i) close_step(i);
+    for (std::size_t i = 0; i < editor.editing.histories.size(); ++i) close_step(i);
 }
 
 // Changes are taken back last first: what a change put in goes (to the log, the first
@@ -174,10 +178,10 @@ void undo_change(std::size_t i, EditStep& step, TextChangeRecord& change) {
     if (change.inserted_offset < 0) {
         change.inserted_offset = log.end;
         note_log_use(step, log.end, change.inserted_length);
-        editor.history_capturing = true;
+        editor.editing.history_capturing = true;
     }
     delete_chars(b, change.inserted_length);
-    editor.history_capturing = false;
+    editor.editing.history_capturing = false;
     insert_from_log(b, log, change.removed_offset, change.removed_length);
 }
 
@@ -203,13 +207,13 @@ void show_place(const EditPlace& place) {
 // there was none to take.
 bool move_through_history(bool forward) {
     const auto i = static_cast<std::size_t>(editor.current_buffer);
-    EditHistory& h = editor.histories[i];
+    EditHistory& h = editor.editing.histories[i];
     close_step(i);
     // A change later in the running key begins its step where the cursor will be then.
-    editor.step_buffer = -1;
+    editor.editing.step_buffer = -1;
     const std::int64_t wanted = std::max<std::int32_t>(editor.repeat_count, 1);
     std::int64_t moved = 0;
-    editor.history_replaying = true;
+    editor.editing.history_replaying = true;
     for (; moved < wanted; ++moved) {
         if (forward ? h.done == static_cast<std::int64_t>(h.steps.size()) : h.done == 0) break;
         EditStep& step = h.steps[static_cast<std::size_t>(forward ? h.done++ : --h.done)];
@@ -220,7 +224,7 @@ bool move_through_history(bool forward) {
                 undo_change(i, step, *change);
         }
     }
-    editor.history_replaying = false;
+    editor.editing.history_replaying = false;
     if (moved > 0) {
         const EditStep& last = h.steps[static_cast<std::size_t>(forward ? h.done - 1 : h.done)];
         show_place(forward ? last.after : last.before);
@@ -232,14 +236,14 @@ bool move_through_history(bool forward) {
 }  // namespace
 
 void begin_key_step(bool typing) {
-    if (!typing || !editor.typing_step) close_steps();
-    editor.typing_step = typing;
-    editor.step_buffer = editor.current_buffer;
-    editor.step_place = place_of(static_cast<std::size_t>(editor.current_buffer));
+    if (!typing || !editor.editing.typing_step) close_steps();
+    editor.editing.typing_step = typing;
+    editor.editing.step_buffer = editor.current_buffer;
+    editor.editing.step_place = place_of(static_cast<std::size_t>(editor.current_buffer));
 }
 
 void mark_buffer_saved() {
-    EditHistory& h = editor.histories[static_cast<std::size_t>(editor.current_buffer)];
+    EditHistory& h = editor.editing.histories[static_cast<std::size_t>(editor.current_buffer)];
     editor.buffers[editor.current_buffer].modified = false;
     h.saved = h.done;
 }

@@ -41,8 +41,8 @@ void wrap_word() {
     const std::int64_t carried = editor.position - p;
     set_range_start(p, editor.line_number);
     apply_movement();
-    editor.typed_word_unbreakable = editor.terminal.cursor_col <= editor.left_margin;
-    if (!editor.typed_word_unbreakable) break_line_at_cursor();
+    editor.editing.typed_word_unbreakable = editor.terminal.cursor_col <= editor.editing.left_margin;
+    if (!editor.editing.typed_word_unbreakable) break_line_at_cursor();
     move_by_bytes(carried, +1);
 }
 
@@ -56,7 +56,7 @@ bool line_past_margin() {
     while (following < 2 && text().position <= text().length && next_char(text()) != newline) ++following;
     seek(text(), editor.position);
     const std::int64_t last_column = editor.terminal.cursor_col + following - 1;
-    return last_column > editor.right_margin;
+    return last_column > editor.editing.right_margin;
 }
 
 void show_inserted(const Character& c) {
@@ -70,9 +70,9 @@ void show_inserted(const Character& c) {
 }
 
 std::int16_t next_tab_goal() {
-    if (editor.terminal.cursor_col < editor.indent_column) return editor.indent_column;
+    if (editor.terminal.cursor_col < editor.editing.indent_column) return editor.editing.indent_column;
     for (std::int64_t column = editor.terminal.cursor_col + 1; column <= ruler_columns; ++column)
-        if (editor.tab_stops[column]) return static_cast<std::int16_t>(column);
+        if (editor.editing.tab_stops[column]) return static_cast<std::int16_t>(column);
     return ruler_columns;
 }
 
@@ -83,7 +83,7 @@ void break_line_at_cursor() {
     scroll_window(-1, 1, editor.display.window_bottom_offset);
     redisplay(0, 1);
     move_by_bytes(1, +1);  // over the newline
-    fill_to_column(editor.wrap_column);
+    fill_to_column(editor.editing.wrap_column);
 }
 
 namespace {
@@ -93,14 +93,14 @@ namespace {
 // what its first character found, so a line that the run itself pushes past the margin
 // still wraps as designed.
 bool typing_into_long_line() {
-    const bool run_goes_on = editor.typed_line_key >= editor.command.keys_handled - 1 &&
-                             editor.typed_line_buffer == editor.current_buffer &&
-                             editor.typed_line == editor.line_number;
+    const bool run_goes_on = editor.editing.typed_line_key >= editor.command.keys_handled - 1 &&
+                             editor.editing.typed_line_buffer == editor.current_buffer &&
+                             editor.editing.typed_line == editor.line_number;
     if (!run_goes_on) {
-        editor.typed_line_was_long = line_past_margin();
-        editor.typed_word_unbreakable = false;
+        editor.editing.typed_line_was_long = line_past_margin();
+        editor.editing.typed_word_unbreakable = false;
     }
-    return editor.typed_line_was_long;
+    return editor.editing.typed_line_was_long;
 }
 
 // Whether typing c at the cursor carries the word before it to a new line. A word found
@@ -109,17 +109,17 @@ bool typing_into_long_line() {
 // key, which would read the whole line each time.
 bool wraps_word_before(const Character& c, bool long_line) {
     if (c.code == ' ' || c.code == '\t') {
-        editor.typed_word_unbreakable = false;
+        editor.editing.typed_word_unbreakable = false;
         return false;
     }
-    return editor.word_wrap && editor.terminal.cursor_col >= editor.right_margin && !long_line &&
-           !editor.typed_word_unbreakable;
+    const EditingState& e = editor.editing;
+    return e.word_wrap && editor.terminal.cursor_col >= e.right_margin && !long_line && !e.typed_word_unbreakable;
 }
 
 void remember_typed_line() {
-    editor.typed_line_key = editor.command.keys_handled;
-    editor.typed_line_buffer = editor.current_buffer;
-    editor.typed_line = editor.line_number;
+    editor.editing.typed_line_key = editor.command.keys_handled;
+    editor.editing.typed_line_buffer = editor.current_buffer;
+    editor.editing.typed_line = editor.line_number;
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ void new_line_command() {
         scroll_window(1, editor.display.window_top_offset, 0);
         redisplay(-1, 0);
         set_cursor_column(1);
-        if (editor.left_margin != 1) fill_to_column(editor.left_margin);
+        if (editor.editing.left_margin != 1) fill_to_column(editor.editing.left_margin);
     }
     mark_buffer_modified();
 }
@@ -184,7 +184,7 @@ void tab_command() {
 }
 
 void word_wrap_command() {
-    editor.word_wrap = !editor.word_wrap;
+    editor.editing.word_wrap = !editor.editing.word_wrap;
     show_ruler();
 }
 

@@ -54,9 +54,9 @@ std::string read_pasted_text() {
 }  // namespace
 
 void insert_pasted_text() {
-    editor.reading_paste = true;
+    editor.editing.reading_paste = true;
     const std::string pasted = read_pasted_text();
-    editor.reading_paste = false;
+    editor.editing.reading_paste = false;
     if (pasted.empty()) return;
     TextBuffer& text = *editor.current_text;
     const auto n = static_cast<std::int64_t>(pasted.size());

@@ -97,22 +97,23 @@ void ruler_character_key(std::int16_t key) {
     if (is_digit(key)) return load_ruler_file(key);
     switch (upper(key)) {
     case 'L':
-        if (column() >= editor.right_margin) return show_error("Left margin must be left of right margin");
-        editor.left_margin = column();
+        if (column() >= editor.editing.right_margin)
+            return show_error("Left margin must be left of right margin");
+        editor.editing.left_margin = column();
         return;
     case 'W':
-        if (column() >= editor.right_margin)
+        if (column() >= editor.editing.right_margin)
             return show_error("Word wrap column must be left of right margin");
-        editor.wrap_column = column();
+        editor.editing.wrap_column = column();
         return;
     case 'R':
-        if (column() <= editor.left_margin || column() <= editor.wrap_column)
+        if (column() <= editor.editing.left_margin || column() <= editor.editing.wrap_column)
             return show_error("Right margin must be right of left margin and word wrap column");
-        editor.right_margin = column();
+        editor.editing.right_margin = column();
         return;
-    case 'I': editor.indent_column = column(); return;
-    case 'T': editor.tab_stops[static_cast<std::size_t>(column())] = true; return;
-    case '-': editor.tab_stops[static_cast<std::size_t>(column())] = false; return;
+    case 'I': editor.editing.indent_column = column(); return;
+    case 'T': editor.editing.tab_stops[static_cast<std::size_t>(column())] = true; return;
+    case '-': editor.editing.tab_stops[static_cast<std::size_t>(column())] = false; return;
     default: show_error("Illegal character");
     }
 }

@@ -20,23 +20,24 @@ std::int16_t ruler_column(long value) {
 }
 
 void clear_ruler_for_reading() {
-    editor.tab_stops.fill(false);
-    editor.left_margin = 1;
-    editor.wrap_column = 1;
-    editor.right_margin = ruler_columns;
-    editor.word_wrap = true;
+    editor.editing.tab_stops.fill(false);
+    editor.editing.left_margin = 1;
+    editor.editing.wrap_column = 1;
+    editor.editing.right_margin = ruler_columns;
+    editor.editing.word_wrap = true;
 }
 
 // One entry; false for a letter that names nothing.
 bool apply_entry(char letter, long value) {
     switch (letter) {
-    case 'L': editor.left_margin = ruler_column(value); return true;
-    case 'W': editor.wrap_column = ruler_column(value); return true;
-    case 'R': editor.right_margin = ruler_column(value); return true;
-    case 'I': editor.indent_column = ruler_column(value); return true;
-    case 'Y': editor.word_wrap = value != 0; return true;
+    case 'L': editor.editing.left_margin = ruler_column(value); return true;
+    case 'W': editor.editing.wrap_column = ruler_column(value); return true;
+    case 'R': editor.editing.right_margin = ruler_column(value); return true;
+    case 'I': editor.editing.indent_column = ruler_column(value); return true;
+    case 'Y': editor.editing.word_wrap = value != 0; return true;
     case 'T':
-        if (value >= 1 && value <= ruler_columns) editor.tab_stops[static_cast<std::size_t>(value)] = true;
+        if (value >= 1 && value <= ruler_columns)
+            editor.editing.tab_stops[static_cast<std::size_t>(value)] = true;
         return true;
     default: return false;
     }
@@ -75,11 +76,12 @@ bool read_ruler_entries(std::FILE* file, RulerEntryForm form) {
 }
 
 bool write_ruler_entries(std::FILE* file) {
-    bool written = std::fprintf(file, "L%d W%d R%d I%d ", editor.left_margin, editor.wrap_column,
-                                editor.right_margin, editor.indent_column) > 0;
-    if (!editor.word_wrap && written) written = std::fprintf(file, "Y0 ") > 0;
+    const EditingState& ruler = editor.editing;
+    bool written = std::fprintf(file, "L%d W%d R%d I%d ", ruler.left_margin, ruler.wrap_column,
+                                ruler.right_margin, ruler.indent_column) > 0;
+    if (!ruler.word_wrap && written) written = std::fprintf(file, "Y0 ") > 0;
     for (int column = 1; column <= ruler_columns && written; ++column)
-        if (editor.tab_stops[static_cast<std::size_t>(column)]) written = std::fprintf(file, "T%d ", column) > 0;
+        if (ruler.tab_stops[static_cast<std::size_t>(column)]) written = std::fprintf(file, "T%d ", column) > 0;
     return written;
 }
 

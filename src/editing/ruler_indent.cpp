@@ -12,14 +12,15 @@ namespace {
 // The sum is taken at full width: an indent column and a count of 16 bits each may
 // together pass what 16 bits hold.
 void set_indent_column(std::int64_t column) {
-    editor.indent_column = static_cast<std::int16_t>(std::clamp<std::int64_t>(column, 1, ruler_columns));
+    editor.editing.indent_column =
+        static_cast<std::int16_t>(std::clamp<std::int64_t>(column, 1, ruler_columns));
     show_ruler();
 }
 
 }  // namespace
 
 void indent_at_cursor() { set_indent_column(editor.terminal.cursor_col); }
-void indent_left() { set_indent_column(std::int64_t{editor.indent_column} - editor.repeat_count); }
-void indent_right() { set_indent_column(std::int64_t{editor.indent_column} + editor.repeat_count); }
+void indent_left() { set_indent_column(std::int64_t{editor.editing.indent_column} - editor.repeat_count); }
+void indent_right() { set_indent_column(std::int64_t{editor.editing.indent_column} + editor.repeat_count); }
 
 }  // namespace vorn

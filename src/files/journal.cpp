@@ -1105,7 +1105,8 @@ std::uint8_t read_raw_key() {
         finish_replay(state);
         // A session lost in the middle of a paste: the paste ends where its journal did,
         // with an end marker that goes to the journal like the keys.
-        if (editor.reading_paste) editor.paste_end_due = static_cast<std::int16_t>(paste_end_marker.size());
+        if (editor.editing.reading_paste)
+            editor.paste_end_due = static_cast<std::int16_t>(paste_end_marker.size());
     }
     if (editor.paste_end_due > 0) {
         const auto byte = static_cast<std::uint8_t>(paste_end_marker[paste_end_marker.size() -

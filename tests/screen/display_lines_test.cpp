@@ -193,10 +193,10 @@ TEST_F(DisplayRuler, LaterLettersWinWhereTheyMeet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns_9_to_12);
-        editor.indent_column = c.indent;
-        editor.wrap_column = c.wrap;
-        editor.left_margin = c.left;
-        editor.right_margin = c.right;
+        editor.editing.indent_column = c.indent;
+        editor.editing.wrap_column = c.wrap;
+        editor.editing.left_margin = c.left;
+        editor.editing.right_margin = c.right;
         show_ruler();
         show();
         EXPECT_EQ(terminal.row_text(2).substr(8, 4), c.columns_9_to_12);
@@ -204,11 +204,11 @@ TEST_F(DisplayRuler, LaterLettersWinWhereTheyMeet) {
 }
 
 TEST_F(DisplayRuler, LettersOutsideTheScreenAreNotShown) {
-    editor.tab_stops = {};
-    editor.left_margin = 0;
-    editor.wrap_column = -4;
-    editor.indent_column = 200;
-    editor.right_margin = 100;
+    editor.editing.tab_stops = {};
+    editor.editing.left_margin = 0;
+    editor.editing.wrap_column = -4;
+    editor.editing.indent_column = 200;
+    editor.editing.right_margin = 100;
     show_ruler();
     show();
     EXPECT_EQ(terminal.row_text(2), std::string(80, ' '));
@@ -217,7 +217,7 @@ TEST_F(DisplayRuler, LettersOutsideTheScreenAreNotShown) {
     show();
     editor.terminal.screen_width = wide_screen_width;
     terminal.resize(default_screen_height, wide_screen_width);
-    editor.tab_stops[132] = true;
+    editor.editing.tab_stops[132] = true;
     show_ruler();
     show();
     std::string expected(132, ' ');
@@ -415,7 +415,7 @@ TEST_F(DisplayWorking, TheStoreShowsItOnTheFourthBlockOfAKey) {
     load(std::string(6 * 1024, 'a'));
     rewind(main_buffers[0]);
     fake_platform::take_output();
-    editor.working_count = 0;
+    editor.buffer.working_count = 0;
     seek(main_buffers[0], 1);
     for (int i = 0; i < 3 * 1024; ++i) next_char(main_buffers[0]);
     EXPECT_EQ(fake_platform::take_output().find("Working..."), std::string::npos);

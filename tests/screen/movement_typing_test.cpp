@@ -63,8 +63,8 @@ TEST_F(TypingScreen, AControlCharacterShowsItsName) {
 }
 
 TEST_F(TypingScreen, WordWrapMovesTheWordToANewLine) {
-    editor.right_margin = 10;
-    editor.wrap_column = 3;
+    editor.editing.right_margin = 10;
+    editor.editing.wrap_column = 3;
     start("first\nabc defgh|\nlast");
     type("i");
     settle();

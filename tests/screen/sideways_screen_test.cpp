@@ -65,11 +65,12 @@ protected:
     std::string ruler_from(std::int64_t first) const {
         std::string ruler;
         for (std::int64_t column = first; column < first + 80; ++column) {
-            char c = column <= ruler_columns && editor.tab_stops[static_cast<std::size_t>(column)] ? 'T' : ' ';
-            if (column == editor.indent_column) c = 'I';
-            if (column == editor.wrap_column) c = 'W';
-            if (column == editor.left_margin) c = 'L';
-            if (column == editor.right_margin) c = 'R';
+            const EditingState& r = editor.editing;
+            char c = column <= ruler_columns && r.tab_stops[static_cast<std::size_t>(column)] ? 'T' : ' ';
+            if (column == r.indent_column) c = 'I';
+            if (column == r.wrap_column) c = 'W';
+            if (column == r.left_margin) c = 'L';
+            if (column == r.right_margin) c = 'R';
             ruler += c;
         }
         return ruler;

@@ -58,24 +58,24 @@ void stand(const Standing& s) {
     editor.position = s.position();
     editor.line_number = s.line;
     editor.terminal.cursor_col = s.column;
-    editor.indent_column = s.indent;
-    editor.wrap_column = s.wrap;
-    editor.left_margin = s.left;
-    editor.right_margin = s.right;
-    editor.tab_stops[17] = s.tab_17;
-    editor.tab_stops[132] = s.tab_132;
+    editor.editing.indent_column = s.indent;
+    editor.editing.wrap_column = s.wrap;
+    editor.editing.left_margin = s.left;
+    editor.editing.right_margin = s.right;
+    editor.editing.tab_stops[17] = s.tab_17;
+    editor.editing.tab_stops[132] = s.tab_132;
 }
 
 void expect_standing(const Standing& s) {
     EXPECT_EQ(editor.position, s.position());
     EXPECT_EQ(editor.line_number, s.line);
     EXPECT_EQ(editor.terminal.cursor_col, s.column);
-    EXPECT_EQ(editor.indent_column, s.indent);
-    EXPECT_EQ(editor.wrap_column, s.wrap);
-    EXPECT_EQ(editor.left_margin, s.left);
-    EXPECT_EQ(editor.right_margin, s.right);
-    EXPECT_EQ(editor.tab_stops[17], s.tab_17);
-    EXPECT_EQ(editor.tab_stops[132], s.tab_132);
+    EXPECT_EQ(editor.editing.indent_column, s.indent);
+    EXPECT_EQ(editor.editing.wrap_column, s.wrap);
+    EXPECT_EQ(editor.editing.left_margin, s.left);
+    EXPECT_EQ(editor.editing.right_margin, s.right);
+    EXPECT_EQ(editor.editing.tab_stops[17], s.tab_17);
+    EXPECT_EQ(editor.editing.tab_stops[132], s.tab_132);
 }
 
 class SplitScreen : public DisplayScreen {
@@ -149,9 +149,9 @@ TEST_F(SplitScreen, SwitchFromOneWindowSplitsAndKeepsTheBufferLeftBelow) {
     EXPECT_EQ(editor.terminal.cursor_col, 1);
     expect_upper_geometry();
     // A buffer never shown before takes over the ruler it finds.
-    EXPECT_EQ(editor.left_margin, 5);
-    EXPECT_EQ(editor.right_margin, 70);
-    EXPECT_TRUE(editor.tab_stops[132]);
+    EXPECT_EQ(editor.editing.left_margin, 5);
+    EXPECT_EQ(editor.editing.right_margin, 70);
+    EXPECT_TRUE(editor.editing.tab_stops[132]);
 
     EXPECT_NE(text(1).find("File: two.txt"), std::string::npos);
     EXPECT_NE(text(1).find("Buffer=2"), std::string::npos);
@@ -306,7 +306,7 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
     editor.position = 1;
     editor.line_number = 1;
     editor.terminal.cursor_col = 1;
-    editor.right_margin = 80;
+    editor.editing.right_margin = 80;
     draw_frame();
 
     struct Step {

@@ -148,7 +148,7 @@ TEST_F(Utf8Lines, TheRulersColumnsAreTheWindowsCells) {
     show_ruler();
     redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
     show();
-    EXPECT_EQ(editor.indent_column, 5);
+    EXPECT_EQ(editor.editing.indent_column, 5);
     EXPECT_EQ(terminal.character(2, 5), U'I');
     EXPECT_EQ(terminal.character(editor.display.cursor_line_row, 5), U'x');
 
@@ -156,7 +156,7 @@ TEST_F(Utf8Lines, TheRulersColumnsAreTheWindowsCells) {
     load("\n");
     seek(*editor.current_text, 1);
     column_from_line_start(1);
-    editor.right_margin = 10;
+    editor.editing.right_margin = 10;
     for (const std::string_view c : {"a", "b", " ", "\u65e5", "\u672c", "\u8a9e"}) type_character(c);
     EXPECT_EQ(editor.terminal.cursor_col, 10);  // 語 ends in column 9: no wrap yet
     type_character("\u65e5");                   // at the margin: the word goes down

@@ -43,7 +43,7 @@ TEST_F(BufferStore, EmptyBufferSeeksWithoutReading) {
     EXPECT_EQ(main1.length, 0);
     EXPECT_EQ(main1.position, 1);
     seek(main1, 1);
-    EXPECT_EQ(editor.working_count, 0);
+    EXPECT_EQ(editor.buffer.working_count, 0);
     EXPECT_EQ(main1.window_fill, 0);
     EXPECT_SOUND(main1);
 }
@@ -51,11 +51,11 @@ TEST_F(BufferStore, EmptyBufferSeeksWithoutReading) {
 TEST_F(BufferStore, SeekToTheEndOfOneBlockReadsOnlyThatBlock) {
     load(main1, numbered_text(1024));
     rewind(main1);
-    editor.working_count = 0;
+    editor.buffer.working_count = 0;
     seek(main1, 1025);
     EXPECT_EQ(main1.window_offset, 1024);
     EXPECT_EQ(main1.window_fill, 1024);
-    EXPECT_EQ(editor.working_count, 1);
+    EXPECT_EQ(editor.buffer.working_count, 1);
     EXPECT_SOUND(main1);
 }
 
@@ -63,9 +63,9 @@ TEST_F(BufferStore, NonWritingSeekJumpsToTheBlockOfItsTarget) {
     const std::string text = numbered_text(20000);
     load(main1, text);
     rewind(main1);
-    editor.working_count = 0;
+    editor.buffer.working_count = 0;
     seek(main1, 10000);
-    EXPECT_EQ(editor.working_count, 1) << "blocks 0 to 8 are skipped";
+    EXPECT_EQ(editor.buffer.working_count, 1) << "blocks 0 to 8 are skipped";
     EXPECT_EQ(main1.window_start, 9 * 1024 + 1);
     EXPECT_EQ(main1.window_fill, 1024);
     EXPECT_EQ(main1.next_input_block, 10);
@@ -73,9 +73,9 @@ TEST_F(BufferStore, NonWritingSeekJumpsToTheBlockOfItsTarget) {
     EXPECT_SOUND(main1);
 
     rewind(main1);
-    editor.working_count = 0;
+    editor.buffer.working_count = 0;
     seek(main1, main1.length + 1);
-    EXPECT_LE(editor.working_count, 3);
+    EXPECT_LE(editor.buffer.working_count, 3);
     EXPECT_EQ(main1.position, 20001);
     EXPECT_SOUND(main1);
 }
@@ -84,15 +84,15 @@ TEST_F(BufferStore, ShortForwardSeekStreamsThroughTheWindow) {
     load(main1, numbered_text(8000));
     rewind(main1);
     seek(main1, 2000);
-    editor.working_count = 0;
+    editor.buffer.working_count = 0;
     seek(main1, 3073);  // within a window's reach of window_start: streamed, not jumped
-    EXPECT_EQ(editor.working_count, 2);
+    EXPECT_EQ(editor.buffer.working_count, 2);
     EXPECT_EQ(main1.window_start, 1025);
     EXPECT_EQ(main1.window_fill, 3072);
     EXPECT_EQ(main1.next_output_block, 1) << "dropped blocks are still counted";
     EXPECT_SOUND(main1);
     seek(main1, 1025 + 3072 + 1);  // one beyond: jumped
-    EXPECT_EQ(editor.working_count, 3);
+    EXPECT_EQ(editor.buffer.working_count, 3);
     EXPECT_EQ(main1.window_start, 4097);
     EXPECT_EQ(main1.window_fill, 1024);
     EXPECT_SOUND(main1);
@@ -240,7 +240,7 @@ TEST_F(BufferStore, WorkingShowsAtTheFourthPulledBlockAfterTheReset) {
     set_working_hook(count_hook);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        editor.working_count = 0;
+        editor.buffer.working_count = 0;
         hook_calls = 0;
         seek(main1, 1);
         while (main1.position <= 3 * 1024) next_char(main1);
@@ -252,11 +252,11 @@ TEST_F(BufferStore, WorkingShowsAtTheFourthPulledBlockAfterTheReset) {
         EXPECT_EQ(hook_calls, 1) << "once per reset";
         rewind(main1);
     }
-    editor.working_count = 0;
+    editor.buffer.working_count = 0;
     hook_calls = 0;
     insert_char(main1, 'w');  // a writing pass from block 0
     seek(main1, 4500);        // four more blocks in one seek
-    EXPECT_EQ(editor.working_count, 5);
+    EXPECT_EQ(editor.buffer.working_count, 5);
     EXPECT_EQ(hook_calls, 1);
 }
 
@@ -264,10 +264,10 @@ TEST_F(BufferStore, WorkingCountSaturatesInsteadOfWrapping) {
     load(main1, numbered_text(4 * 1024));
     set_working_hook(count_hook);
     hook_calls = 0;
-    editor.working_count = INT16_MAX;
+    editor.buffer.working_count = INT16_MAX;
     rewind(main1);
     seek(main1, 4000);
-    EXPECT_EQ(editor.working_count, INT16_MAX);
+    EXPECT_EQ(editor.buffer.working_count, INT16_MAX);
     EXPECT_EQ(hook_calls, 0);
 }
 

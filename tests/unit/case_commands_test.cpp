@@ -145,7 +145,7 @@ protected:
     void SetUp() override {
         CaseCommands::SetUp();
         set_text_mode(TextMode::utf8);
-        editor.undo_depth = 10000;
+        editor.editing.undo_depth = 10000;
     }
     void TearDown() override {
         set_text_mode(TextMode::latin1);

@@ -155,13 +155,13 @@ TEST_F(Dispatch, ReadKeyGivesFunctionKeyNumbers) {
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.keys));
-        editor.working_count = 3;
+        editor.buffer.working_count = 3;
         editor.prefixed = true;
         fake_platform::type(c.keys);
         EXPECT_EQ(read_key(), c.value);
         EXPECT_EQ(editor.function_key, c.function_key);
         EXPECT_EQ(editor.prefixed, c.prefixed);
-        EXPECT_EQ(editor.working_count, 0);
+        EXPECT_EQ(editor.buffer.working_count, 0);
         EXPECT_EQ(fake_platform::unread_key_bytes(), 0u);
     }
 }

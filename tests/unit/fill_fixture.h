@@ -22,9 +22,9 @@ struct Margins {
 class Fill : public delete_test::DeleteTest {
 protected:
     static void start_with(const Margins& margins, std::string_view marked) {
-        editor.left_margin = margins.left;
-        editor.wrap_column = margins.wrap;
-        editor.right_margin = margins.right;
+        editor.editing.left_margin = margins.left;
+        editor.editing.wrap_column = margins.wrap;
+        editor.editing.right_margin = margins.right;
         editor.terminal.cursor_row = editor.display.cursor_line_row;
         start(marked);
     }

@@ -76,7 +76,7 @@ protected:
 
     static State now() { return {current_text(), editor.position, editor.line_number}; }
 
-    static const EditHistory& history() { return editor.histories[0]; }
+    static const EditHistory& history() { return editor.editing.histories[0]; }
 
     // Types the keys' bytes and handles keys until they are used up. Returns the state
     // when the key that made a step began, or when the first began.

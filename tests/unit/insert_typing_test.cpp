@@ -53,10 +53,10 @@ protected:
     void start(std::string_view marked, const Ruler& ruler) {
         const auto [text, cursor] = unmark(marked);
         load(text, cursor);
-        editor.left_margin = ruler.left;
-        editor.wrap_column = ruler.wrap;
-        editor.right_margin = ruler.right;
-        editor.indent_column = ruler.indent;
+        editor.editing.left_margin = ruler.left;
+        editor.editing.wrap_column = ruler.wrap;
+        editor.editing.right_margin = ruler.right;
+        editor.editing.indent_column = ruler.indent;
     }
     void expect(std::string_view marked) {
         const auto [text, cursor] = unmark(marked);
@@ -195,8 +195,8 @@ TEST_F(Typing, NewLineOpenLineAndTab) {
 
 TEST_F(Typing, TabFollowsTheRulerStops) {
     start("ab|", {});
-    editor.tab_stops = {};
-    editor.tab_stops[1] = editor.tab_stops[20] = editor.tab_stops[30] = true;
+    editor.editing.tab_stops = {};
+    editor.editing.tab_stops[1] = editor.editing.tab_stops[20] = editor.editing.tab_stops[30] = true;
     editor.repeat_count = 1;
     tab_command();
     expect("ab\t\t   |");  // tabs to 9 and 17, spaces to 20

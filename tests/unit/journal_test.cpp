@@ -189,12 +189,12 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     editor.line_number = 2;
     editor.direction = -1;
     state().marks[12] = 7;
-    editor.right_margin = 60;
-    editor.tab_stops[5] = true;
+    editor.editing.right_margin = 60;
+    editor.editing.tab_stops[5] = true;
     append_stored_text(editor.command.text_registers[0], "searched");
     insert_text(main_buffers[1], "typed in buffer one\n");
     editor.buffers[1].marks[3] = 4;
-    editor.word_wrap = false;
+    editor.editing.word_wrap = false;
     editor.buffers[1].view.word_wrap = false;
     editor.display.wide_columns_asked = true;
     restart_journal_if_due();
@@ -214,14 +214,14 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     // The terminal is asked for the 132 columns the lost session had asked for.
     EXPECT_NE(fake_platform::take_output().find("\x1b[?3h"), std::string::npos);
     EXPECT_TRUE(editor.display.wide_columns_asked);
-    EXPECT_FALSE(editor.word_wrap);
+    EXPECT_FALSE(editor.editing.word_wrap);
     EXPECT_FALSE(editor.buffers[1].view.word_wrap);
     EXPECT_EQ(editor.position, 6);
     EXPECT_EQ(editor.line_number, 2);
     EXPECT_EQ(editor.direction, -1);
     EXPECT_EQ(editor.buffers[0].marks[12], 7);
-    EXPECT_EQ(editor.right_margin, 60);
-    EXPECT_TRUE(editor.tab_stops[5]);
+    EXPECT_EQ(editor.editing.right_margin, 60);
+    EXPECT_TRUE(editor.editing.tab_stops[5]);
     EXPECT_EQ(stored_text(editor.command.text_registers[0]), registers);
     EXPECT_EQ(buffer_text(main_buffers[1]), "typed in buffer one\n");
     EXPECT_EQ(editor.buffers[1].marks[3], 4);

@@ -113,10 +113,10 @@ TEST_F(RulerEditor, TheIndentColumnCommandsKeepItOnTheRuler) {
         set_text(line + "\n", static_cast<std::int64_t>(line.size()) + 1);
         seek(*editor.current_text, editor.position);
         column_from_line_start(editor.position);
-        editor.indent_column = c.indent;
+        editor.editing.indent_column = c.indent;
         run(c.command);
         EXPECT_FALSE(editor.aborted) << message_line();
-        EXPECT_EQ(editor.indent_column, c.after);
+        EXPECT_EQ(editor.editing.indent_column, c.after);
         // The ruler line shows it; in column 1 the wrap column's W stands over it.
         if (c.after > 1 && c.after <= editor.terminal.screen_width) {
             EXPECT_EQ(ruler_line()[static_cast<std::size_t>(c.after - 1)], 'I');

@@ -35,19 +35,20 @@ inline std::ostream& operator<<(std::ostream& out, const Ruler& r) {
 }
 
 inline Ruler ruler_now() {
-    Ruler r{editor.left_margin, editor.wrap_column, editor.right_margin, editor.indent_column, {}};
+    const EditingState& e = editor.editing;
+    Ruler r{e.left_margin, e.wrap_column, e.right_margin, e.indent_column, {}};
     for (int column = 1; column <= ruler_columns; ++column)
-        if (editor.tab_stops[static_cast<std::size_t>(column)]) r.stops.push_back(column);
+        if (e.tab_stops[static_cast<std::size_t>(column)]) r.stops.push_back(column);
     return r;
 }
 
 inline void set_ruler(const Ruler& r) {
-    editor.left_margin = r.left;
-    editor.wrap_column = r.wrap;
-    editor.right_margin = r.right;
-    editor.indent_column = r.indent;
-    editor.tab_stops.fill(false);
-    for (const int column : r.stops) editor.tab_stops[static_cast<std::size_t>(column)] = true;
+    editor.editing.left_margin = r.left;
+    editor.editing.wrap_column = r.wrap;
+    editor.editing.right_margin = r.right;
+    editor.editing.indent_column = r.indent;
+    editor.editing.tab_stops.fill(false);
+    for (const int column : r.stops) editor.editing.tab_stops[static_cast<std::size_t>(column)] = true;
 }
 
 // The tab stops a new editor has: every column 8k + 1.

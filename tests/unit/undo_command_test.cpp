@@ -151,7 +151,7 @@ TEST_F(Undo, ReportsWhenTheLastCommandCannotBeUndone) {
 // the cursor, and lines the typing wrapped are counted where the cursor goes.
 TEST_F(Undo, AfterTypingGoesBackFromTheNewPlace) {
     start("|one two thr\n");
-    editor.right_margin = 12;
+    editor.editing.right_margin = 12;
     run("2@W");
     for (const char ch : std::string_view("abcd")) self_insert(static_cast<std::uint8_t>(ch));
     ASSERT_EQ(shown(), "one two \nabcd|thr\n");

@@ -16,7 +16,7 @@ class UndoHistory : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        editor.undo_depth = 10000;
+        editor.editing.undo_depth = 10000;
     }
     // The text as loaded, with no history, the cursor at position.
     static void start(std::string_view text, std::int64_t position = 1) {
@@ -50,7 +50,7 @@ TEST_F(UndoHistory, MarksAndCursorComeBackWithTheText) {
 }
 
 TEST_F(UndoHistory, BeyondTheDepthTheOldestStepsAndTheirTextGo) {
-    editor.undo_depth = 3;
+    editor.editing.undo_depth = 3;
     start("abcdefgh\n");
     for (int i = 0; i < 5; ++i) key(":D@C");
     EXPECT_EQ(current_text(), "fgh\n");
