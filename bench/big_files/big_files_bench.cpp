@@ -4,8 +4,9 @@
 // memory is the child's own. The floors are `cp` of the same file and memchr over its
 // bytes (read in large pieces, counting line feeds). Medians of three runs.
 //
-//   vorn_big_files_bench [folder [kill]]   (default: the current folder; it needs ~4 GB
-//   free; "kill": only the saves killed)
+//   vorn_big_files_bench [folder [kill|s3]]   (default: the current folder; it needs ~4 GB
+//   free; "kill": only the saves killed; "s3": only the floors and the character at the
+//   start and end with the save)
 //
 // The work: open 100 MB and go to the end; a character at the start and one at the end,
 // then save (100 MB and 1 GB), with the default page budget and with VORNMEM=64M; cut
@@ -287,6 +288,8 @@ int main(int argc, char** argv) {
     const std::string keys_home = std::string("VORNKEYS=") + VORN_SOURCE_HOME + "/vornkeys.txt";
     // "kill" after the folder: only the saves killed.
     const bool only_kills = argc > 2 && std::string_view(argv[2]) == "kill";
+    // "s3" after the folder: only the floors and the edit at both ends with its save.
+    const bool only_edits = argc > 2 && std::string_view(argv[2]) == "s3";
 
     for (const std::int64_t megabytes : {100, 1024}) {
         if (only_kills) break;
@@ -303,7 +306,7 @@ int main(int argc, char** argv) {
         report("floor: cp " + size, "cp",
                median_of_runs([&] { return run_plain({"cp", file.string(), (folder / "copy.txt").string()}); },
                               no_backups));
-        if (megabytes == 100) {
+        if (megabytes == 100 && !only_edits) {
             const std::string work = "open " + size + ", go to the end, leave";
             report(work, "vorn", median_of_runs([&] {
                        return run_in_pty({vorn, "big.txt"}, {"TERM=xterm", keys_home}, vorn_ready, vorn_to_end_and_leave,
@@ -327,6 +330,10 @@ int main(int argc, char** argv) {
                        return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_edit_both_ends_and_save,
                                          folder);
                    }, no_backups));
+    }
+    if (only_edits) {
+        fs::remove_all(folder);
+        return 0;
     }
     // A save of 1 GB killed at three moments: the temporary file just made, half written,
     // the save over.
