@@ -214,16 +214,29 @@ void hash_pieces(XXH3_state_t* state, const GatheredWrite& gathered) {
         XXH3_64bits_update(state, gathered.pieces[i].iov_base, gathered.pieces[i].iov_len);
 }
 
+// The disk starts on the bytes written since `from` once there are enough of them, so that
+// it works while the rest is being written and the fsync that ends the save finds little
+// left to do. Only a hint: the fsync still makes the file whole on the disk.
+void start_writeback(int fd, std::int64_t& from, std::int64_t written) {
+    constexpr std::int64_t writeback_step = 8 << 20;
+    if (written - from < writeback_step) return;
+    ::sync_file_range(fd, from, written - from, SYNC_FILE_RANGE_WRITE);
+    from = written;
+}
+
 // The buffer's whole text into fd; hash receives the hash of what was written, written
 // its size.
 bool write_text(TextBuffer& text, int fd, bool crlf, std::int64_t& lines, std::uint64_t& hash,
                 std::int64_t& written) {
     written = 0;
+    std::int64_t unsynced_from = 0;
     XXH3_state_t* state = XXH3_createState();
     XXH3_64bits_reset(state);
     const bool done = gather_text(text, crlf, lines, [&](GatheredWrite& gathered) {
         hash_pieces(state, gathered);
-        return write_gathered(fd, gathered, written);
+        if (!write_gathered(fd, gathered, written)) return false;
+        start_writeback(fd, unsynced_from, written);
+        return true;
     });
     hash = XXH3_64bits_digest(state);
     XXH3_freeState(state);
