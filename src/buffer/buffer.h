@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/open_file.h"
+
 namespace vorn {
 
 inline constexpr std::int16_t window_size = 3072;  // bytes in a buffer's window
@@ -38,7 +40,7 @@ struct PageNode {
 // last and not yet on disk (write-behind, while the file is an output side), or the
 // blocks read ahead of the pass (while it is an input side).
 struct SpillFile {
-    int stream = -1;              // open file descriptor; -1 until first opened
+    FileDescriptor stream;        // the open file; none until first opened
     std::int64_t blocks = 0;      // blocks the file holds, counting those still in the run
     std::string name;             // the buffer's base name + ".$$1" or ".$$2"
     std::string path;             // where this run created it; empty when no file exists

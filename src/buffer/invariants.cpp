@@ -50,20 +50,20 @@ std::int64_t spill_blocks(const SpillFile& f) { return f.blocks; }
 
 std::int64_t blocks_on_disk(const SpillFile& f) {
     struct stat info {};
-    if (::fstat(f.stream, &info) != 0) return -1;
+    if (::fstat(f.stream.get(), &info) != 0) return -1;
     return info.st_size / block_size;
 }
 
 std::string check_spill_file(const SpillFile& f, bool in_use, const char* role) {
     const std::string what = f.name + " (" + role + ")";
     if (!in_use) {
-        if (f.stream >= 0 || !f.path.empty()) return what + " is open or on disk but not in use";
+        if (f.stream.is_open() || !f.path.empty()) return what + " is open or on disk but not in use";
         return "";
     }
-    if (f.stream < 0 || f.path.empty()) return what + " is in use but not open";
+    if (!f.stream.is_open() || f.path.empty()) return what + " is in use but not open";
     struct stat by_path {};
     struct stat by_stream {};
-    if (::stat(f.path.c_str(), &by_path) != 0 || ::fstat(f.stream, &by_stream) != 0 ||
+    if (::stat(f.path.c_str(), &by_path) != 0 || ::fstat(f.stream.get(), &by_stream) != 0 ||
         by_path.st_ino != by_stream.st_ino) {
         return what + " is not at " + f.path;
     }
@@ -86,7 +86,7 @@ std::string compare_window_with_input(const TextBuffer& b) {
         const std::int64_t index = first_block + i;
         if (b.input_spilled) {
             const SpillFile& f = store::input_spill(b);
-            if (::pread(f.stream, block, block_size, static_cast<off_t>(index) * block_size) != block_size) {
+            if (::pread(f.stream.get(), block, block_size, static_cast<off_t>(index) * block_size) != block_size) {
                 return "input block " + to_string(index) + " cannot be read back";
             }
         } else {

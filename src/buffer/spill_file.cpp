@@ -52,7 +52,7 @@ constexpr std::int64_t run_capacity = 256;
 // shortfall is fatal: half a block would silently change the text.
 template <typename Transfer>
 void transfer_blocks(const SpillFile& f, std::int64_t count, std::string_view failure, Transfer transfer) {
-    if (f.stream < 0) fatal_error(failure);
+    if (!f.stream.is_open()) fatal_error(failure);
     const std::int64_t bytes = count * block_size;
     std::int64_t done = 0;
     while (done < bytes) {
@@ -71,7 +71,7 @@ void write_run(SpillFile& f) {
     if (!f.run_unwritten) return;
     const off_t at = static_cast<off_t>(f.run_first) * block_size;
     transfer_blocks(f, f.run_blocks, write_failure, [&](std::int64_t done, size_t left) {
-        return ::pwrite(f.stream, f.run.data() + done, left, at + done);
+        return ::pwrite(f.stream.get(), f.run.data() + done, left, at + done);
     });
     f.run_unwritten = false;
 }
@@ -88,7 +88,7 @@ void read_run(SpillFile& f, std::int64_t k) {
     if (k >= f.blocks) fatal_error(read_failure);
     const off_t at = static_cast<off_t>(first) * block_size;
     transfer_blocks(f, count, read_failure, [&](std::int64_t done, size_t left) {
-        return ::pread(f.stream, f.run.data() + done, left, at + done);
+        return ::pread(f.stream.get(), f.run.data() + done, left, at + done);
     });
     f.run_first = first;
     f.run_blocks = count;
@@ -115,7 +115,7 @@ void create_spill_file(SpillFile& f) {
     }
     if (fd < 0) fatal_error("Error creating buffer file");
     hold_session_file(fd);
-    f.stream = fd;
+    f.stream.reset(fd);
     f.path = path;
     f.blocks = 0;
     f.run.resize(static_cast<std::size_t>(run_capacity * block_size));
@@ -131,7 +131,7 @@ void read_spill_block(SpillFile& f, std::uint8_t* destination, std::int64_t k) {
 // Blocks are written in order, so they gather in the run until it is full or the next
 // block does not follow it.
 void write_spill_block(SpillFile& f, const std::uint8_t* source, std::int64_t k) {
-    if (f.stream < 0) fatal_error(write_failure);
+    if (!f.stream.is_open()) fatal_error(write_failure);
     if (run_holds(f, k)) {
         std::memcpy(run_block(f, k), source, block_size);
         f.run_unwritten = true;
@@ -150,13 +150,12 @@ void write_spill_block(SpillFile& f, const std::uint8_t* source, std::int64_t k)
 
 // The run is forgotten too: the pass that reads the file reads what is on disk.
 void finish_spill_writes(SpillFile& f) {
-    if (f.stream >= 0) write_run(f);
+    if (f.stream.is_open()) write_run(f);
     f.run_blocks = 0;
 }
 
 void discard_spill_file(SpillFile& f) {
-    if (f.stream >= 0) ::close(f.stream);
-    f.stream = -1;
+    f.stream.reset();
     if (!f.path.empty()) ::unlink(f.path.c_str());
     f.path.clear();
     f.blocks = f.run_first = f.run_blocks = 0;

@@ -39,7 +39,7 @@ void write_into_block(TextLog& log, std::int64_t k, std::int64_t within, const s
     Block block{};
     if (within > 0) store::read_spill_block(log.spill, block.data(), k);
     std::memcpy(block.data() + within, text, static_cast<std::size_t>(n));
-    if (log.spill.stream < 0) store::create_spill_file(log.spill);
+    if (!log.spill.stream.is_open()) store::create_spill_file(log.spill);
     store::write_spill_block(log.spill, block.data(), k);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/characters.h"
+#include "core/open_file.h"
 #include "core/text_mode.h"
 #include "core/screen.h"
 
@@ -88,10 +89,10 @@ struct HashedFile {
 // files: a main buffer's journal, the journal's read-ahead while it is replayed, and what
 // its file on disk was. Only files/ writes it.
 struct BufferFilesState {
-    int journal_stream = -1;        // descriptor of the open journal; -1: none
+    FileDescriptor journal_stream;  // the open journal; none open: no journal
     std::string journal_name;       // file name of the journal
     std::string journal_file;       // the file the journal's keys apply to (opened with it)
-    int file_lock = -1;             // the lock of a file opened after the session's first; -1: none
+    FileDescriptor file_lock;       // the lock of a file opened after the session's first, if any
     std::string file_lock_name;     // its name
     std::int64_t replaying = 0;     // 0 not replaying; 1 journal found, nothing replayed; n > 1: n - 1 bytes replayed
     std::array<std::uint8_t, 512> replay_ahead{};  // journal bytes read but not yet replayed

@@ -74,6 +74,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "buffer/buffer.h"
@@ -178,7 +179,7 @@ std::string decoded_payload(std::string_view stored) {
 std::optional<std::uint8_t> take_stored_byte(MainBufferState& state) {
     if (state.files.replay_ahead_next >= state.files.replay_ahead_fill) {
         const ssize_t got =
-            file_io::read_some(state.files.journal_stream, state.files.replay_ahead.data(), state.files.replay_ahead.size());
+            file_io::read_some(state.files.journal_stream.get(), state.files.replay_ahead.data(), state.files.replay_ahead.size());
         if (got <= 0) return std::nullopt;
         state.files.replay_ahead_fill = static_cast<std::int16_t>(got);
         state.files.replay_ahead_next = 0;
@@ -223,10 +224,10 @@ std::optional<JournalEntry> read_replayed_entry(MainBufferState& state, std::siz
 // of it by a later replay.
 void drop_torn_tail(MainBufferState& state, std::size_t torn) {
     if (torn == 0) return;
-    const off_t end = ::lseek(state.files.journal_stream, 0, SEEK_END);
+    const off_t end = ::lseek(state.files.journal_stream.get(), 0, SEEK_END);
     if (end >= static_cast<off_t>(torn)) {
         // Not dropping it only risks a later replay: ignored like a failed key write.
-        if (::ftruncate(state.files.journal_stream, end - static_cast<off_t>(torn)) != 0) return;
+        if (::ftruncate(state.files.journal_stream.get(), end - static_cast<off_t>(torn)) != 0) return;
     }
 }
 
@@ -353,9 +354,9 @@ void journal_write_failed(int error) {
 }
 
 void append_to_journal(MainBufferState& state, std::string_view stored) {
-    if (state.files.journal_stream < 0) return;
+    if (!state.files.journal_stream.is_open()) return;
     if (editor.files.journal_failing) return;  // the journal is whole again only after its restart
-    if (!file_io::write_fully(state.files.journal_stream, stored.data(), stored.size())) return journal_write_failed(errno);
+    if (!file_io::write_fully(state.files.journal_stream.get(), stored.data(), stored.size())) return journal_write_failed(errno);
     if (editor.files.journal_unsynced_since == 0) editor.files.journal_unsynced_since = steady_now_ns();
 }
 
@@ -369,7 +370,7 @@ void append_to_journal(MainBufferState& state, std::string_view stored) {
 void sync_journal() {
     if (editor.files.journal_unsynced_since == 0) return;
     editor.files.journal_unsynced_since = 0;
-    const int fd = session().files.journal_stream;
+    const int fd = session().files.journal_stream.get();
     if (fd >= 0 && !editor.files.journal_failing && ::fdatasync(fd) != 0) journal_write_failed(errno);
 }
 
@@ -418,10 +419,10 @@ void unjournal_keys_ahead(MainBufferState& state) {
     const std::string_view ahead = std::string_view(files.keys_read_ahead)
                                        .substr(files.keys_ahead_next, files.keys_ahead_journalled - files.keys_ahead_next);
     files.keys_ahead_journalled = files.keys_ahead_next;
-    if (state.files.journal_stream < 0 || files.journal_failing) return;
+    if (!state.files.journal_stream.is_open() || files.journal_failing) return;
     const auto stored = static_cast<off_t>(ahead.size() + static_cast<std::size_t>(std::ranges::count(ahead, '\n')));
-    const off_t end = ::lseek(state.files.journal_stream, 0, SEEK_END);
-    if (end < stored || ::ftruncate(state.files.journal_stream, end - stored) != 0) journal_write_failed(end < 0 ? errno : EIO);
+    const off_t end = ::lseek(state.files.journal_stream.get(), 0, SEEK_END);
+    if (end < stored || ::ftruncate(state.files.journal_stream.get(), end - stored) != 0) journal_write_failed(end < 0 ? errno : EIO);
 }
 
 void write_entry(MainBufferState& state, std::string_view stored) {
@@ -450,7 +451,7 @@ std::string screen_size_record(MainBufferState& state) {
 }
 
 void record_screen_size(MainBufferState& state) {
-    if (state.files.journal_stream < 0) return;
+    if (!state.files.journal_stream.is_open()) return;
     if (state.files.journal_rows == editor.terminal.screen_height && state.files.journal_columns == editor.terminal.screen_width) return;
     write_entry(state, screen_size_record(state));
 }
@@ -472,12 +473,9 @@ void release(MainBufferState& state, bool delete_file) {
         // Keys read ahead go to the journal that follows, if any, as they are taken.
         editor.files.keys_ahead_journalled = editor.files.keys_ahead_next;
     }
-    if (state.files.journal_stream >= 0) {
-        // Deleted while still locked, so no other editor can take it over in between.
-        if (delete_file) ::unlink(state.files.journal_name.c_str());
-        ::close(state.files.journal_stream);
-    }
-    state.files.journal_stream = -1;
+    // Deleted while still locked, so no other editor can take it over in between.
+    if (state.files.journal_stream.is_open() && delete_file) ::unlink(state.files.journal_name.c_str());
+    state.files.journal_stream.reset();
     state.files.replaying = 0;
     state.files.journal_rows = state.files.journal_columns = 0;
     state.files.replay_held.clear();
@@ -545,8 +543,8 @@ bool stop_typed() {
 
 bool journal_read_to_its_end(MainBufferState& state) {
     if (!state.files.replay_held.empty() || state.files.replay_ahead_next < state.files.replay_ahead_fill) return false;
-    const off_t at = ::lseek(state.files.journal_stream, 0, SEEK_CUR);
-    return at >= 0 && at == ::lseek(state.files.journal_stream, 0, SEEK_END);
+    const off_t at = ::lseek(state.files.journal_stream.get(), 0, SEEK_CUR);
+    return at >= 0 && at == ::lseek(state.files.journal_stream.get(), 0, SEEK_END);
 }
 
 // The user stopped a replayed command, or the replay cannot go on (why says which). At
@@ -645,13 +643,13 @@ FileStream open_journalled_file(const std::string& name, std::string& contents) 
 // The records before it are read only to find it; the replay then reads them again.
 // Where the next entry of the journal being read begins.
 off_t next_entry_offset(MainBufferState& state) {
-    return ::lseek(state.files.journal_stream, 0, SEEK_CUR) -
+    return ::lseek(state.files.journal_stream.get(), 0, SEEK_CUR) -
            (state.files.replay_ahead_fill - state.files.replay_ahead_next);
 }
 
 // Back to the entry at offset, for the replay to read from there.
 void read_again_from(MainBufferState& state, off_t offset) {
-    ::lseek(state.files.journal_stream, offset, SEEK_SET);
+    ::lseek(state.files.journal_stream.get(), offset, SEEK_SET);
     state.files.replay_ahead_next = state.files.replay_ahead_fill = 0;
 }
 
@@ -694,12 +692,13 @@ std::string snapshot_problem_ahead(MainBufferState& state) {
 std::int64_t last_editor(int fd) {
     if (::lseek(fd, 0, SEEK_SET) != 0) return 0;
     MainBufferState reader;
-    reader.files.journal_stream = fd;
+    reader.files.journal_stream.reset(fd);
     std::int64_t holder = 0;
     std::size_t torn = 0;
     while (const std::optional<JournalEntry> entry = read_entry(reader, torn)) {
         if (entry->kind == static_cast<char>(JournalRecord::editor)) holder = std::atoll(entry->payload.c_str());
     }
+    reader.files.journal_stream.release();  // fd stays its caller's
     return holder;
 }
 
@@ -734,8 +733,8 @@ Existing open_existing(MainBufferState& state, const std::string& name) {
     struct stat st {};
     if (::fstat(opened.get(), &st) != 0 || !file_io::distrust_of(st).empty())
         return not_ours(name, std::string(file_io::distrust_of(st)));
-    const int fd = opened.release();  // the journal's from here: release(state) closes it
-    state.files.journal_stream = fd;
+    state.files.journal_stream = std::move(opened);
+    const int fd = state.files.journal_stream.get();
     state.files.journal_name = name;
     // An empty journal holds nothing of an earlier run: its editor stopped at once.
     const bool empty = st.st_size == 0;
@@ -768,7 +767,7 @@ Existing open_existing(MainBufferState& state, const std::string& name) {
 bool create_new(MainBufferState& state, const std::string& name) {
     FileDescriptor fd(::open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600));
     if (!fd.is_open() || !lock_journal(fd.get())) return false;
-    state.files.journal_stream = fd.release();
+    state.files.journal_stream = std::move(fd);
     state.files.journal_name = name;
     write_entry(state, journal_start(state));
     // The snapshot comes with the first key, once start-up has made the state.
@@ -829,7 +828,7 @@ void send_output(std::int64_t now) {
 void journal_file_replaced(const std::string& target, const struct stat& replacement) {
     const MainBufferState& state = session();
     const std::string path = file_io::full_path(target);
-    if (state.files.journal_stream < 0 || path != file_io::full_path(state.files.journal_file)) return;
+    if (!state.files.journal_stream.is_open() || path != file_io::full_path(state.files.journal_file)) return;
     write_journal_record(JournalRecord::header,
                          std::to_string(replacement.st_dev) + ' ' + std::to_string(replacement.st_ino) + ' ' + path);
 }
@@ -949,8 +948,8 @@ bool held_here(const std::string& name) {
         struct stat st {};
         return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == at.st_dev && st.st_ino == at.st_ino;
     };
-    return is_it(session().files.journal_stream) ||
-           std::ranges::any_of(editor.buffers, [&](const MainBufferState& state) { return is_it(state.files.file_lock); });
+    return is_it(session().files.journal_stream.get()) ||
+           std::ranges::any_of(editor.buffers, [&](const MainBufferState& state) { return is_it(state.files.file_lock.get()); });
 }
 
 // An empty file of the user's alone at name, made when missing, locked; none open when
@@ -988,20 +987,19 @@ void hold_file_lock(MainBufferState& state, const std::string& file) {
         fd = lock_at(name);
     }
     if (!fd.is_open()) return;
-    state.files.file_lock = fd.release();
+    state.files.file_lock = std::move(fd);
     state.files.file_lock_name = name;
 }
 
 void release_file_lock(MainBufferState& state) {
-    if (state.files.file_lock < 0) return;
+    if (!state.files.file_lock.is_open()) return;
     // Deleted while still locked, so that no other editor takes it for a journal meanwhile.
     ::unlink(state.files.file_lock_name.c_str());
-    ::close(state.files.file_lock);
-    state.files.file_lock = -1;
+    state.files.file_lock.reset();
     state.files.file_lock_name.clear();
 }
 
-bool session_journal_open() { return session().files.journal_stream >= 0; }
+bool session_journal_open() { return session().files.journal_stream.is_open(); }
 
 bool journal_replaying() { return session().files.replaying != 0; }
 
@@ -1011,7 +1009,7 @@ void close_journal() { release(session(), true); }
 
 void restart_journal_if_due() {
     MainBufferState& state = session();
-    if (!editor.files.journal_restart_due || state.files.journal_stream < 0 || state.files.replaying != 0) return;
+    if (!editor.files.journal_restart_due || !state.files.journal_stream.is_open() || state.files.replaying != 0) return;
     // While writes fail, a try a second is enough: each one writes the whole state.
     if (editor.files.journal_failing && steady_now_ns() < editor.files.journal_retry_at) return;
     editor.files.journal_restart_due = false;
@@ -1035,8 +1033,7 @@ void restart_journal_if_due() {
         }
         return journal_write_failed(error);
     }
-    ::close(state.files.journal_stream);
-    state.files.journal_stream = fd.release();
+    state.files.journal_stream = std::move(fd);
     editor.files.journal_unsynced_since = 0;  // the new journal was synced whole
     // The snapshot holds the state before the keys read ahead: they follow it as they are taken.
     editor.files.keys_ahead_journalled = editor.files.keys_ahead_next;

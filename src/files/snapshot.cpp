@@ -50,6 +50,7 @@ struct Writer {
 struct Reader {
     std::string_view in;
     bool failed = false;
+    bool keep = true;  // false: the fields are read and checked, and the editor keeps its own
 
     std::optional<std::int64_t> next_number(char end) {
         const std::size_t stop = in.find(end);
@@ -65,7 +66,7 @@ struct Reader {
     template <typename Number>
     void number(Number& value) {
         const std::optional<std::int64_t> read = next_number(' ');
-        if (read) value = static_cast<Number>(*read);
+        if (read && keep) value = static_cast<Number>(*read);
     }
     void text(std::string& value) {
         const std::optional<std::int64_t> size = next_number(':');
@@ -73,7 +74,7 @@ struct Reader {
             failed = true;
             return;
         }
-        value = in.substr(0, static_cast<std::size_t>(*size));
+        if (keep) value = in.substr(0, static_cast<std::size_t>(*size));
         in.remove_prefix(static_cast<std::size_t>(*size));
     }
 };
@@ -212,13 +213,8 @@ ParsedSnapshot parse(std::string_view payload, bool restore) {
         reader.text(buffer.text);
     }
     reader.text(parsed.pad);
-    if (restore) {
-        visit_fields(reader);
-    } else {
-        const EditorState saved = editor;
-        visit_fields(reader);
-        editor = saved;
-    }
+    reader.keep = restore;
+    visit_fields(reader);
     parsed.readable = !reader.failed && reader.in.empty();
     return parsed;
 }

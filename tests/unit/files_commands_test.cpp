@@ -73,7 +73,7 @@ TEST_F(FileCommands, InsertingAFileInsideALineLeavesThePadsStoredTextsAlone) {
     EXPECT_EQ(stored_text(key_entry(KeyTable::f, 5)), ":D@W.");
     // An inserted file is not the buffer's file: no names, no journal, line ends kept.
     EXPECT_EQ(state().input_name, "");
-    EXPECT_EQ(state().files.journal_stream, -1);
+    EXPECT_FALSE(state().files.journal_stream.is_open());
     EXPECT_FALSE(state().files.crlf_lines);
 }
 

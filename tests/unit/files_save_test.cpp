@@ -306,7 +306,7 @@ protected:
         EXPECT_EQ(read_file("doc.txt"), "the saved version\n");
         EXPECT_EQ(read_file("doc.txt.BAK"), "the version before\n");
         EXPECT_EQ(journal_keys(read_file("doc.txt.JOU")), "typed");
-        EXPECT_GE(state().files.journal_stream, 0);
+        EXPECT_TRUE(state().files.journal_stream.is_open());
         EXPECT_TRUE(state().modified);
     }
 };
@@ -323,7 +323,7 @@ TEST_F(FailedSave, AFileSizeLimitPartWayKeepsTheFileTheBackupAndTheJournal) {
         editor.running = false;
         file_save_named("doc.txt");
         return editor.aborted && editor.running && message_line() == "Error writing file: File too large" &&
-                       editor.buffers[0].files.journal_stream >= 0
+                       editor.buffers[0].files.journal_stream.is_open()
                    ? 0
                    : 1;
     });

@@ -480,7 +480,7 @@ TEST_F(Journal, TheSameFileInAnotherBufferNeitherReplaysNorStartsASecondJournal)
 
     editor.current_buffer = 1;
     open_file("FILE.TXT");
-    EXPECT_EQ(state().files.journal_stream, -1);
+    EXPECT_FALSE(state().files.journal_stream.is_open());
     EXPECT_EQ(state().files.replaying, 0);
     fake_platform::type("zd");
     EXPECT_EQ(read_raw_key(), 'z');
@@ -516,7 +516,7 @@ TEST_F(Journal, AJournalInTheWayGoesToThePrivateFolderOrIsDoneWithout) {
         std::filesystem::remove_all("state");
         write_file_bytes("state", "a file where the folder would be");
         open_file(c.file);
-        EXPECT_EQ(state().files.journal_stream, -1);
+        EXPECT_FALSE(state().files.journal_stream.is_open());
         EXPECT_EQ(message_line(), std::string("Could not open journal file: ") + c.why);
         EXPECT_FALSE(editor.aborted);
         fake_platform::type("k");
@@ -569,7 +569,7 @@ TEST_F(Journal, AFileInUseIsOfferedReadOnlyAndItsJournalIsLeftAlone) {
     EXPECT_EQ(open_file("FILE.TXT"), OpenedFile::loaded);
     EXPECT_TRUE(state().files.read_only);
     EXPECT_EQ(files_test::buffer_text(text()), "text\n");
-    EXPECT_EQ(state().files.journal_stream, -1);
+    EXPECT_FALSE(state().files.journal_stream.is_open());
     EXPECT_EQ(message_line(), "Read-only: this session cannot save the file");
     fake_platform::type("z");
     EXPECT_EQ(read_raw_key(), 'z');
