@@ -3,7 +3,8 @@
 // character typed at a line end and per line scrolled by one-line moves (one key at a
 // time, each answered before the next), and the time and bytes for 100,000 keys typed as
 // fast as the terminal takes them, 2000 one-line moves down, a 1 MB bracketed paste, and
-// (the editor alone) 32767 characters typed into one line against as many in short lines.
+// (the editor alone, medians of five turns) 32767 characters typed into one line against as
+// many in short lines.
 // Peers that are not installed are left out (vim, nano and mg come with apt-get).
 //
 //   vorn_terminal_bench
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +153,11 @@ Burst burst(const Peer& peer, const fs::path& folder, const std::string& text, c
     return {seconds, pty.bytes() - start};
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 std::string typed_keys(int n, int line_length) {
     std::string keys;
     for (int i = 0; i < n; ++i) keys += (line_length > 0 && i % line_length == line_length - 1) ? '\r' : static_cast<char>('a' + i % 26);
@@ -188,10 +195,16 @@ int main() {
         const Burst pasted = burst(peer, folder, "\n", paste_before, paste);
         std::printf(" | 1 MB paste %.3f s\n", pasted.seconds);
     }
-    const Burst one_line = burst(peers[0], folder, "\n", "", typed_keys(32767, 0));
-    const Burst short_lines = burst(peers[0], folder, "\n", "", typed_keys(32767, 60));
-    std::printf("vorn: 32767 characters into one line %.3f s, into lines of 60 %.3f s\n", one_line.seconds,
-                short_lines.seconds);
+    // The two take a few hundredths of a second each, which a loaded machine can double:
+    // they take turns, five times, and the medians are compared.
+    std::vector<double> one_line;
+    std::vector<double> short_lines;
+    for (int round = 0; round < 5; ++round) {
+        one_line.push_back(burst(peers[0], folder, "\n", "", typed_keys(32767, 0)).seconds);
+        short_lines.push_back(burst(peers[0], folder, "\n", "", typed_keys(32767, 60)).seconds);
+    }
+    std::printf("vorn: 32767 characters into one line %.3f s, into lines of 60 %.3f s (medians of 5)\n",
+                median(one_line), median(short_lines));
     fs::remove_all(folder);
     return 0;
 }

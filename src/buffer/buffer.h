@@ -66,6 +66,7 @@ struct TextBuffer {
     bool writing = false;                 // the pass keeps blocks that leave the window
     std::uint64_t generation = 0;         // moves on whenever the text may change: a writing pass begins, or it is emptied
     std::int64_t line_breaks = -1;        // line feeds in the whole text when known (see know_line_breaks); -1: unknown
+    std::int64_t earliest_change = 1;     // see earliest_change()
     PageNode* input_pages = nullptr;      // first page of the input side
     PageNode* output_pages = nullptr;     // first page of the output side
     PageNode* output_pages_tail = nullptr;  // last page of the output side; none once spilled
@@ -163,6 +164,13 @@ struct ChangeHooks {
 };
 // Connects the hooks and returns the previous ones, so that a test can put them back.
 ChangeHooks set_change_hooks(ChangeHooks hooks);
+
+// The lowest position at which a change of b's text began since watch_changes(b) was
+// called last (1 once the buffer was emptied); while nothing changed, a position past
+// every text. The text before it is as it was then, at the same positions. One watcher
+// per buffer: the window, which remembers where the cursor's shifted row starts showing.
+std::int64_t earliest_change(const TextBuffer& b);
+void watch_changes(TextBuffer& b);
 
 // ---- Text operations ----------------------------------------------------------------
 // Preconditions are the callers' duty: they compare position with length first.

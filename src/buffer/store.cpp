@@ -34,6 +34,7 @@ void reset_to_empty(TextBuffer& b) {
     b.input_spilled = b.output_spilled = b.writing = false;
     b.output_file = 0;
     b.input_pages = b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
+    b.earliest_change = 1;
     text_may_change(b);
 }
 
@@ -142,6 +143,9 @@ void remove_all_spill_files() {
 }
 
 WorkingHook set_working_hook(WorkingHook hook) { return std::exchange(working_hook, hook); }
+
+std::int64_t earliest_change(const TextBuffer& b) { return b.earliest_change; }
+void watch_changes(TextBuffer& b) { b.earliest_change = std::numeric_limits<std::int64_t>::max(); }
 
 ChangeHooks set_change_hooks(ChangeHooks new_hooks) { return std::exchange(hooks, new_hooks); }
 

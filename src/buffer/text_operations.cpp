@@ -37,11 +37,17 @@ void advance(TextBuffer& b, std::int16_t k) {
     b.position += k;
 }
 
-// The change hooks hear of every change before it is made, the buffer at its start.
+// The change hooks and the watcher hear of every change before it is made, the buffer at
+// its start.
+void note_change(TextBuffer& b, std::int64_t n) {
+    if (n > 0) b.earliest_change = std::min(b.earliest_change, b.position);
+}
 void tell_inserting(TextBuffer& b, std::int64_t n) {
+    note_change(b, n);
     if (const auto hook = store::change_hooks().inserting; hook != nullptr && n > 0) hook(b, n);
 }
 void tell_removing(TextBuffer& b, const std::uint8_t* text, std::int64_t n) {
+    note_change(b, n);
     if (const auto hook = store::change_hooks().removing; hook != nullptr && n > 0) hook(b, text, n);
 }
 

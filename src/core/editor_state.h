@@ -167,6 +167,16 @@ struct Overlay {
 };
 inline constexpr int overlay_capacity = 8;  // menus within menus, help from a menu
 
+// display: where the cursor's row, drawn shifted last, began to show: the character at
+// position starts at column of the line that starts at line_start in text. Good while
+// nothing in text changed before position since.
+struct ShownRowStart {
+    const TextBuffer* text = nullptr;  // none: nothing remembered
+    std::int64_t line_start = 0;
+    std::int64_t position = 0;
+    std::int64_t column = 0;
+};
+
 // command: what the last command record says the last command was, for "UM".
 enum class CommandKind : std::int8_t { none, movement, substitution };
 // movement: the kinds of entity that entity_index holds after an evaluation.
@@ -260,6 +270,7 @@ struct DisplayState {
     WindowMode window_mode = WindowMode::single;
     std::int16_t other_buffer = -1;         // buffer of the lower window; -1: none
     std::int64_t window_shift = 0;          // columns of the window's lines hidden left of the screen
+    ShownRowStart shown_row_start{};        // saves reading a shifted cursor row from its line's start
     bool ruler_unshifted = false;           // the ruler line shows from column 1 (the ruler editor is on it)
     bool status_modified = false;           // modified flag as the status line last showed it
     std::int16_t status_direction = 0;      // direction last drawn by update_status

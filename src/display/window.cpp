@@ -86,6 +86,24 @@ FirstLine find_first_line(TextBuffer& b, std::int16_t from) {
     return {k, b.position};
 }
 
+// On a shifted row that starts at p, what is remembered of where it showed last saves
+// stepping over the hidden characters from the line's start: p and the drawing place
+// move to the remembered character when it lies left of what shows now.
+void skip_to_remembered_start(TextBuffer& b, std::int64_t& p) {
+    const ShownRowStart& known = editor.display.shown_row_start;
+    if (known.text != &b || known.line_start != p || earliest_change(b) < known.position ||
+        known.column > editor.terminal.hidden_columns + 1)
+        return;
+    p = known.position;
+    seek(b, p);
+    set_cursor_column(known.column);
+}
+
+void remember_shown_start(TextBuffer& b, std::int64_t line_start, std::int64_t p) {
+    editor.display.shown_row_start = {&b, line_start, p, editor.terminal.cursor_col};
+    watch_changes(b);
+}
+
 // The next character of a line that shows at least in part: on a shifted row those wholly
 // left of the screen are stepped over, counting their columns; p moves past them.
 Character next_visible_character(TextBuffer& b, std::int64_t& p) {
@@ -135,6 +153,7 @@ void redisplay(std::int16_t from, std::int16_t to) {
     set_window_cursor(k, 1);
     seek(b, first.start);
     std::int64_t p = first.start;  // where the next character to draw starts
+    std::int64_t row_start = p;    // where the line of the row being drawn starts
     // The character read after combining marks were gathered, not drawn yet.
     std::optional<Character> ahead;
 
@@ -155,14 +174,21 @@ void redisplay(std::int16_t from, std::int16_t to) {
                 continue;
             }
             p = b.position;
-        } else {
-            c = ahead ? *ahead : next_visible_character(b, p);
+        } else if (ahead) {
+            c = *ahead;
             ahead.reset();
+            p += c.length;
+        } else {
+            const bool row_starts = p == row_start && editor.terminal.hidden_columns != 0;
+            if (row_starts) skip_to_remembered_start(b, p);
+            c = next_visible_character(b, p);
             start = p;
+            if (row_starts && k == 0) remember_shown_start(b, row_start, p);
             p += c.length;
         }
         if (c.code == newline) {
             ++k;
+            row_start = p;
             // A selected line break shows as a reverse cell after the line's end, drawn
             // before the rest of the row is cleared so that an unchanged cell costs nothing.
             if (selection.holds(p - 1)) put_text_char(space_character, {}, true);

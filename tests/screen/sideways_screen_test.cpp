@@ -124,6 +124,33 @@ TEST_F(SidewaysScreen, ShiftsByHalfTheWidthRightAndBackWithTheRulerAndStatus) {
     expect_same_as_full_redisplay();
 }
 
+TEST_F(SidewaysScreen, AShiftedCursorRowShowsChangesMadeLeftOfTheScreen) {
+    start("|" + long_line + "\n");
+    run("100+@C");  // column 101
+    ASSERT_EQ(editor.display.window_shift, 40);
+    // A tab comes in at the line's start, as a command working elsewhere in the text puts
+    // it there: one character of eight columns, so the cursor's character moves eight
+    // columns on with every character after the tab.
+    TextBuffer& b = *editor.current_text;
+    seek(b, 1);
+    insert_text(b, "\t");
+    editor.position += 1;
+    seek(b, editor.position);
+    column_from_line_start(editor.position);
+    redisplay(0, 0);
+    settle();
+    ASSERT_EQ(editor.display.window_shift, 40);
+    const std::string tabbed = std::string(8, ' ') + long_line;
+    EXPECT_EQ(text(12), shown_part(tabbed, 41));
+    expect_cursor_at(69);
+    // Typing on at the cursor keeps the columns left of it as they are.
+    for (const char c : std::string("ab")) {
+        self_insert(static_cast<std::uint8_t>(c));
+        settle();
+    }
+    EXPECT_EQ(text(12), shown_part(tabbed.substr(0, 108) + "ab" + tabbed.substr(108), 41));
+}
+
 TEST_F(SidewaysScreen, ALineThatFitsIsNotShiftedWithTheCursorAfterItsEnd) {
     const std::string line(80, 'f');
     start("|" + line + "\n");

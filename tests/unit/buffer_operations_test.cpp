@@ -1,4 +1,5 @@
-// The text operations, each against a plain string at the window's boundaries.
+// The text operations, each against a plain string at the window's boundaries, and the
+// position each change reports to the watcher.
 #include <algorithm>
 #include <functional>
 
@@ -121,9 +122,15 @@ TEST_F(BufferOperations, EachOperationAgreesWithAStringAtTheWindowBoundaries) {
                     if (writing) begin_writing(main1);
                     seek(main1, at);
                     EXPECT_SOUND(main1);
+                    watch_changes(main1);
+                    const std::string before = model;
                     const std::int64_t expected_position = op.apply(main1, model, at);
                     EXPECT_SOUND(main1);
                     EXPECT_EQ(main1.position, expected_position);
+                    // An overwrite with the byte already there may count as a change; a read never does.
+                    const std::int64_t change = earliest_change(main1);
+                    if (model != before) EXPECT_EQ(change, at) << "a change is reported where it began";
+                    else EXPECT_TRUE(change > main1.length + 1 || (change == at && std::string_view(op.name) == "overwrite_char")) << change;
                     EXPECT_EQ(main1.length, static_cast<std::int64_t>(model.size()));
                     ASSERT_EQ(contents(main1, main_buffers[1]), model);
                 }
