@@ -4,9 +4,9 @@
 // memory is the child's own. The floors are `cp` of the same file and memchr over its
 // bytes (read in large pieces, counting line feeds). Medians of three runs.
 //
-//   vorn_big_files_bench [folder [kill|s3]]   (default: the current folder; it needs ~4 GB
-//   free; "kill": only the saves killed; "s3": only the floors and the character at the
-//   start and end with the save)
+//   vorn_big_files_bench [folder [kill|s3|open]]   (default: the current folder; it needs
+//   ~4 GB free; "kill": only the saves killed; "s3": only the floors and the character at
+//   the start and end with the save; "open": only the floors and the opening of 100 MB)
 //
 // The work: open 100 MB and go to the end; a character at the start and one at the end,
 // then save (100 MB and 1 GB), with the default page budget and with VORNMEM=64M; cut
@@ -290,9 +290,11 @@ int main(int argc, char** argv) {
     const bool only_kills = argc > 2 && std::string_view(argv[2]) == "kill";
     // "s3" after the folder: only the floors and the edit at both ends with its save.
     const bool only_edits = argc > 2 && std::string_view(argv[2]) == "s3";
+    // "open": only the floors and the opening.
+    const bool only_open = argc > 2 && std::string_view(argv[2]) == "open";
 
     for (const std::int64_t megabytes : {100, 1024}) {
-        if (only_kills) break;
+        if (only_kills || (only_open && megabytes > 100)) break;
         const fs::path file = folder / "big.txt";
         make_sample(file, megabytes << 20);
         const std::string size = std::to_string(megabytes) + " MB";
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
                            return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_to_end_and_leave, folder);
                        }, no_backups));
         }
+        if (only_open) continue;
         const std::string work = "char at start and end, save, " + size;
         for (const std::string budget : {"", "64M"}) {
             std::vector<std::string> environment = {"TERM=xterm", keys_home};
@@ -331,7 +334,7 @@ int main(int argc, char** argv) {
                                          folder);
                    }, no_backups));
     }
-    if (only_edits) {
+    if (only_edits || only_open) {
         fs::remove_all(folder);
         return 0;
     }

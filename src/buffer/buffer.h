@@ -68,6 +68,7 @@ struct TextBuffer {
     std::int64_t line_breaks = -1;        // line feeds in the whole text when known (see know_line_breaks); -1: unknown
     std::int64_t earliest_change = 1;     // see earliest_change()
     PageNode* input_pages = nullptr;      // first page of the input side
+    PageNode* input_pages_tail = nullptr;   // last page of the input side; none when it is not in pages
     PageNode* output_pages = nullptr;     // first page of the output side
     PageNode* output_pages_tail = nullptr;  // last page of the output side; none once spilled
     PageNode* input_cursor_page = nullptr;  // input page read last; none at a pass's start

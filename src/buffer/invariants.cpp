@@ -166,6 +166,9 @@ std::string check_buffer_invariants(const TextBuffer& b) {
             return "input pages start at " + to_string(input.first_index) + ", not " + to_string(wanted_first);
         }
     }
+    const PageNode* last_input = b.input_pages;
+    while (last_input != nullptr && last_input->next != nullptr) last_input = last_input->next;
+    if (b.input_pages_tail != last_input) return "input_pages_tail is not the last input page";
     if (b.input_cursor_page != nullptr && !in_list(b.input_pages, b.input_cursor_page)) {
         return "input_cursor_page is not an input page";
     }

@@ -1,5 +1,7 @@
 // The buffer store: the six buffers, their passes and the block transfers between the
 // window and the two sides. Everything above block level is in text_operations.cpp.
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -33,7 +35,7 @@ void reset_to_empty(TextBuffer& b) {
     b.window_fill = b.window_offset = 0;
     b.input_spilled = b.output_spilled = b.writing = false;
     b.output_file = 0;
-    b.input_pages = b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
+    b.input_pages = b.input_pages_tail = b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
     b.earliest_change = 1;
     text_may_change(b);
 }
@@ -48,6 +50,7 @@ void release_pulled_input(TextBuffer& b) {
         if (b.input_pages != nullptr) b.input_pages->prev = nullptr;
         store::release_page(page);
     }
+    if (b.input_pages == nullptr) b.input_pages_tail = nullptr;
     b.input_cursor_page = nullptr;
 }
 
@@ -68,13 +71,17 @@ void spill_output(TextBuffer& b) {
     b.output_pages_tail = nullptr;
 }
 
+// The walk starts from whichever of the first page, the page read last and the last page
+// lies nearest: going to the end of a large text walks no list.
 PageNode* find_input_page(TextBuffer& b) {
+    const std::int64_t k = b.next_input_block;
+    const auto distance = [k](const PageNode* page) { return page == nullptr ? std::numeric_limits<std::int64_t>::max() : std::abs(page->index - k); };
     PageNode* page = b.input_pages;
-    if (b.next_input_block != 0) {
-        if (b.input_cursor_page != nullptr) page = b.input_cursor_page;
-        while (page != nullptr && page->index < b.next_input_block) page = page->next;
-        while (page != nullptr && page->index > b.next_input_block) page = page->prev;
+    for (PageNode* start : {b.input_cursor_page, b.input_pages_tail}) {
+        if (distance(start) < distance(page)) page = start;
     }
+    while (page != nullptr && page->index < k) page = page->next;
+    while (page != nullptr && page->index > k) page = page->prev;
     // A block missing from the list would be a fault of the store; never read past it.
     if (page == nullptr || page->index != b.next_input_block) {
         fatal_error("Error reading data from buffer");
@@ -233,6 +240,7 @@ void rewind(TextBuffer& b) {
         b.input_spilled = b.output_spilled;
         store::release_pages(b.input_pages);
         b.input_pages = b.output_pages;
+        b.input_pages_tail = b.output_pages_tail;
         b.writing = b.output_spilled = false;
         b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
     }
