@@ -43,9 +43,9 @@ inline constexpr int argument_capacity = 127;      // characters of a string arg
 inline constexpr int main_buffer_count = 4;  // MAIN1 to MAIN4
 inline constexpr int mark_count = 13;        // the select point and twelve marks
 
-// display: where a main buffer's cursor stood and which ruler it had when it stopped
-// being the current buffer; read when it becomes current again or is drawn in the lower
-// window of the split screen.
+// editing: where a main buffer's cursor stood and which ruler it had when it stopped
+// being the current buffer; read when it becomes current again, and by the display when
+// it is drawn in the lower window of the split screen.
 struct BufferView {
     std::int64_t column = 0;             // cursor_col; 0: never left, nothing saved yet
     std::int64_t position = 0;           // position of the cursor
@@ -117,7 +117,7 @@ struct MainBufferState {
     std::array<std::int64_t, mark_count> marks{};  // select point and marks; 0: not set
     BufferFilesState files{};       // written only by files/
 
-    // display: the saved cursor state
+    // editing: the saved cursor state
     BufferView view{};              // written by switch_buffer when the buffer is left
 };
 

@@ -167,10 +167,11 @@ void column_from_line_start(std::int64_t target);
 // row 18). Only the current buffer is edited, so the lower window stays as the other
 // buffer was left.
 
-// Makes main buffer n (0 to 3) current with the cursor and ruler it had when it was left
-// (a buffer never left starts at its beginning with the ruler it finds), and shows the
-// buffer left in the lower window of a split screen.
-void switch_buffer(std::int16_t n);
+// After a switch of the current buffer (editing's switch_buffer): buffer_left becomes the
+// other buffer and moves to the lower window, splitting the screen; the window shows the
+// current buffer shifted by shift, with the ruler line drawn again when the ruler was
+// restored or the shift changes; both status lines and the window are drawn.
+void show_buffer_switch(std::int16_t buffer_left, std::int64_t shift, bool ruler_restored);
 // Row 14: the other buffer's modified flag, file name, line and number, in reverse video;
 // a plain bar when there is no other buffer. Cursor and rendition are kept.
 void show_other_status();
@@ -202,7 +203,6 @@ struct OverlayShown {
     OverlayShown& operator=(const OverlayShown&) = delete;
 };
 
-void window_switch_command();  // "WI": switch to the buffer whose number is the count
 void window_split_command();   // "WC": split the screen, or join it back to one window
 void refresh_command();        // "RF": redraw the whole screen
 void screen_width_command();   // "WD": 80 or 132 columns, then the whole screen again

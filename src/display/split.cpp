@@ -1,6 +1,6 @@
 // The split screen: the other buffer's status line below the upper window and the other
-// buffer itself in the lower window, and "WC", which splits the screen or joins it back
-// to one window. The lower window is drawn by the same redisplay as the upper one, with
+// buffer itself in the lower window, the screen after a buffer switch, and "WC", which
+// splits the screen or joins it back to one window. The lower window is drawn by the same redisplay as the upper one, with
 // the other buffer made current for the time it takes and the lower window's geometry set.
 #include "buffer/buffer.h"
 #include "core/editor_state.h"
@@ -46,7 +46,40 @@ void join_screen() {
     redisplay(row_offset(static_cast<std::int16_t>(upper_last_row + distance), row), single.bottom_offset);
 }
 
+// The lines of the buffer left move, as they are, from around the cursor line to around
+// the lower window's cursor line, where the lower window shows them; nothing of them is
+// drawn again.
+void move_old_text_down() {
+    const std::int16_t lower_row = lower_window().cursor_line_row;
+    if (editor.display.window_mode == WindowMode::split) {
+        scroll_window(static_cast<std::int16_t>(upper_window().cursor_line_row - lower_row),
+                      editor.display.window_top_offset,
+                      row_offset(last_window_row(), editor.display.cursor_line_row));
+        return;
+    }
+    scroll_window(static_cast<std::int16_t>(single_window().cursor_line_row - lower_row),
+                  editor.display.window_top_offset, editor.display.window_bottom_offset);
+    set_scroll_region(first_window_row, last_window_row());
+    set_window_geometry(upper_window());
+    editor.display.window_mode = WindowMode::split;
+}
+
 }  // namespace
+
+void show_buffer_switch(std::int16_t buffer_left, std::int64_t shift, bool ruler_restored) {
+    // Also when it is the current buffer itself: it then shows in both windows.
+    editor.display.other_buffer = buffer_left;
+    if (ruler_restored || shift != editor.display.window_shift) {
+        editor.display.window_shift = shift;
+        show_ruler();
+    }
+    // The cursor's place, in this buffer's view.
+    set_shifted_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col, editor.display.window_shift);
+    move_old_text_down();
+    show_status();
+    show_other_status();
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+}
 
 void set_window_geometry(const WindowGeometry& geometry) {
     set_shifted_cursor(geometry.cursor_line_row, editor.terminal.cursor_col, editor.display.window_shift);

@@ -191,4 +191,11 @@ void lower_case_command();          // "CD"
 void upper_case_command();          // "CU"
 void change_case_command();         // "CE": the select range, the text just found, or a character
 
+// --- switching buffers ---------------------------------------------------------------------
+// Makes main buffer n (0 to 3) current with the cursor and ruler it had when it was left
+// (a buffer never left starts at its beginning with the ruler it finds), and shows the
+// buffer left in the lower window of a split screen.
+void switch_buffer(std::int16_t n);
+void window_switch_command();  // "WI": switch to the buffer whose number is the count
+
 }  // namespace vorn

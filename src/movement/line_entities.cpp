@@ -173,4 +173,6 @@ void vertical_entity() {
     editor.movement.last_vertical_column = column;
 }
 
+void end_vertical_run() { editor.movement.last_vertical_line = 0; }
+
 }  // namespace vorn

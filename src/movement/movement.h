@@ -76,6 +76,9 @@ void paragraph_entity();            // "PAR"
 void sentence_entity();             // "SEN"
 void vertical_entity();             // "V"
 void word_entity();                 // "W"
+// A run of vertical moves ends (the buffer changed): the next "V" aims at the column it
+// starts from.
+void end_vertical_run();
 
 // Moves the cursor to range_end (entity_direction +1) or range_start (otherwise) and
 // updates the window: same line, nothing redrawn; up to window_bottom_offset lines away,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display_screen.h"
+#include "editing/editing.h"
 
 namespace vorn::testing {
 namespace {

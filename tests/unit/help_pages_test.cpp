@@ -12,6 +12,7 @@
 
 #include "command/command.h"
 #include "display/display.h"
+#include "editing/editing.h"
 #include "files/files.h"
 #include "files_fixture.h"
 #include "interpreter_fixture.h"
