@@ -23,7 +23,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::string_view snapshot_version = "2";
+constexpr std::string_view snapshot_version = "3";
 
 std::string whole_text(TextBuffer& text) {
     std::string all;
@@ -113,6 +113,7 @@ void visit_fields(Visitor& v) {
     v.number(editor.display.window_mode);
     v.number(editor.display.wide_columns_asked);
     v.number(editor.display.other_buffer);
+    v.number(editor.display.window_shift);
     v.number(editor.display.cursor_line_row);
     v.number(editor.display.window_top_offset);
     v.number(editor.display.window_bottom_offset);
@@ -144,6 +145,7 @@ void visit_fields(Visitor& v) {
         v.number(buffer.view.column);
         v.number(buffer.view.position);
         v.number(buffer.view.line);
+        v.number(buffer.view.shift);
         v.number(buffer.view.indent);
         v.number(buffer.view.wrap);
         v.number(buffer.view.left);

@@ -1,7 +1,8 @@
 // Lines longer than the screen, as a person meets them in a terminal: wherever the cursor
 // goes on the line, also into a line of 5 MB and while typing there, it stays on the
 // screen over the character it stands on; the status line says which columns show; a
-// search that finds text past the screen's width shows it.
+// search that finds text past the screen's width shows it; a recovery shows each window
+// shifted as the lost session did.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,6 +145,30 @@ TEST_F(Sideways, TheRulerEditorWalksTheRulerFromColumnOneAndLeavesItShifted) {
     type("<Enter>");
     EXPECT_EQ(session->row(2), "");
     expect_cursor_on(line, 201);
+}
+
+TEST_F(Sideways, ARecoveryShowsEachWindowShiftedAsTheLostSessionDid) {
+    const std::string line = numbered_words(300);
+    start_on(line + "\n" + line + "\n");
+    type("<Down><End><F7>typed");  // buffer 2 above, buffer 0 below from column 241 on
+    const auto window_rows = [&] {
+        std::string rows;
+        for (int row = 1; row <= 23; ++row) rows += session->row(row) + '\n';
+        return rows + "cursor " + std::to_string(session->cursor_row()) + ',' + std::to_string(session->cursor_column());
+    };
+    const std::string lost = window_rows();
+    ASSERT_NE(lost.find(line.substr(240, 60)), std::string::npos);
+    // The first recovery replays the keys; at the next key (one that changes nothing) the
+    // journal starts afresh from what they gave, and a second recovery has only that and
+    // the key to go by.
+    session->kill();
+    start({"notes.txt"});
+    EXPECT_TRUE(session->was_shown("Recovery completed"));
+    EXPECT_EQ(window_rows(), lost) << "replaying the keys";
+    type("<End>");
+    session->kill();
+    start({"notes.txt"});
+    EXPECT_EQ(window_rows(), lost) << "from the journal's new start";
 }
 
 }  // namespace

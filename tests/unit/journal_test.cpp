@@ -196,6 +196,7 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     editor.buffers[1].marks[3] = 4;
     editor.editing.word_wrap = false;
     editor.buffers[1].view.word_wrap = false;
+    editor.buffers[1].view.shift = 40;
     editor.display.wide_columns_asked = true;
     restart_journal_if_due();
     fake_platform::type("k");
@@ -216,6 +217,7 @@ TEST_F(Journal, AReplayStartsFromTheSnapshotOfTheWholeEditor) {
     EXPECT_TRUE(editor.display.wide_columns_asked);
     EXPECT_FALSE(editor.editing.word_wrap);
     EXPECT_FALSE(editor.buffers[1].view.word_wrap);
+    EXPECT_EQ(editor.buffers[1].view.shift, 40);
     EXPECT_EQ(editor.position, 6);
     EXPECT_EQ(editor.line_number, 2);
     EXPECT_EQ(editor.direction, -1);
