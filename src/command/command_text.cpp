@@ -23,10 +23,7 @@ std::uint8_t take_command_char() { return editor.command.command_char = next_com
 std::int32_t read_number() {
     std::int64_t value = editor.command.command_char - '0';
     for (;;) {
-        if (command_text_ended()) {
-            show_error(syntax_error);
-            return limited_count(value);
-        }
+        if (command_text_ended()) return show_error(syntax_error, limited_count(value));
         take_command_char();
         if (!is_digit(editor.command.command_char)) return limited_count(value);
         value = limited_count(value * 10 + (editor.command.command_char - '0'));
@@ -34,42 +31,24 @@ std::int32_t read_number() {
 }
 
 std::optional<KeyReference> read_key_reference() {
-    if (command_text_ended()) {
-        show_error(incomplete);
-        return std::nullopt;
-    }
+    if (command_text_ended()) return show_error(incomplete, std::nullopt);
     std::uint8_t ch = next_command_char();
     const bool prefixed = ch == 'G';
     if (prefixed) {
-        if (command_text_ended()) {
-            show_error(incomplete);
-            return std::nullopt;
-        }
+        if (command_text_ended()) return show_error(incomplete, std::nullopt);
         ch = next_command_char();
     }
-    if (ch != 'A' && ch != 'F') {
-        show_error(syntax_error);
-        return std::nullopt;
-    }
+    if (ch != 'A' && ch != 'F') return show_error(syntax_error, std::nullopt);
     const KeyTable table = key_table(prefixed, ch == 'F');
     std::int16_t number = 0;
     for (int digit = 0; digit < 3; ++digit) {
-        if (command_text_ended()) {
-            show_error(incomplete);
-            return std::nullopt;
-        }
+        if (command_text_ended()) return show_error(incomplete, std::nullopt);
         ch = next_command_char();
-        if (ch < '0' || ch > '9') {
-            show_error(syntax_error);
-            return std::nullopt;
-        }
+        if (ch < '0' || ch > '9') return show_error(syntax_error, std::nullopt);
         number = static_cast<std::int16_t>(number * 10 + (ch - '0'));
     }
     // Three digits reach 999; only the entries that can hold a definition may be named.
-    if (number >= definable_entries(table)) {
-        show_error("Bad key number");
-        return std::nullopt;
-    }
+    if (number >= definable_entries(table)) return show_error("Bad key number", std::nullopt);
     return KeyReference{table, number};
 }
 

@@ -132,10 +132,7 @@ void write_count(std::int32_t n) {
 
 bool append_key_definition(KeyTable table, std::int16_t index) {
     const StoredText& entry = key_entry(table, index);
-    if (entry.length == 0) {
-        show_error("Unprogrammed Key");
-        return false;
-    }
+    if (entry.length == 0) return show_error("Unprogrammed Key", false);
     seek(com_buffer, com_buffer.length + 1);
     seek(pad_buffer, entry.position);
     copy_text(pad_buffer, com_buffer, entry.length);

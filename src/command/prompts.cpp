@@ -31,10 +31,7 @@ struct Prompt {
 // delimiter leave COM, the text going to the message line in bold, and COM stands at the
 // prompt's place.
 Prompt open_prompt(std::uint8_t c) {
-    if (command_text_ended()) {
-        show_error(missing_delimiter);
-        return {PromptKind::broken, {}};
-    }
+    if (command_text_ended()) return show_error(missing_delimiter, Prompt{PromptKind::broken, {}});
     const std::uint8_t delimiter = delete_next_char(com_buffer);
     if (delimiter == c) return {PromptKind::literal, {}};
     seek(com_buffer, com_buffer.position - 1);
@@ -44,8 +41,7 @@ Prompt open_prompt(std::uint8_t c) {
     for (;;) {
         if (command_text_ended()) {
             restore_place(input);
-            show_error(missing_delimiter);
-            return {PromptKind::broken, input};
+            return show_error(missing_delimiter, Prompt{PromptKind::broken, input});
         }
         const std::uint8_t ch = delete_next_char(com_buffer);
         if (ch == delimiter) break;

@@ -80,11 +80,8 @@ ElementEnd perform_signed_movement() {
         editor.repeat_count = limited_count(std::int64_t{editor.repeat_count} * read_number());
     }
     if (editor.aborted) return ElementEnd::next;
-    if (editor.command.command_char == '@') {
-        perform_movement();
-    } else {
-        show_error(syntax_error);
-    }
+    if (editor.command.command_char != '@') return show_error(syntax_error, ElementEnd::next);
+    perform_movement();
     return ElementEnd::next;
 }
 
@@ -118,8 +115,7 @@ ElementEnd perform_element() {
         case ')':
             return ElementEnd::leave_level;
         default:
-            show_error(syntax_error);
-            return ElementEnd::next;
+            return show_error(syntax_error, ElementEnd::next);
     }
 }
 

@@ -85,6 +85,13 @@ void show_separator();
 // sets the abort flag and message_pending. Flushes nothing. Usable as a tail call:
 // `if (bad) return show_error("...");`
 void show_error(std::string_view message);
+// The same, in a function that gives a value: result is what it gives after the failure,
+// `if (bad) return show_error("...", std::nullopt);`.
+template <typename Result>
+Result show_error(std::string_view message, Result result) {
+    show_error(message);
+    return result;
+}
 // Shows the message in normal rendition on row 24 and sends the screen at once (progress
 // messages must be seen before the work starts). An empty message blanks the line.
 void show_message(std::string_view message);

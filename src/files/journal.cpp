@@ -1066,8 +1066,7 @@ bool journal_interruption_point() {
     // A termination signal ends the editor here as it would between keys; the journal
     // says where the command stopped.
     if (platform::termination_requested()) fatal_error("Terminated by signal");
-    show_error("Interrupted");
-    return true;
+    return show_error("Interrupted", true);
 }
 
 bool journal_keys_read_ahead() { return !keys_ahead().empty(); }

@@ -407,9 +407,8 @@ std::string saved_message(std::int64_t lines) {
 // then allows.
 bool fail(std::string_view message) {
     write_journal_record(JournalRecord::save_failed, message);
-    show_error(message);
     editor.running = true;  // a failed save must not end the editor
-    return false;
+    return show_error(message, false);
 }
 
 // While replaying: the outcome the live session journalled for this save. Failed: the
