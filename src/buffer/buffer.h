@@ -65,7 +65,7 @@ struct TextBuffer {
     std::int16_t output_file = 0;         // 0: spill[1] is output, spill[0] input; 1: reverse
     bool writing = false;                 // the pass keeps blocks that leave the window
     std::uint64_t generation = 0;         // moves on whenever the text may change: a writing pass begins, or it is emptied
-    std::int64_t line_breaks = -1;        // line feeds in the whole text when known (see know_line_breaks); -1: unknown
+    std::int64_t line_breaks = -1;        // line feeds in the whole text when known (see know_line_breaks), kept through changes; -1: unknown
     std::int64_t earliest_change = 1;     // see earliest_change()
     PageNode* input_pages = nullptr;      // first page of the input side
     PageNode* input_pages_tail = nullptr;   // last page of the input side; none when it is not in pages
@@ -232,13 +232,17 @@ bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
 
 // Line breaks among the characters from .. to - 1 of b (from <= to <= b.length + 1); b is
 // left standing at to. Up to the end of a text whose line breaks are known, only the
-// shorter of the two parts is read.
+// shorter of the two parts is read; in a writing pass, only where the part before from
+// lies in pages and the window.
 std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to);
 
 // Tells the store that b's whole text holds n line feeds (a loader counted them as the
-// text came in). b is in a non-writing pass; the count is kept until the generation
-// moves on.
+// text came in). b is in a non-writing pass; every change of the text keeps the count
+// up to date (at the cost of counting the characters changed) until b is emptied.
 void know_line_breaks(TextBuffer& b, std::int64_t n);
+
+// The line feeds of b's whole text when the store knows them, else -1.
+std::int64_t known_line_breaks(const TextBuffer& b);
 
 // Looks at the characters at position - 1 down to limit (1 <= limit <= position).
 // Found: position stands just before the first c met (c is then the character at

@@ -109,16 +109,32 @@ std::int64_t buffer_pages(const TextBuffer& b) {
     return count;
 }
 
-// The known count of line feeds against the text, where it lies in pages.
-std::string check_known_line_breaks(const TextBuffer& b) {
-    if (b.line_breaks < 0 || b.input_spilled) return "";
+// The line feeds among the first `left` characters of a side's pages; left is what
+// remains of the text after them.
+std::int64_t line_feeds_in_pages(const PageNode* page, std::int64_t& left) {
     std::int64_t counted = 0;
-    std::int64_t left = b.length;
-    for (const PageNode* page = b.input_pages; page != nullptr && left > 0; page = page->next) {
+    for (; page != nullptr && left > 0; page = page->next) {
         const std::int64_t size = std::min<std::int64_t>(left, block_size);
         counted += count_bytes(page->data.data(), static_cast<std::size_t>(size), '\n');
         left -= size;
     }
+    return counted;
+}
+
+// The known count of line feeds against the text, where it lies in pages: a non-writing
+// pass holds it all on its input side; a writing pass on the output side, in the window
+// and on the input side from the window on.
+std::string check_known_line_breaks(const TextBuffer& b) {
+    if (b.line_breaks < 0 || b.input_spilled || b.output_spilled) return "";
+    std::int64_t left = b.length;
+    std::int64_t counted = 0;
+    if (b.writing) {
+        counted += line_feeds_in_pages(b.output_pages, left);
+        const std::int64_t in_window = std::clamp<std::int64_t>(left, 0, b.window_fill);
+        counted += count_bytes(b.window.data(), static_cast<std::size_t>(in_window), '\n');
+        left -= in_window;
+    }
+    counted += line_feeds_in_pages(b.input_pages, left);
     if (counted != b.line_breaks) {
         return "known line breaks " + to_string(b.line_breaks) + " but the text holds " + to_string(counted);
     }
@@ -200,7 +216,7 @@ std::string check_buffer_invariants(const TextBuffer& b) {
         if (std::string fault = compare_window_with_input(b); !fault.empty()) return fault;
         if (std::string fault = check_known_line_breaks(b); !fault.empty()) return fault;
     } else {
-        if (b.line_breaks >= 0) return "writing pass with known line breaks";
+        if (std::string fault = check_known_line_breaks(b); !fault.empty()) return fault;
         const std::int64_t later = std::max<std::int64_t>(0, input_end - b.next_input_block) * block_size;
         if (b.window_start - 1 + b.window_fill + later < b.length) return "writing pass: text missing from the sides";
     }

@@ -21,12 +21,9 @@ namespace {
 WorkingHook working_hook = nullptr;
 ChangeHooks hooks;
 
-// Whatever was known of the text is forgotten; callers outside the store see it by the
-// generation.
-void text_may_change(TextBuffer& b) {
-    ++b.generation;
-    b.line_breaks = -1;
-}
+// Callers outside the store see by the generation that the text may have changed. A
+// known count of line feeds stays: the text operations keep it up to date.
+void text_may_change(TextBuffer& b) { ++b.generation; }
 
 // The state of an empty buffer at position 1; the spill files are left as they are.
 void reset_to_empty(TextBuffer& b) {
@@ -37,6 +34,7 @@ void reset_to_empty(TextBuffer& b) {
     b.output_file = 0;
     b.input_pages = b.input_pages_tail = b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
     b.earliest_change = 1;
+    b.line_breaks = -1;
     text_may_change(b);
 }
 

@@ -3,6 +3,7 @@
 // window as needed; runs are moved and scanned a window's worth at a time.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "buffer/store_internal.h"
 #include "core/core.h"
@@ -51,6 +52,14 @@ void tell_removing(TextBuffer& b, const std::uint8_t* text, std::int64_t n) {
     if (const auto hook = store::change_hooks().removing; hook != nullptr && n > 0) hook(b, text, n);
 }
 
+// A known count of line feeds follows the characters that come in and go out.
+void count_in(TextBuffer& b, const std::uint8_t* text, std::int64_t n) {
+    if (b.line_breaks >= 0) b.line_breaks += count_bytes(text, static_cast<std::size_t>(n), '\n');
+}
+void count_out(TextBuffer& b, const std::uint8_t* text, std::int64_t n) {
+    if (b.line_breaks >= 0) b.line_breaks -= count_bytes(text, static_cast<std::size_t>(n), '\n');
+}
+
 }  // namespace
 
 std::uint8_t next_char(TextBuffer& b) {
@@ -76,6 +85,7 @@ void insert_char(TextBuffer& b, std::uint8_t c) {
     if (b.window_fill == window_size) make_room(b);
     open_gap(b, 1);
     b.window[b.window_offset] = c;
+    count_in(b, &c, 1);
     advance(b, 1);
     ++b.length;
 }
@@ -125,6 +135,7 @@ std::string_view append_whole_blocks(TextBuffer& b, std::string_view text) {
 
 void insert_text(TextBuffer& b, std::string_view text) {
     tell_inserting(b, static_cast<std::int64_t>(text.size()));
+    count_in(b, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int64_t>(text.size()));
     prepare_writing(b);
     insert_through_window(b, append_whole_blocks(b, text));
 }
@@ -190,6 +201,8 @@ void overwrite_char(TextBuffer& b, std::uint8_t c) {
     if (b.window_offset >= b.window_fill) bring_next_block(b);
     tell_removing(b, b.window.data() + b.window_offset, 1);
     tell_inserting(b, 1);
+    count_out(b, b.window.data() + b.window_offset, 1);
+    count_in(b, &c, 1);
     b.window[b.window_offset] = c;
     advance(b, 1);
 }
@@ -200,6 +213,7 @@ std::uint8_t delete_next_char(TextBuffer& b) {
     std::uint8_t* at = b.window.data() + b.window_offset;
     const std::uint8_t c = *at;
     tell_removing(b, at, 1);
+    count_out(b, at, 1);
     block_move(at, at + 1, b.window_fill - b.window_offset - 1);
     --b.window_fill;
     --b.length;
@@ -218,6 +232,7 @@ void delete_chars(TextBuffer& b, std::int64_t n) {
         const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(n, available));
         std::uint8_t* at = b.window.data() + b.window_offset;
         tell_removing(b, at, k);
+        count_out(b, at, k);
         block_move(at, at + k, available - k);
         b.window_fill -= k;
         b.length -= k;
@@ -239,6 +254,7 @@ void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n) {
         open_gap(destination, step);
         std::memcpy(destination.window.data() + destination.window_offset,
                     source.window.data() + source.window_offset, static_cast<std::size_t>(step));
+        count_in(destination, source.window.data() + source.window_offset, step);
         advance(destination, step);
         destination.length += step;
         advance(source, step);
@@ -290,12 +306,34 @@ bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
     return false;
 }
 
+namespace {
+
+// The line feeds before from, counted where a writing pass holds them: in the output
+// pages and the window, from lying in the window or at its end. Nothing when they are
+// elsewhere (before the window's start, or in a spill file).
+std::optional<std::int64_t> line_breaks_before_in_pass(const TextBuffer& b, std::int64_t from) {
+    if (b.output_spilled || from < b.window_start || from > b.window_start + b.window_fill) return std::nullopt;
+    std::int64_t count = count_bytes(b.window.data(), static_cast<std::size_t>(from - b.window_start), '\n');
+    for (const PageNode* page = b.output_pages; page != nullptr; page = page->next)
+        count += count_bytes(page->data.data(), block_size, '\n');
+    return count;
+}
+
+}  // namespace
+
 std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to) {
     if (b.line_breaks >= 0 && to == b.length + 1 && from - 1 < to - from) {
-        seek(b, 1);
-        const std::int64_t before = count_chars(b, '\n', from);
-        seek(b, to);
-        return b.line_breaks - before;
+        std::optional<std::int64_t> before;
+        if (!b.writing) {
+            seek(b, 1);
+            before = count_chars(b, '\n', from);
+        } else {
+            before = line_breaks_before_in_pass(b, from);
+        }
+        if (before) {
+            seek(b, to);
+            return b.line_breaks - *before;
+        }
     }
     seek(b, from);
     return count_chars(b, '\n', to);
@@ -304,5 +342,7 @@ std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to
 void know_line_breaks(TextBuffer& b, std::int64_t n) {
     if (!b.writing) b.line_breaks = n;
 }
+
+std::int64_t known_line_breaks(const TextBuffer& b) { return b.line_breaks; }
 
 }  // namespace vorn

@@ -183,16 +183,19 @@ bool write_gathered(int fd, GatheredWrite& gathered, std::int64_t& written) {
 // they fill. lines receives the lines; a last line without a line feed counts too.
 template <typename Flush>
 bool gather_text(TextBuffer& text, bool crlf, std::int64_t& lines, Flush flush) {
-    lines = 0;
     seek(text, 1);
+    // Where the store knows the line feeds, a plain text is written without counting them.
+    const std::int64_t known = known_line_breaks(text);
+    const bool counting = crlf || known < 0;
+    lines = counting ? 0 : known;
     GatheredWrite gathered;
     while (text.position <= text.length) {
         // A run is at most a window or a block; its CR LF form at most twice that.
         if (!gathered.has_room_for(2 * window_size) && !flush(gathered)) return false;
         const TextRun run = next_run(text, text.length + 1 - text.position);
         const auto size = static_cast<std::size_t>(run.size);
-        const std::int64_t newlines = count_bytes(run.at, size, newline);
-        lines += newlines;
+        const std::int64_t newlines = counting ? count_bytes(run.at, size, newline) : 0;
+        if (counting) lines += newlines;
         if (text.position > text.length && run.at[size - 1] != newline) ++lines;
         if (crlf && newlines > 0) {
             const std::size_t made = split_line_ends(run.at, size, gathered.room());

@@ -125,11 +125,15 @@ public:
                 if (!agree(s, "copy_text source")) return false;
             }
         } else if (choice < 84 && pick(0, 2) == 0) {
-            // As after loading: the line feeds of the whole text known, the pass ended.
+            // As after loading: the line feeds of the whole text known, the pass ended. Once
+            // known, the count is kept through the changes that follow, also in the writing
+            // pass that the count may start from.
             name = "count_line_breaks";
-            rewind(b);
-            know_line_breaks(b, std::count(m.text.begin(), m.text.end(), '\n'));
-            const std::int64_t from = random_position(length + 1);
+            if (known_line_breaks(b) < 0 || pick(0, 1) == 0) {
+                rewind(b);
+                know_line_breaks(b, std::count(m.text.begin(), m.text.end(), '\n'));
+            }
+            const std::int64_t from = pick(0, 1) == 0 ? b.position : random_position(length + 1);
             const std::int64_t to = pick(0, 1) == 0 ? length + 1 : from + pick(0, static_cast<int>(length + 1 - from));
             const auto expected = std::count(m.text.begin() + (from - 1), m.text.begin() + (to - 1), '\n');
             if (count_line_breaks(b, from, to) != expected) return report(m, name);
@@ -211,11 +215,16 @@ private:
         const TextBuffer& b = *m.buffer;
         const std::string fault = check_buffer_invariants(b);
         const std::string pool_fault = check_page_pool();
-        if (fault.empty() && pool_fault.empty() && b.position == m.position &&
+        // Also where the text lies in spill files, which the invariants do not read.
+        const std::int64_t known = known_line_breaks(b);
+        const bool count_kept =
+            known < 0 || known == count_bytes(reinterpret_cast<const std::uint8_t*>(m.text.data()), m.text.size(), '\n');
+        if (fault.empty() && pool_fault.empty() && count_kept && b.position == m.position &&
             b.length == static_cast<std::int64_t>(m.text.size())) {
             return true;
         }
-        ADD_FAILURE() << "after " << name << " on " << b.spill[0].name << ": invariants \"" << fault
+        ADD_FAILURE() << "after " << name << " on " << b.spill[0].name << ": known line feeds " << known
+                      << (count_kept ? "" : " (wrong)") << ", invariants \"" << fault
                       << "\", pool \"" << pool_fault << "\", position " << b.position << " (model " << m.position
                       << "), length " << b.length << " (model " << m.text.size() << ")";
         return false;
