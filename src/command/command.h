@@ -110,6 +110,8 @@ enum class KeyTable : std::int8_t { a, f, ga, gf };
 StoredText& key_entry(KeyTable table, std::int16_t index);
 // Entries that may hold a definition: 128 for A and GA, 49 for F and GF.
 std::int16_t definable_entries(KeyTable table);
+// Text register r (0 to 9), for the stored-text operations below to change.
+StoredText& text_register(int r);
 
 // Removes a stored text's characters from the PAD and moves every reference stored after
 // it. Leaves the slot that held it alone: the caller overwrites it.

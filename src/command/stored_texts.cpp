@@ -45,6 +45,8 @@ void start_new_text(StoredText& slot) {
 
 }  // namespace
 
+StoredText& text_register(int r) { return editor.command.text_registers[static_cast<std::size_t>(r)]; }
+
 StoredText& key_entry(KeyTable table, std::int16_t index) {
     // A key that no table holds (a character typed in UTF-8) has an empty entry of its
     // own, made empty again at every look-up, so it reads as unprogrammed.

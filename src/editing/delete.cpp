@@ -80,7 +80,7 @@ int register_for_entity_kind(EntityKind kind) {
 void mark_buffer_modified() { editor.buffers[editor.current_buffer].modified = true; }
 
 void delete_range_to_register(int r) {
-    StoredText& slot = editor.command.text_registers[static_cast<std::size_t>(r)];
+    StoredText& slot = text_register(r);
     if (editor.aborted) return append_stored_text(slot, std::string_view{});
     const std::int64_t n = editor.movement.range_end - editor.movement.range_start;
     const std::int64_t lines = editor.movement.range_end_line - editor.movement.range_start_line;
@@ -102,8 +102,8 @@ void delete_range_to_register(int r) {
 }
 
 void copy_range_to_register(int r) {
-    append_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)], text(),
-                       editor.movement.range_start, editor.movement.range_end - editor.movement.range_start);
+    const std::int64_t n = editor.movement.range_end - editor.movement.range_start;
+    append_stored_text(text_register(r), text(), editor.movement.range_start, n);
     seek(text(), editor.position);
 }
 
@@ -149,7 +149,7 @@ void append_range_to_register(StoredText& slot) {
 void delete_append_command() {
     read_entity_argument();
     if (editor.aborted) return;
-    append_range_to_register(editor.command.text_registers[static_cast<std::size_t>(register_for_entity())]);
+    append_range_to_register(text_register(register_for_entity()));
     mark_buffer_modified();
 }
 
@@ -170,7 +170,7 @@ void line_cut_command() {
     line_entity();
     if (editor.aborted) return;
     if (run_goes_on) {
-        append_range_to_register(editor.command.text_registers[line_register]);
+        append_range_to_register(text_register(line_register));
     } else {
         delete_range_to_register(line_register);
     }

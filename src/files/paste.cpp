@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t read_chunk = 4096;
 
-StoredText& paste_register() { return editor.command.text_registers[select_register]; }
+StoredText& paste_register() { return text_register(select_register); }
 
 }  // namespace
 

@@ -258,7 +258,7 @@ void read_string_into_register(std::string_view prompt, int r) {
     get_argument(prompt);
     if (editor.aborted) return;
     if (!editor.command.argument_text.empty())
-        append_stored_text(editor.command.text_registers[static_cast<std::size_t>(r)], editor.command.argument_text);
+        append_stored_text(text_register(r), editor.command.argument_text);
 }
 
 void find_string_entity() {
