@@ -1,6 +1,9 @@
 // The editor's one global record. Every field carries its start-up value as its
 // initialiser, so `editor = {};` puts the editor back as the program found it.
-// Each module keeps its own fields in its own section below.
+// A folder that keeps state has a struct of its own below, held as the member named after
+// the folder (editor.display for display/) and written only by that folder: others call
+// its operations (vorn_state_check fails on a plain write from elsewhere; the snapshot
+// restore is the one file that sets every part). The core's fields come first.
 #pragma once
 
 #include <array>

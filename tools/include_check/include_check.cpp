@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/source_tree.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,16 +54,10 @@ std::optional<std::string> included_folder(std::string_view line) {
     return std::string(line.substr(0, end));
 }
 
-bool is_source_file(const fs::path& path) {
-    const std::string extension = path.extension().string();
-    return extension == ".h" || extension == ".hpp" || extension == ".cpp" || extension == ".cc";
-}
-
 // The folders a file's includes name, each with its line, checked against the file's own
 // folder (rank nullopt: a file at the top of the tree). Returns the number of faults.
-int check_file(const fs::path& root, const fs::path& path, const Layers& layers,
-               std::optional<std::size_t> own_rank, const std::string& own_folder) {
-    std::ifstream in(path);
+int check_file(const source_tree::SourceFile& file, const Layers& layers, std::optional<std::size_t> own_rank) {
+    std::ifstream in(file.path);
     std::string line;
     int faults = 0;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -69,10 +65,10 @@ int check_file(const fs::path& root, const fs::path& path, const Layers& layers,
         if (!folder) continue;
         const std::string& included = *folder;
         const std::optional<std::size_t> included_rank = layers.rank(included);
-        if (!included_rank || included == own_folder) continue;
+        if (!included_rank || included == file.folder) continue;
         if (own_rank && *included_rank > *own_rank) {
-            std::cout << fs::relative(path, root).generic_string() << ":" << number << ": "
-                      << own_folder << "/ includes \"" << included << "/\", a folder above it\n";
+            std::cout << file.name << ":" << number << ": " << file.folder << "/ includes \"" << included
+                      << "/\", a folder above it\n";
             ++faults;
         }
     }
@@ -89,25 +85,17 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     const Layers layers{std::vector<std::string>(argv + 2, argv + argc)};
     int faults = 0;
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && is_source_file(entry.path())) files.push_back(entry.path());
-    std::ranges::sort(files);
-    for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
-        if (!entry.is_directory()) continue;
-        const std::string folder = entry.path().filename().string();
+    for (const std::string& folder : source_tree::folders(root)) {
         if (!layers.rank(folder)) {
             std::cout << folder << "/: a folder that the layer order does not name\n";
             ++faults;
         }
     }
-    for (const fs::path& path : files) {
-        const fs::path relative = fs::relative(path, root);
-        const bool at_top = std::distance(relative.begin(), relative.end()) == 1;
-        const std::string folder = at_top ? std::string() : relative.begin()->string();
-        const std::optional<std::size_t> own_rank = at_top ? std::nullopt : layers.rank(folder);
+    for (const source_tree::SourceFile& file : source_tree::source_files(root)) {
+        const bool at_top = file.folder.empty();
+        const std::optional<std::size_t> own_rank = at_top ? std::nullopt : layers.rank(file.folder);
         if (!at_top && !own_rank) continue;  // reported above
-        faults += check_file(root, path, layers, own_rank, folder);
+        faults += check_file(file, layers, own_rank);
     }
     if (faults > 0) {
         std::cout << faults << " include(s) against the layer order\n";
