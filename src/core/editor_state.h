@@ -1,5 +1,6 @@
 // The editor's one global record. Every field carries its start-up value as its
-// initialiser, so `editor = {};` puts the editor back as the program found it.
+// initialiser, so `editor = {};` puts the editor back as the program found it, closing
+// the files it holds open.
 // A folder that keeps state has a struct of its own below, held as the member named after
 // the folder (editor.display for display/) and written only by that folder: others call
 // its operations (vorn_state_check fails on a plain write from elsewhere; the snapshot
