@@ -47,18 +47,21 @@ void scroll_back_to(std::int64_t target) {
 void move_cursor_to(std::int64_t target, std::int64_t target_line) {
     const std::int64_t old = editor.position;
     const std::int64_t lines = std::abs(target_line - editor.line_number);
-    seek(text(), old);
-    if (lines == 0) {
-        editor.position = target;
-        if (target >= old) return advance_column(target);
-        return column_from_line_start(target);
-    }
+    // A long move never goes back to where the cursor was: in a writing pass that streamed
+    // to the target already, a step back would end the pass, and the next change would
+    // stream the whole text again.
     if (lines > editor.display.window_bottom_offset) {
         editor.position = target;
         editor.line_number = target_line;
         seek(text(), target);
         column_from_line_start(target);
         return redraw_window();
+    }
+    seek(text(), old);
+    if (lines == 0) {
+        editor.position = target;
+        if (target >= old) return advance_column(target);
+        return column_from_line_start(target);
     }
     if (target > old) {
         scroll_forward_to(target);

@@ -93,6 +93,30 @@ TEST_F(ApplyMovement, NearAndFarMoves) {
     }
 }
 
+// A far move after a change near the start: the writing pass streams the text to the
+// target once and stays there, so the next character typed streams nothing again.
+TEST_F(ApplyMovement, AFarMoveAfterAChangeStreamsTheTextOnce) {
+    TextBuffer& b = *editor.current_text;
+    empty_buffer(b);
+    load(numbered_lines(2000));  // several windows' worth
+    seek(b, 1);
+    insert_char(b, 'x');
+    editor.position = 2;
+    editor.terminal.cursor_row = editor.display.cursor_line_row;
+    editor.terminal.cursor_col = 2;
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+    show();
+    restart_working_count();
+    move("L", 1500, +1);
+    EXPECT_EQ(editor.line_number, 1501);
+    EXPECT_GT(editor.buffer.working_count, 10);  // the blocks up to line 1501 streamed through
+    expect_same_as_full_redisplay();
+    restart_working_count();
+    seek(b, editor.position);
+    insert_char(b, 'y');
+    EXPECT_EQ(editor.buffer.working_count, 0);
+}
+
 TEST_F(ApplyMovement, ToTheMiddleOfALine) {
     stand_on(5);
     std::string bytes = move("EL", 3, +1);  // the end of line 7, two newlines crossed
