@@ -156,9 +156,10 @@ void follow_selection();
 // place is the cursor in the text; the status and ruler lines and the window are drawn
 // again when the shift changes.
 void follow_cursor_column();
-// The shift that shows the cursor standing at column of its line, set without drawing
-// (for a screen about to be drawn whole).
-void fit_window_shift(std::int64_t column);
+// The shift with which a window freshly drawn at the screen's width shows the cursor
+// standing at position of text, on column of its line: the fewest halves of the width, as
+// a move there from the line's start gives (for a screen about to be drawn whole).
+std::int64_t fresh_window_shift(TextBuffer& text, std::int64_t position, std::int64_t column);
 // Adds to cursor_col the widths of the characters from the current buffer's position up
 // to target (exclusive); the buffer then stands at target. The buffer must stand at or
 // before target on the line whose column cursor_col describes.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "buffer/buffer.h"
 #include "core/core.h"
 #include "core/editor_state.h"
 #include "display/display.h"
@@ -76,6 +77,25 @@ void put_back_message_line(const ScreenImage& old) {
     if (hint) show_leave_hint(editor.display.leave_hint);
 }
 
+// The column of the cursor in the text: the drawing place's while it is there, else
+// counted from the start of the cursor's line (the drawing place is restored after).
+std::int64_t text_cursor_column() {
+    if (editor.terminal.cursor_row == editor.display.cursor_line_row &&
+        editor.terminal.hidden_columns == editor.display.window_shift)
+        return editor.terminal.cursor_col;
+    seek(*editor.current_text, editor.position);
+    column_from_line_start(editor.position);
+    return editor.terminal.cursor_col;
+}
+
+// The lower window of the split screen, on a buffer of its own, is shifted by the same rule.
+void fit_other_window_shift() {
+    const std::int16_t other = editor.display.other_buffer;
+    if (editor.display.window_mode != WindowMode::split || other < 0 || other == editor.current_buffer) return;
+    BufferView& view = editor.buffers[other].view;
+    if (view.column != 0) view.shift = fresh_window_shift(main_buffers[other], view.position, view.column);
+}
+
 void draw_overlays() {
     const int shown = std::min<int>(editor.display.overlay_count, overlay_capacity);
     for (int i = 0; i < shown; ++i) {
@@ -141,14 +161,16 @@ void follow_terminal_size() {
 
 void resize_screen(std::int16_t rows, std::int16_t columns) {
     const DrawingPlace cursor;
-    const bool at_text_cursor = editor.terminal.cursor_row == editor.display.cursor_line_row &&
-                                editor.terminal.hidden_columns == editor.display.window_shift;
+    // A question waits in bold: the screen under it is drawn in the normal rendition.
+    set_rendition(0);
+    const std::int64_t column = text_cursor_column();
     const ScreenImage old = take_screen_image();
     set_screen_size(rows, columns);
     ++editor.display.resize_count;
-    // The cursor in the text stays on the screen; a prompt's place leaves the shift to the
-    // next key read in the text.
-    if (at_text_cursor) fit_window_shift(editor.terminal.cursor_col);
+    // Each window shows its cursor at the new width as it would on a fresh start, also
+    // while a prompt, menu or help page has the drawing place.
+    editor.display.window_shift = fresh_window_shift(*editor.current_text, editor.position, column);
+    fit_other_window_shift();
     set_window_geometry(editor.display.window_mode == WindowMode::split ? upper_window() : single_window());
     refresh_command();
     put_back_message_line(old);

@@ -118,15 +118,14 @@ Character next_visible_character(TextBuffer& b, std::int64_t& p) {
     return c;
 }
 
-// The shift that shows the cursor at column of its line, from the window's shift now:
-// kept while the cursor's character shows whole, else whole halves of the screen's width
-// at a time, the fewest that bring it in.
-std::int64_t shift_showing_cursor(std::int64_t shift, std::int64_t column) {
+// The shift that shows the cursor at column of its line, standing at position of b, from
+// the window's shift: kept while the cursor's character shows whole, else whole halves of
+// the screen's width at a time, the fewest that bring it in.
+std::int64_t shift_showing_cursor(TextBuffer& b, std::int64_t position, std::int64_t shift, std::int64_t column) {
     const std::int64_t width = editor.terminal.screen_width;
     const std::int64_t step = width / 2;
     if (column <= shift) return (column - 1) / step * step;
-    TextBuffer& b = *editor.current_text;
-    seek(b, editor.position);
+    seek(b, position);
     const Character c = b.position <= b.length ? next_character(b) : newline_character;
     const std::int64_t last = column + (character_cells(c) == 2 ? 1 : 0);  // the character's last cell
     if (last <= shift + width) return shift;
@@ -225,7 +224,8 @@ void follow_cursor_column() {
     // Only while the drawing place is the cursor in the text does cursor_col say where
     // the cursor stands on its line.
     if (editor.terminal.cursor_row != editor.display.cursor_line_row || editor.terminal.hidden_columns != editor.display.window_shift) return;
-    const std::int64_t shift = shift_showing_cursor(editor.display.window_shift, editor.terminal.cursor_col);
+    const std::int64_t shift = shift_showing_cursor(*editor.current_text, editor.position, editor.display.window_shift,
+                                                    editor.terminal.cursor_col);
     if (shift == editor.display.window_shift) return;
     editor.display.window_shift = shift;
     set_shifted_cursor(editor.terminal.cursor_row, editor.terminal.cursor_col, shift);
@@ -237,8 +237,8 @@ void follow_cursor_column() {
     redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
 }
 
-void fit_window_shift(std::int64_t column) {
-    editor.display.window_shift = shift_showing_cursor(editor.display.window_shift, column);
+std::int64_t fresh_window_shift(TextBuffer& text, std::int64_t position, std::int64_t column) {
+    return shift_showing_cursor(text, position, 0, column);
 }
 
 void advance_column(std::int64_t target) {

@@ -163,6 +163,25 @@ TEST_F(ScreenSize, ResizeInTheHelpPagesGivesTheScreenOfAFreshStart) {
     expect_resize_matches_fresh_start("<Down><F2>", "<Enter>");
 }
 
+// At a line's end, column 55: shifted on 40 columns, not on the others. Right after the
+// resize, before any key, the window shows the cursor as a fresh start does.
+TEST_F(ScreenSize, ResizeAtAColumnPastTheEdgeShiftsTheWindowAtOnce) {
+    expect_resize_matches_fresh_start("<Down><End>", "");
+}
+
+TEST_F(ScreenSize, ResizeInAPromptShiftsTheWindowAtOnce) {
+    expect_resize_matches_fresh_start("<Down><End><C-f>of th", "");
+}
+
+TEST_F(ScreenSize, ResizeInAQuestionShiftsTheWindowAtOnce) {
+    expect_resize_matches_fresh_start("<Down><End>!<C-q>", "");
+}
+
+TEST_F(ScreenSize, ResizeInAMenuOrTheHelpPagesShiftsTheWindowAtOnce) {
+    expect_resize_matches_fresh_start("<Down><End><F10>", "");
+    expect_resize_matches_fresh_start("<Down><End><F2>", "");
+}
+
 TEST_F(ScreenSize, TooSmallATerminalWaitsAndKeepsTheKeys) {
     PtySession session = start({24, 80});
     ASSERT_TRUE(session.wait_quiet());

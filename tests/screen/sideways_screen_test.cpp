@@ -287,5 +287,28 @@ TEST_F(SidewaysSplitScreen, EachWindowKeepsItsOwnShift) {
     EXPECT_EQ(terminal.row_text(14).substr(41, 12), " Cols 81-160");
 }
 
+TEST_F(SidewaysSplitScreen, AResizeShiftsEachWindowForTheNewWidth) {
+    start("|" + long_line + "\n");
+    run("100+@C");  // column 101
+    insert_text(main_buffers[2], long_line.substr(0, 150) + "\n");
+    seek(main_buffers[2], 1);
+    switch_to(2);
+    run("+@TL");  // column 151
+    ASSERT_EQ(editor.display.window_shift, 80);
+    ASSERT_EQ(terminal.row_text(14).substr(41, 12), " Cols 41-120");
+
+    // On 132 columns both cursors show unshifted: column 101 below, 151 above by one half.
+    send_rendition(0);  // libvterm fills the new columns in the rendition it has
+    show();
+    terminal.resize(default_screen_height, wide_screen_width);
+    resize_screen(default_screen_height, wide_screen_width);
+    show();
+    EXPECT_EQ(editor.display.window_shift, 66);
+    EXPECT_EQ(editor.buffers[0].view.shift, 0);
+    EXPECT_EQ(terminal.row_text(18), long_line.substr(0, 132));
+    EXPECT_EQ(terminal.row_text(14).find("Cols"), std::string::npos);
+    EXPECT_EQ(terminal.row_text(1).find(" Cols 67-198"), 43 - 12);
+}
+
 }  // namespace
 }  // namespace vorn::testing
