@@ -137,8 +137,9 @@ void ask_terminal_columns() {
 
 void screen_width_command() {
     // A terminal that takes the request reports its new width; one that ignores it (as
-    // xterm does unless allowed) keeps its own, and the screen is drawn for that.
-    editor.display.wide_columns_asked = editor.terminal.screen_width == narrow_screen_width;
+    // xterm does unless allowed) keeps its own, and the screen is drawn for that. Each
+    // request is the other of the last one, so the next can undo it whatever the width.
+    editor.display.wide_columns_asked = !editor.display.wide_columns_asked;
     ask_terminal_columns();
     const platform::TerminalSize size = platform::terminal_size();
     if (usable(size)) set_screen_size(size.rows, size.columns);

@@ -341,5 +341,22 @@ TEST_F(SplitScreen, WidthSwitchRedrawsEveryLineAtTheNewWidth) {
     }
 }
 
+TEST_F(SplitScreen, WidthSwitchAlternatesItsRequestsOnATerminalThatKeepsItsWidth) {
+    const std::string status = terminal.row_text(1);
+    const std::string cursor_row = terminal.row_text(12);
+    // Each request is the other of the one before, however wide the terminal stays; the
+    // screen is drawn for the 80 columns it has.
+    for (const std::string_view request : {"\x1b[?3h", "\x1b[?3l", "\x1b[?3h"}) {
+        SCOPED_TRACE(request == "\x1b[?3h" ? "132" : "80");
+        screen_width_command();
+        EXPECT_EQ(editor.terminal.screen_width, 80);
+        const std::string bytes = show();
+        EXPECT_NE(bytes.find(request), std::string::npos);
+        EXPECT_EQ(bytes.find(request == "\x1b[?3h" ? "\x1b[?3l" : "\x1b[?3h"), std::string::npos);
+        EXPECT_EQ(terminal.row_text(1), status);
+        EXPECT_EQ(terminal.row_text(12), cursor_row);
+    }
+}
+
 }  // namespace
 }  // namespace vorn::testing
