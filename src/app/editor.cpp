@@ -172,6 +172,7 @@ int run_editor(std::span<const char* const> arguments) {
     start_up(arguments);
     while (editor.running) {
         restart_journal_if_due();
+        report_input_file_change();
         handle_key();
     }
     restore_screen();

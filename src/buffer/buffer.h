@@ -72,6 +72,8 @@ struct TextBuffer {
     PageNode* output_pages = nullptr;     // first page of the output side
     PageNode* output_pages_tail = nullptr;  // last page of the output side; none once spilled
     PageNode* input_cursor_page = nullptr;  // input page read last; none at a pass's start
+    const std::uint8_t* input_mapping = nullptr;  // the input side is a file mapped (map_input_file): block k at 1024 k
+    std::int64_t input_mapping_size = 0;  // its bytes
     std::array<SpillFile, 2> spill{};     // the first (".$$1") and second (".$$2") spill file
     std::array<std::uint8_t, window_size> window{};
 };
@@ -118,6 +120,16 @@ void empty_all_buffers();
 // fatal_error), so no spill file is left behind. The pages stay as they are, since the
 // system takes the process's memory back whole and at once.
 void remove_all_spill_files();
+
+// Makes the file open at fd (read-only, a regular file of size bytes) the whole text of
+// the empty buffer b, as the input side of its first pass: mapped, not read, under a read
+// lease (see mapped_input.cpp). False, and b left empty, where no lease can be had, the
+// page budget would not hold the file's text, or its file system is not a local one.
+bool map_input_file(TextBuffer& b, int fd, std::int64_t size);
+
+// True once after another program began to write to or truncate a file that is a
+// buffer's input side: the buffer kept the text the file held until then.
+bool take_input_change_notice();
 
 // Makes p the buffer's position, 1 <= p <= length + 1, streaming forward or rewinding as
 // needed. Afterwards the character at p (if p <= length) is in the window. A forward
@@ -193,7 +205,7 @@ void insert_text(TextBuffer& b, std::string_view text);
 // A run of the text from position on that lies together in memory: at most n (>= 1)
 // characters, with position <= length; the position moves past them. A run in the
 // window is only good until the buffer is next used; a lasting one lies in an input page
-// of a non-writing pass and stays good until the text changes.
+// or the mapped file of a non-writing pass and stays good until the text changes.
 struct TextRun {
     const std::uint8_t* at;
     std::int64_t size;
@@ -233,7 +245,8 @@ bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
 // Line breaks among the characters from .. to - 1 of b (from <= to <= b.length + 1); b is
 // left standing at to. Up to the end of a text whose line breaks are known, only the
 // shorter of the two parts is read; in a writing pass, only where the part before from
-// lies in pages and the window.
+// lies in pages and the window. A count of the whole text in a non-writing pass is known
+// from then on.
 std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to);
 
 // Tells the store that b's whole text holds n line feeds (a loader counted them as the

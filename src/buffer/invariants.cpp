@@ -84,6 +84,16 @@ std::string compare_window_with_input(const TextBuffer& b) {
     std::uint8_t block[block_size];
     for (std::int64_t i = 0; i < blocks; ++i) {
         const std::int64_t index = first_block + i;
+        if (b.input_mapping != nullptr) {
+            // Past the file's end the window's bytes are meaningless.
+            const std::int64_t offset = index * block_size;
+            const std::int64_t size = std::min<std::int64_t>(block_size, b.input_mapping_size - offset);
+            if (size <= 0) return "input block " + to_string(index) + " lies past the mapped file";
+            if (std::memcmp(b.input_mapping + offset, b.window.data() + i * block_size, static_cast<std::size_t>(size)) != 0) {
+                return "window block " + to_string(i) + " differs from mapped block " + to_string(index);
+            }
+            continue;
+        }
         if (b.input_spilled) {
             const SpillFile& f = store::input_spill(b);
             if (::pread(f.stream.get(), block, block_size, static_cast<off_t>(index) * block_size) != block_size) {
@@ -134,7 +144,14 @@ std::string check_known_line_breaks(const TextBuffer& b) {
         counted += count_bytes(b.window.data(), static_cast<std::size_t>(in_window), '\n');
         left -= in_window;
     }
-    counted += line_feeds_in_pages(b.input_pages, left);
+    if (b.input_mapping != nullptr) {
+        // A writing pass reads the mapped file from the next input block on.
+        const std::int64_t from = b.writing ? b.next_input_block * block_size : 0;
+        const std::int64_t size = std::clamp<std::int64_t>(left, 0, b.input_mapping_size - from);
+        counted += count_bytes(b.input_mapping + from, static_cast<std::size_t>(size), '\n');
+    } else {
+        counted += line_feeds_in_pages(b.input_pages, left);
+    }
     if (counted != b.line_breaks) {
         return "known line breaks " + to_string(b.line_breaks) + " but the text holds " + to_string(counted);
     }
@@ -159,6 +176,12 @@ std::string check_buffer_invariants(const TextBuffer& b) {
     }
     if (!b.writing && (b.output_pages != nullptr || b.output_spilled)) return "non-writing pass with an output side";
     if (b.input_spilled && b.input_pages != nullptr) return "input side both spilled and in pages";
+    if (b.input_mapping != nullptr && (b.input_spilled || b.input_pages != nullptr)) {
+        return "input side both mapped and in pages or spilled";
+    }
+    if (b.input_mapping != nullptr && !b.writing && b.length != b.input_mapping_size) {
+        return "non-writing pass over a mapped file of another length";
+    }
     if (b.output_spilled && (b.output_pages != nullptr || b.output_pages_tail != nullptr)) {
         return "output side both spilled and in pages";
     }
@@ -206,7 +229,9 @@ std::string check_buffer_invariants(const TextBuffer& b) {
 
     // Every character of the text must be somewhere: before the window (output side),
     // in it, or in the input blocks still to come.
-    const std::int64_t input_end = b.input_spilled ? spill_blocks(store::input_spill(b)) : input.end_index;
+    const std::int64_t input_end = b.input_spilled                ? spill_blocks(store::input_spill(b))
+                                   : b.input_mapping != nullptr ? (b.input_mapping_size + block_size - 1) / block_size
+                                                                : input.end_index;
     if (!b.writing) {
         if (b.window_fill % block_size != 0) return "non-writing pass with a partial block in the window";
         if (b.next_input_block * block_size != b.window_start - 1 + b.window_fill) {

@@ -164,6 +164,11 @@ void release_page(PageNode* page) {
     --in_use_pages;
 }
 
+bool pages_would_hold(std::int64_t bytes) {
+    if (!budget) budget = default_page_budget();
+    return (in_use_pages + bytes / block_size + 1) * page_bytes + reserve_bytes <= *budget;
+}
+
 std::int64_t pool_page_count() { return pool_pages; }
 std::int64_t allocated_page_count() { return allocated_pages; }
 

@@ -1,5 +1,6 @@
 // The buffer store: the six buffers, their passes and the block transfers between the
 // window and the two sides. Everything above block level is in text_operations.cpp.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,7 @@ void release_pulled_input(TextBuffer& b) {
     }
     if (b.input_pages == nullptr) b.input_pages_tail = nullptr;
     b.input_cursor_page = nullptr;
+    if (b.input_mapping != nullptr) store::let_go_of_pulled_mapping(b);
 }
 
 // The output side moves to its spill file: the pages it holds become blocks 0 to k - 1
@@ -106,6 +108,7 @@ void open_buffer(TextBuffer& b, std::string_view base_name) {
 }
 
 void empty_buffer(TextBuffer& b) {
+    store::drop_input_mapping(b);
     store::release_pages(b.input_pages);
     store::release_pages(b.output_pages);
     store::discard_spill_file(b.spill[0]);
@@ -181,14 +184,28 @@ void store_output_block(TextBuffer& b, const std::uint8_t* data) {
     ++b.next_output_block;
 }
 
-const PageNode* take_input_page_in_place(TextBuffer& b) {
-    PageNode* page = find_input_page(b);
-    b.input_cursor_page = page;
-    ++b.next_input_block;
+TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes) {
+    TextRun run{nullptr, block_size, true};
+    if (b.input_mapping != nullptr) {
+        run.at = b.input_mapping + block_size * b.next_input_block;
+        run.size = bytes / block_size * block_size;
+    } else {
+        PageNode* page = find_input_page(b);
+        b.input_cursor_page = page;
+        run.at = page->data.data();
+    }
+    b.next_input_block += run.size / block_size;
     b.window_start = block_size * b.next_input_block + 1;
     b.position = b.window_start;
     b.window_fill = b.window_offset = 0;
-    return page;
+    return run;
+}
+
+void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t size) {
+    b.input_mapping = text;
+    b.input_mapping_size = b.length = size;
+    b.earliest_change = 1;
+    text_may_change(b);
 }
 
 }  // namespace store
@@ -217,7 +234,14 @@ void pull_block(TextBuffer& b) {
     if (taken == 3 && working_hook != nullptr) working_hook();
 
     std::uint8_t* destination = b.window.data() + b.window_fill;
-    if (b.input_pages != nullptr) {
+    if (b.input_mapping != nullptr) {
+        // The last block of a file is short: the window's bytes after the text's end are
+        // meaningless, and no byte past the mapping is read.
+        const std::int64_t offset = block_size * b.next_input_block;
+        if (offset >= b.input_mapping_size) fatal_error("Error reading data from buffer");
+        std::memcpy(destination, b.input_mapping + offset,
+                    static_cast<std::size_t>(std::min<std::int64_t>(block_size, b.input_mapping_size - offset)));
+    } else if (b.input_pages != nullptr) {
         PageNode* page = find_input_page(b);
         std::memcpy(destination, page->data.data(), block_size);
         b.input_cursor_page = page;
@@ -237,6 +261,7 @@ void rewind(TextBuffer& b) {
         b.output_file = b.output_file == 0 ? 1 : 0;
         b.input_spilled = b.output_spilled;
         store::release_pages(b.input_pages);
+        store::drop_input_mapping(b);
         b.input_pages = b.output_pages;
         b.input_pages_tail = b.output_pages_tail;
         b.writing = b.output_spilled = false;

@@ -17,6 +17,9 @@ void release_pages(PageNode* first);
 // Puts one page, already unlinked, back in the pool.
 void release_page(PageNode* page);
 
+// Whether the budget would hold pages for bytes of text on top of those held now.
+bool pages_would_hold(std::int64_t bytes);
+
 std::int64_t pool_page_count();       // pages waiting in the pool
 std::int64_t allocated_page_count();  // pages ever taken from the heap
 
@@ -29,10 +32,22 @@ const ChangeHooks& change_hooks();
 // spill file once no page can be had); next_output_block + 1. The window is not touched.
 void store_output_block(TextBuffer& b, const std::uint8_t* data);
 
-// In a non-writing pass whose input side is in pages, with the window used up (position
-// = window_start + window_fill): the next input block's page, to be read where it lies;
-// the pass jumps past it with an empty window, as a forward seek does.
-const PageNode* take_input_page_in_place(TextBuffer& b);
+// In a non-writing pass whose input side is in pages or mapped, with the window used up
+// (position = window_start + window_fill) and at least a block of text left: the next
+// input blocks, at most bytes of them (one when the side is in pages), to be read where
+// they lie; the pass jumps past them with an empty window, as a forward seek does.
+TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes);
+
+// The whole bytes of text at text become the input side of b, an empty buffer at
+// position 1 (store.cpp).
+void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t size);
+
+// ---- Mapped input (mapped_input.cpp) ----
+
+// Unmaps b's input mapping, if it has one, and lets its file and lease go.
+void drop_input_mapping(TextBuffer& b);
+// In a writing pass: the mapping's pages before the next input block may go.
+void let_go_of_pulled_mapping(TextBuffer& b);
 
 // ---- Spill files (spill_file.cpp) ----
 

@@ -142,9 +142,11 @@ void insert_text(TextBuffer& b, std::string_view text) {
 
 TextRun next_run(TextBuffer& b, std::int64_t n) {
     n = std::min(n, b.length + 1 - b.position);
-    // A non-writing pass over pages hands out its whole blocks where they lie.
-    if (!b.writing && b.input_pages != nullptr && b.window_offset >= b.window_fill && n >= block_size)
-        return {store::take_input_page_in_place(b)->data.data(), block_size, true};
+    // A non-writing pass over pages or a mapped file hands out its whole blocks where they
+    // lie.
+    if (!b.writing && (b.input_pages != nullptr || b.input_mapping != nullptr) && b.window_offset >= b.window_fill &&
+        n >= block_size)
+        return store::take_input_in_place(b, n);
     if (b.window_offset >= b.window_fill) bring_next_block(b);
     const auto k = static_cast<std::int16_t>(std::min<std::int64_t>(n, b.window_fill - b.window_offset));
     const TextRun run{b.window.data() + b.window_offset, k, false};
@@ -336,7 +338,10 @@ std::int64_t count_line_breaks(TextBuffer& b, std::int64_t from, std::int64_t to
         }
     }
     seek(b, from);
-    return count_chars(b, '\n', to);
+    const std::int64_t counted = count_chars(b, '\n', to);
+    // A count of the whole text serves every later one.
+    if (from == 1 && to == b.length + 1) know_line_breaks(b, counted);
+    return counted;
 }
 
 void know_line_breaks(TextBuffer& b, std::int64_t n) {

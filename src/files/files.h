@@ -144,6 +144,12 @@ std::uint8_t read_raw_key();
 // What opening a file that does not exist yet says.
 inline constexpr std::string_view new_file_message = "New file";
 
+// Says so when another program began to write to a file that a buffer holds mapped: the
+// buffer kept its text. Called between keys (the store learns of it in a signal).
+inline constexpr std::string_view input_changed_message =
+    "File changed on disk by another program: the buffer keeps the text it had";
+void report_input_file_change();
+
 enum class OpenedFile : std::int8_t { loaded, new_file, unopened, declined, folder };
 
 // Starts the current buffer's journal for name (replacing the journal it had) and loads

@@ -152,6 +152,26 @@ void remember_whole_file(TextBuffer& text, const std::string& path, const struct
     if (!crlf) remember_hashed_file(text, path, file_io::version_of(st), XXH3_64bits_digest(survey.hash));
 }
 
+// The file becomes the empty buffer's text where it lies (map_input_file), surveyed in
+// pieces as a reading would. That suits only a file whose line ends stay as they are, and
+// only while the file is still the one its name stood for when it was opened: the lease
+// holds it as it is from the mapping on.
+bool map_whole_file(int fd, const std::string& path, const struct stat& st, TextBuffer& text) {
+    if (!map_input_file(text, fd, st.st_size)) return false;
+    ByteSurvey survey;
+    seek(text, 1);
+    while (text.position <= text.length) {
+        const TextRun run = next_run(text, chunk_size);
+        survey.look_at(reinterpret_cast<const char*>(run.at), static_cast<std::size_t>(run.size));
+    }
+    if (survey.crlf() || !unchanged_since(fd, path, st)) {
+        empty_buffer(text);
+        return false;
+    }
+    remember_whole_file(text, path, st, survey, false);
+    return true;
+}
+
 constexpr std::string_view unopened_message = "Could not open input file";
 
 // A name that no file has yet, in a folder that exists: what a new file looks like.
@@ -167,10 +187,11 @@ struct LoadedText {
     bool crlf;
 };
 
-// Loads name at the cursor and tells whether it is a CR LF file. A missing file whose
-// folder exists is a new file, with missing_message; any other file that cannot be opened
-// (a directory, an unreadable file) gives "Could not open input file".
-LoadedText load_text(std::string_view name, std::string_view missing_message) {
+// Loads name at the cursor and tells whether it is a CR LF file; an empty buffer may take
+// the file mapped (may_map) rather than read. A missing file whose folder exists is a new
+// file, with missing_message; any other file that cannot be opened (a directory, an
+// unreadable file) gives "Could not open input file".
+LoadedText load_text(std::string_view name, std::string_view missing_message, bool may_map) {
     show_message("Loading...");
     const std::string path(name);
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -192,6 +213,10 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
     TextBuffer& text = main_buffers[editor.current_buffer];
     seek(text, editor.position);
     const std::int64_t before = text.length;
+    if (may_map && before == 0 && map_whole_file(fd.get(), path, st, text)) {
+        show_message("");
+        return {OpenedFile::loaded, false};
+    }
     bool crlf = false;
     ByteSurvey survey;
     const std::optional<std::int64_t> read = read_into(fd.get(), st.st_size, text, survey, crlf);
@@ -213,9 +238,14 @@ LoadedText load_text(std::string_view name, std::string_view missing_message) {
 
 void set_load_read_hook(LoadReadHook hook) { read_hook = hook; }
 
+void report_input_file_change() {
+    if (take_input_change_notice()) show_message(input_changed_message);
+}
+
 void load_file(std::string_view name) {
     const std::string missing = std::string(unopened_message) + file_io::reason(ENOENT);
-    load_text(name, missing);
+    // The text goes in as a change that undo takes back, so it is read, not mapped.
+    load_text(name, missing, false);
     journal_restart_due();
 }
 
@@ -261,7 +291,7 @@ OpenedFile open_file(std::string_view name) {
     if (read_only == Asked::no) return OpenedFile::declined;
     if (read_only == Asked::yes) state.files.read_only = true;
     if (later_file && !state.files.read_only) hold_file_lock(state, std::string(name));
-    const LoadedText loaded = load_text(name, new_file_message);
+    const LoadedText loaded = load_text(name, new_file_message, true);
     journal_restart_due();
     // The loaded text is where the buffer's history begins, not a change to take back.
     start_history_afresh();

@@ -61,6 +61,20 @@ void install_signal_handlers();
 // to end as a fatal error ends it (status 1, journals kept, terminal modes restored).
 bool termination_requested();
 
+// Read leases on files opened read-only: while one is held, a program that opens the file
+// for writing or truncates it waits until the lease is let go. take_read_lease is false
+// when none can be had (the file is not this user's, it is open for writing somewhere, or
+// its file system is not a local one, whose leases every writer must break). When another program comes, on_break is called from
+// the signal that says so, and must let the lease go (let_lease_go) once it no longer
+// needs the file as it is; it may do only what a signal handler may. lease_breaking tells
+// whether the lease on fd is being broken. While lease breaks are held (hold_lease_breaks
+// (true)), on_break waits; it runs once they are allowed again.
+using LeaseBreakHandler = void (*)();
+bool take_read_lease(int fd, LeaseBreakHandler on_break);
+bool lease_breaking(int fd);
+void let_lease_go(int fd);
+void hold_lease_breaks(bool hold);
+
 // Physical memory of the machine, in bytes (0 when it cannot be told).
 std::int64_t physical_memory_bytes();
 

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -220,6 +222,50 @@ void install_signal_handlers() {
 }
 
 bool termination_requested() { return termination_flag != 0; }
+
+namespace {
+LeaseBreakHandler lease_break_handler = nullptr;
+
+// Whose leases every writer must break: local file systems. A network or user-space file
+// system can be written by others without this machine's kernel knowing.
+bool leases_cover_writers(int fd) {
+    constexpr std::array<long, 5> local = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                                           0x01021994 /* tmpfs */, static_cast<long>(0xF2F52010) /* f2fs */};
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && std::find(local.begin(), local.end(), static_cast<long>(fs.f_type)) != local.end();
+}
+
+void note_lease_break(int /*signal*/) {
+    const int saved = errno;
+    if (lease_break_handler != nullptr) lease_break_handler();
+    errno = saved;
+}
+}  // namespace
+
+bool take_read_lease(int fd, LeaseBreakHandler on_break) {
+    // A writer that waits on the lease is not an error of this program's calls: they go on.
+    static const bool handler_installed = [] {
+        struct sigaction action{};
+        action.sa_handler = note_lease_break;
+        ::sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        return ::sigaction(SIGIO, &action, nullptr) == 0;
+    }();
+    lease_break_handler = on_break;
+    return handler_installed && leases_cover_writers(fd) && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+}
+
+// While a lease is being broken it says what it is to become: none.
+bool lease_breaking(int fd) { return ::fcntl(fd, F_GETLEASE) == F_UNLCK; }
+
+void let_lease_go(int fd) { ::fcntl(fd, F_SETLEASE, F_UNLCK); }
+
+void hold_lease_breaks(bool hold) {
+    sigset_t lease_signal;
+    ::sigemptyset(&lease_signal);
+    ::sigaddset(&lease_signal, SIGIO);
+    ::sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &lease_signal, nullptr);
+}
 
 std::int64_t physical_memory_bytes() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);

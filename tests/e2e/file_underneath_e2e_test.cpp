@@ -1,6 +1,7 @@
 // What happens to a file underneath a session: another program changes the file while it
 // is open, and the session is killed in the middle of saving it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,23 +26,38 @@ std::string numbered_lines(int count) {
 struct OutsideChange {
     const char* what;
     void (*change)(const WorkDirectory& work);
+    bool writes;  // writes to the file itself, not only to its name
 };
+
+// Whether some program holds a lease on the file (the editor does on a file it maps).
+bool leased(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("LEASE") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    }
+    return false;
+}
 
 const OutsideChange outside_changes[] = {
     {"appended", [](const WorkDirectory& work) {
          std::ofstream(work.file_path("notes.txt"), std::ios::app) << "appended by another program\n";
-     }},
-    {"truncated", [](const WorkDirectory& work) { std::filesystem::resize_file(work.file_path("notes.txt"), 10); }},
+     }, true},
+    {"truncated", [](const WorkDirectory& work) { std::filesystem::resize_file(work.file_path("notes.txt"), 10); },
+     true},
     {"replaced by a rename", [](const WorkDirectory& work) {
          work.write("other.txt", "another file\n");
          std::filesystem::rename(work.file_path("other.txt"), work.file_path("notes.txt"));
-     }},
+     }, false},
 };
 
 class FileUnderneath : public BundledSession {};
 
-// The buffer holds its own copy of the text from the moment the file is loaded: what
-// another program then does to the file reaches no byte of it. Saved under another
+// The buffer holds its own copy of the text from the moment the file is loaded, or, where
+// it maps the file, from the moment another program begins to write to it: what that
+// program then does to the file reaches no byte of it. Saved under another
 // name, the text is the file as it was loaded, with the one character typed; saved over
 // its own name, the change is reported by the question first, and a No leaves the
 // other program's file as it is.
@@ -52,8 +68,15 @@ TEST_F(FileUnderneath, AFileChangedByAnotherProgramLeavesTheBufferAsItWas) {
         work.write("notes.txt", original);
         start({"notes.txt"});
         type("<F1><End>");
+        // A file the editor holds mapped: a program that writes to it waits until the
+        // editor has its own copy, which it says at the next key.
+        const bool mapped = leased(work.file_path("notes.txt"));
         c.change(work);
-        type("!<F1>S");
+        type("!");
+        if (mapped && c.writes) {
+            EXPECT_EQ(session->row(24), "File changed on disk by another program: the buffer keeps the text it had");
+        }
+        type("<F1>S");
         type("copy.txt<Enter>");
         const auto copy = work.read("copy.txt");
         EXPECT_TRUE(copy == original + "!") << "the buffer changed with the file: " << copy.value_or("(none)").size()

@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include <deque>
+#include <set>
 #include <utility>
 
 #include "platform/platform.h"
@@ -22,12 +23,23 @@ platform::TerminalSize size;
 bool resize_noticed = false;
 std::deque<platform::TerminalSize> sizes_while_waiting;
 std::size_t keys_per_read = 1;
+// Read leases: the descriptors that hold one, and those of them being broken.
+bool leases_granted = false;
+std::set<int> leased;
+std::set<int> breaking;
+platform::LeaseBreakHandler lease_break_handler = nullptr;
+bool lease_breaks_held = false;
+bool lease_break_waiting = false;
 
 }  // namespace
 
 namespace fake_platform {
 
 void reset() {
+    leases_granted = false;
+    leased.clear();
+    breaking.clear();
+    lease_breaks_held = lease_break_waiting = false;
     typed.clear();
     output.clear();
     memory = default_memory;
@@ -73,9 +85,42 @@ void resize_while_waiting(std::int16_t rows, std::int16_t columns) {
     sizes_while_waiting.push_back({rows, columns});
 }
 
+void grant_leases(bool grant) { leases_granted = grant; }
+
+void break_leases() {
+    breaking = leased;
+    if (breaking.empty() || lease_break_handler == nullptr) return;
+    if (lease_breaks_held) {
+        lease_break_waiting = true;
+    } else {
+        lease_break_handler();
+    }
+}
+
+std::size_t leases_held() { return leased.size(); }
+
 }  // namespace fake_platform
 
 namespace platform {
+
+bool take_read_lease(int fd, LeaseBreakHandler on_break) {
+    if (!leases_granted) return false;
+    lease_break_handler = on_break;
+    leased.insert(fd);
+    return true;
+}
+
+bool lease_breaking(int fd) { return breaking.contains(fd); }
+
+void let_lease_go(int fd) {
+    leased.erase(fd);
+    breaking.erase(fd);
+}
+
+void hold_lease_breaks(bool hold) {
+    lease_breaks_held = hold;
+    if (!hold && std::exchange(lease_break_waiting, false) && lease_break_handler != nullptr) lease_break_handler();
+}
 
 void write_terminal(std::string_view bytes) { output.append(bytes); }
 

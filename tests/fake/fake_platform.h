@@ -36,4 +36,12 @@ void request_termination();            // as if SIGTERM had arrived
 void resize(std::int16_t rows, std::int16_t columns);
 void resize_while_waiting(std::int16_t rows, std::int16_t columns);
 
+// Read leases: none is granted after reset. grant_leases(true) grants every lease asked
+// for; break_leases breaks every lease held, as another program opening the files for
+// writing would, and calls the break handler unless breaks are held (then it runs once
+// they are allowed). leases_held counts the leases not yet let go.
+void grant_leases(bool grant);
+void break_leases();
+std::size_t leases_held();
+
 }  // namespace vorn::fake_platform

@@ -1,8 +1,13 @@
 // Long random sequences of the text operations on three buffers, each step checked
 // against a plain string and the store's invariants. A failure names its seed and step;
 // VORN_STORE_SEED=<n> runs that seed alone.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "buffer_fixture.h"
@@ -25,20 +30,48 @@ struct Coverage {
     bool back_to_pages = false;      // a writing pass in pages reading a spilled input side
     bool full_window_in_first_block = false;  // an operation met a full window, cursor in block 0
     bool appended_whole_blocks = false;  // a long insertion at the end, as loading makes
+    bool wrote_over_mapping = false;     // a writing pass pulled blocks of a mapped file
+    bool mapping_kept_after_change = false;  // a mapped file changed on disk while still the input
 
     void observe(const TextBuffer& b) {
         if (b.output_spilled && b.output_file == 1) spilled_to_first = true;
         if (b.output_spilled && b.output_file == 0) spilled_to_second = true;
         if (b.writing && b.input_spilled && b.output_pages != nullptr) back_to_pages = true;
+        if (b.writing && b.input_mapping != nullptr && b.next_input_block > 0) wrote_over_mapping = true;
+    }
+    void add(const Coverage& run) {
+        spilled_to_first |= run.spilled_to_first;
+        spilled_to_second |= run.spilled_to_second;
+        back_to_pages |= run.back_to_pages;
+        full_window_in_first_block |= run.full_window_in_first_block;
+        appended_whole_blocks |= run.appended_whole_blocks;
+        wrote_over_mapping |= run.wrote_over_mapping;
+        mapping_kept_after_change |= run.mapping_kept_after_change;
     }
 };
 
 class Run {
 public:
-    Run(std::uint32_t seed, std::int64_t budget_pages) : random(seed), budget_pages(budget_pages) {
+    Run(std::uint32_t seed, std::int64_t budget_pages) : random(seed), seed(seed), budget_pages(budget_pages) {
         models[0].buffer = &main_buffers[0];
         models[1].buffer = &main_buffers[1];
         models[2].buffer = &pad_buffer;
+    }
+
+    // The two main buffers start as mapped files, of sizes at and around window and block
+    // edges, as opening a file makes them; the budget applies from then on.
+    void start_from_mapped_files() {
+        fake_platform::grant_leases(true);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::int64_t size = mapped_sizes[static_cast<std::size_t>(pick(0, mapped_sizes.size() - 1))];
+            models[i].text = random_text(static_cast<int>(size));
+            mapped_names[i] = "mapped" + std::to_string(i) + ".txt";
+            std::ofstream(mapped_names[i], std::ios::binary) << models[i].text;
+            const int fd = ::open(mapped_names[i].c_str(), O_RDONLY);
+            EXPECT_TRUE(map_input_file(*models[i].buffer, fd, size));
+            ::close(fd);
+        }
+        set_page_budget(budget_of_pages(budget_pages));
     }
 
     // Returns false at the first disagreement, having reported it.
@@ -50,6 +83,10 @@ public:
         seek(b, m.position);
         if (!agree(m, "seek")) return false;
 
+        if (fake_platform::leases_held() > 0 && pick(0, 19) == 0) {
+            change_mapped_files();
+            if (!agree(m, "a change of the mapped files")) return false;
+        }
         const int choice = pick(0, 99);
         if (b.window_fill == window_size && b.window_offset < block_size) coverage.full_window_in_first_block = true;
         const char* name = "?";
@@ -199,6 +236,25 @@ private:
         }
     }
 
+    static constexpr std::array<std::int64_t, 9> mapped_sizes = {1, 1023, 1024, 1025, 3072, 3073, 4096, 9000, 30001};
+
+    // Another program appends to the files, truncates them or renames a file over them,
+    // each seed starting with another of the three. The first two break the leases first,
+    // as the system does before it lets them write.
+    void change_mapped_files() {
+        const auto how = static_cast<int>((seed + changes++) % 3);
+        if (how < 2) fake_platform::break_leases();
+        for (const std::string& name : mapped_names) {
+            if (how == 0) std::ofstream(name, std::ios::app) << "appended by another program\n";
+            if (how == 1) std::filesystem::resize_file(name, 10);
+            if (how == 2) {
+                std::ofstream("other.txt") << "another file\n";
+                std::filesystem::rename("other.txt", name);
+            }
+        }
+        coverage.mapping_kept_after_change = true;
+    }
+
     // Few distinct characters, so that searches find and miss; line feeds, NUL and 0xff.
     char random_char() {
         static constexpr char alphabet[] = {'a', 'b', 'c', '\n', '\0', '\xff', 'e', 'a', 'b', 'q'};
@@ -237,8 +293,11 @@ private:
     }
 
     std::mt19937 random;
+    std::uint32_t seed;
+    std::uint32_t changes = 0;
     std::int64_t budget_pages;
     std::array<Model, 3> models{};
+    std::array<std::string, 2> mapped_names;
 };
 
 std::vector<std::uint32_t> seeds(std::initializer_list<std::uint32_t> defaults) {
@@ -248,10 +307,16 @@ std::vector<std::uint32_t> seeds(std::initializer_list<std::uint32_t> defaults) 
     return defaults;
 }
 
-void run_seed(std::uint32_t seed, std::int64_t budget_pages, int steps, Coverage& seen) {
+enum class Start : std::int8_t { empty, mapped_files };
+
+void run_seed(std::uint32_t seed, std::int64_t budget_pages, int steps, Coverage& seen, Start start = Start::empty) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " (VORN_STORE_SEED=" + std::to_string(seed) + ")");
     set_page_budget(budget_of_pages(budget_pages));
     Run run(seed, budget_pages);
+    if (start == Start::mapped_files) {
+        set_page_budget(ample_budget);
+        run.start_from_mapped_files();
+    }
     for (int number = 1; number <= steps; ++number) {
         if (budget_pages < 100 && number % 50 == 0) run.vary_budget();
         if (!run.step(number)) {
@@ -260,12 +325,9 @@ void run_seed(std::uint32_t seed, std::int64_t budget_pages, int steps, Coverage
         }
     }
     EXPECT_TRUE(run.whole_texts_agree());
-    seen.spilled_to_first |= run.coverage.spilled_to_first;
-    seen.spilled_to_second |= run.coverage.spilled_to_second;
-    seen.back_to_pages |= run.coverage.back_to_pages;
-    seen.full_window_in_first_block |= run.coverage.full_window_in_first_block;
-    seen.appended_whole_blocks |= run.coverage.appended_whole_blocks;
+    seen.add(run.coverage);
     empty_all_buffers();
+    EXPECT_EQ(fake_platform::leases_held(), 0U) << "a lease outlived its mapping";
     open_all_buffers();
 }
 
@@ -300,6 +362,19 @@ TEST_F(RandomOperations, AgreeWithAStringModelWithNoPagesOrTwo) {
         if (pages == 0) {
             EXPECT_FALSE(seen.back_to_pages);
         }
+    }
+}
+
+// The main buffers start as mapped files (what opening a file makes), with ample pages,
+// six, two or none: the passes read the mapping at every window and block edge, and the
+// files are appended to, truncated or replaced while still the input side.
+TEST_F(RandomOperations, AgreeWithAStringModelFromMappedFiles) {
+    for (const std::int64_t pages : {std::int64_t{1} << 20, std::int64_t{6}, std::int64_t{2}, std::int64_t{0}}) {
+        SCOPED_TRACE("budget of " + std::to_string(pages) + " pages");
+        Coverage seen;
+        for (const std::uint32_t seed : seeds({31, 32, 33, 34})) run_seed(seed, pages, 3000, seen, Start::mapped_files);
+        EXPECT_TRUE(seen.wrote_over_mapping);
+        EXPECT_TRUE(seen.mapping_kept_after_change);
     }
 }
 

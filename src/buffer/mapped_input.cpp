@@ -1,0 +1,152 @@
+// A file as the input side of a buffer's first pass: its text is mapped, not copied, and
+// blocks are read from the mapping as the pass reaches them. The mapping is only taken
+// under a read lease: no other program can then write to the file or truncate it without
+// first telling this one, which copies the part of the mapping it still needs into its
+// own memory (as the file is at that moment) before it lets the lease go. The text of the buffer
+// therefore never changes under it. Where no lease can be had (see take_read_lease), the
+// file is read into pages.
+//
+// The lease-break handler runs in a signal: it reads the table below, which the rest of
+// the store changes only while lease breaks are held.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+
+#include "buffer/store_internal.h"
+#include "platform/platform.h"
+
+namespace vorn {
+namespace {
+
+struct MappedFile {
+    const TextBuffer* buffer = nullptr;  // none: the entry is free
+    int fd = -1;                         // opened read-only; holds the lease
+    std::uint8_t* text = nullptr;        // the mapping
+    std::size_t size = 0;                // bytes mapped: the file's size
+    std::size_t kept_from = 0;           // the pages before this offset are no longer needed
+    bool leased = false;                 // the lease is still held (the mapping still shows the file)
+};
+
+std::array<MappedFile, 6> mapped_files;  // one per buffer at most
+volatile std::sig_atomic_t input_changed = 0;
+std::size_t memory_page = 4096;
+
+MappedFile* entry_of(const TextBuffer& b) {
+    for (MappedFile& f : mapped_files) {
+        if (f.buffer == &b) return &f;
+    }
+    return nullptr;
+}
+
+// The part of the mapping still needed is copied into memory of this process's own, put
+// in its place: a private mapping of the file would not do, since a truncation takes even
+// its copied pages away. Nothing when no memory can be had: the lease is then kept, and
+// the other program waits until the system breaks it.
+bool keep_own_copy(MappedFile& f) {
+    const std::size_t bytes = f.size - f.kept_from;
+    if (bytes == 0) return true;
+    const std::size_t room = (bytes + memory_page - 1) / memory_page * memory_page;
+    void* copy = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy == MAP_FAILED) return false;
+    std::memcpy(copy, f.text + f.kept_from, bytes);
+    return ::mremap(copy, room, room, MREMAP_MAYMOVE | MREMAP_FIXED, f.text + f.kept_from) != MAP_FAILED;
+}
+
+// In the signal: another program is about to write to or truncate a mapped file.
+void on_lease_break() {
+    for (MappedFile& f : mapped_files) {
+        if (f.buffer == nullptr || !f.leased || !platform::lease_breaking(f.fd) || !keep_own_copy(f)) continue;
+        platform::let_lease_go(f.fd);
+        f.leased = false;
+        input_changed = 1;
+    }
+}
+
+// Changes of the table, safe from the handler.
+struct LeaseBreaksHeld {
+    LeaseBreaksHeld() { platform::hold_lease_breaks(true); }
+    ~LeaseBreaksHeld() { platform::hold_lease_breaks(false); }
+    LeaseBreaksHeld(const LeaseBreaksHeld&) = delete;
+    LeaseBreaksHeld& operator=(const LeaseBreaksHeld&) = delete;
+};
+
+void free_entry(MappedFile& f) {
+    if (f.leased) platform::let_lease_go(f.fd);
+    ::munmap(f.text, f.size);
+    ::close(f.fd);
+    f = MappedFile{};
+}
+
+}  // namespace
+
+bool map_input_file(TextBuffer& b, int fd, std::int64_t size) {
+    if (b.length != 0 || b.writing || size <= 0 || !store::pages_would_hold(size)) return false;
+    MappedFile* f = entry_of(b);
+    for (MappedFile& free : mapped_files) {
+        if (f == nullptr && free.buffer == nullptr) f = &free;
+    }
+    if (f == nullptr) return false;
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return false;
+    const auto bytes = static_cast<std::size_t>(size);
+    void* text = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, own, 0);
+    if (text == MAP_FAILED) {
+        ::close(own);
+        return false;
+    }
+    memory_page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const LeaseBreaksHeld held;
+    *f = MappedFile{&b, own, static_cast<std::uint8_t*>(text), bytes, 0, false};
+    f->leased = platform::take_read_lease(own, on_lease_break);
+    if (!f->leased) {
+        free_entry(*f);
+        return false;
+    }
+    store::take_mapped_input(b, f->text, size);
+    return true;
+}
+
+bool take_input_change_notice() {
+    if (input_changed == 0) return false;
+    input_changed = 0;
+    return true;
+}
+
+namespace store {
+
+void drop_input_mapping(TextBuffer& b) {
+    if (b.input_mapping == nullptr) return;
+    b.input_mapping = nullptr;
+    b.input_mapping_size = 0;
+    MappedFile* f = entry_of(b);
+    if (f == nullptr) return;
+    const LeaseBreaksHeld held;
+    free_entry(*f);
+}
+
+// The pages a writing pass has pulled are never read again in it: the system may take
+// them back (they would come back from the file, but nothing reads them). Done a few
+// megabytes at a time.
+void let_go_of_pulled_mapping(TextBuffer& b) {
+    constexpr std::size_t step = std::size_t{4} << 20;
+    MappedFile* f = entry_of(b);
+    if (f == nullptr) return;
+    const std::size_t pulled =
+        std::min(static_cast<std::size_t>(b.next_input_block) * block_size / step * step, f->size);
+    if (pulled <= f->kept_from) return;
+    const std::size_t from = f->kept_from;
+    {
+        const LeaseBreaksHeld held;
+        f->kept_from = pulled;
+    }
+    ::madvise(f->text + from, pulled - from, MADV_DONTNEED);
+}
+
+}  // namespace store
+}  // namespace vorn
