@@ -205,6 +205,7 @@ void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t siz
     b.input_mapping = text;
     b.input_mapping_size = b.length = size;
     b.earliest_change = 1;
+    b.line_breaks = -1;
     text_may_change(b);
 }
 
