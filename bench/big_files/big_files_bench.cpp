@@ -2,7 +2,8 @@
 // vis (when installed) each run in a pseudo-terminal of 24 x 80, given their keys once the
 // file's first line is on the screen, and timed from start to end; the peak resident
 // memory is the child's own. The floors are `cp` of the same file and memchr over its
-// bytes (read in large pieces, counting line feeds). Medians of three runs.
+// bytes (read in large pieces, counting line feeds). Medians of three runs; the editors
+// doing the same edit and save take their runs in turns.
 //
 //   vorn_big_files_bench [folder [kill|s3|open]]   (default: the current folder; it needs
 //   ~4 GB free; "kill": only the saves killed; "s3": only the floors and the character at
@@ -32,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../sample_text.h"
@@ -238,6 +240,17 @@ std::string kill_during_save(const fs::path& folder, const fs::path& file, const
     return "NEITHER the old file nor the new one: " + std::to_string(found) + " bytes";
 }
 
+// The median time of the runs, with the highest peak memory; failed if any run failed.
+Outcome median_of(std::vector<Outcome> outcomes) {
+    std::sort(outcomes.begin(), outcomes.end(), [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+    Outcome median = outcomes[outcomes.size() / 2];
+    for (const Outcome& o : outcomes) {
+        median.ok = median.ok && o.ok;
+        median.peak_mb = std::max(median.peak_mb, o.peak_mb);
+    }
+    return median;
+}
+
 template <typename Run>
 Outcome median_of_runs(Run run, const std::function<void()>& before_each = [] {}) {
     std::vector<Outcome> outcomes;
@@ -245,13 +258,24 @@ Outcome median_of_runs(Run run, const std::function<void()>& before_each = [] {}
         before_each();
         outcomes.push_back(run());
     }
-    std::sort(outcomes.begin(), outcomes.end(), [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
-    Outcome median = outcomes[runs / 2];
-    for (const Outcome& o : outcomes) {
-        median.ok = median.ok && o.ok;
-        median.peak_mb = std::max(median.peak_mb, o.peak_mb);
+    return median_of(std::move(outcomes));
+}
+
+// Several programs doing the same work, run in turns (one run of each, then the next
+// round), so that a load on the machine that comes and goes weighs on each alike; the
+// median of each, in the order given.
+std::vector<Outcome> medians_in_turns(const std::vector<std::function<Outcome()>>& contenders,
+                                      const std::function<void()>& before_each) {
+    std::vector<std::vector<Outcome>> outcomes(contenders.size());
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t c = 0; c < contenders.size(); ++c) {
+            before_each();
+            outcomes[c].push_back(contenders[c]());
+        }
     }
-    return median;
+    std::vector<Outcome> medians;
+    for (std::vector<Outcome>& each : outcomes) medians.push_back(median_of(std::move(each)));
+    return medians;
 }
 
 void report(const std::string& work, const std::string& who, const Outcome& o) {
@@ -321,18 +345,24 @@ int main(int argc, char** argv) {
         }
         if (only_open) continue;
         const std::string work = "char at start and end, save, " + size;
+        std::vector<std::string> who;
+        std::vector<std::function<Outcome()>> contenders;
         for (const std::string budget : {"", "64M"}) {
             std::vector<std::string> environment = {"TERM=xterm", keys_home};
             if (!budget.empty()) environment.push_back("VORNMEM=" + budget);
-            report(work, budget.empty() ? "vorn" : "vorn VORNMEM=" + budget, median_of_runs([&] {
-                       return run_in_pty({vorn, "big.txt"}, environment, vorn_ready, vorn_edit_both_ends_and_save, folder);
-                   }, no_backups));
+            who.push_back(budget.empty() ? "vorn" : "vorn VORNMEM=" + budget);
+            contenders.emplace_back([&, environment] {
+                return run_in_pty({vorn, "big.txt"}, environment, vorn_ready, vorn_edit_both_ends_and_save, folder);
+            });
         }
-        if (have_vis)
-            report(work, "vis", median_of_runs([&] {
-                       return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_edit_both_ends_and_save,
-                                         folder);
-                   }, no_backups));
+        if (have_vis) {
+            who.push_back("vis");
+            contenders.emplace_back([&] {
+                return run_in_pty({"vis", "big.txt"}, {"TERM=xterm"}, vis_ready, vis_edit_both_ends_and_save, folder);
+            });
+        }
+        const std::vector<Outcome> medians = medians_in_turns(contenders, no_backups);
+        for (std::size_t c = 0; c < medians.size(); ++c) report(work, who[c], medians[c]);
     }
     if (only_edits || only_open) {
         fs::remove_all(folder);
