@@ -45,7 +45,7 @@ char answer_yes_no(YesNoQuestion question) {
     const DrawingPlace saved;
     show_question(question);
     std::int16_t key = key_source();
-    while (editor.function_key || !is_yes_or_no(key)) {
+    while (editor.command.function_key || !is_yes_or_no(key)) {
         out_char(bell);
         key = key_source();
     }
@@ -64,8 +64,8 @@ void show_answered(YesNoQuestion question, char answer) {
     show_answer(saved, answer);
     // As the answer key would have left them.
     editor.aborted = false;
-    editor.prefixed = false;
-    editor.function_key = false;
+    editor.command.prefixed = false;
+    editor.command.function_key = false;
     restart_working_count();
 }
 

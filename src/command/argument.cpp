@@ -40,7 +40,7 @@ void argument_typed(std::string_view prompt) {
     editor.command.argument_text.clear();
     for (;;) {
         const std::int16_t key = read_key();
-        if (editor.function_key || editor.prefixed) {
+        if (editor.command.function_key || editor.command.prefixed) {
             ring_bell();
         } else if (key == return_key) {
             return end_message_input(input);

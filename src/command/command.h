@@ -162,7 +162,7 @@ void type_key_definition(KeyTable table, std::int16_t index);
 KeyCode decode_key();
 
 // Waits for one key and returns its value 0..255: the character code of a character key,
-// or n for function key n. Leaves editor.function_key and editor.prefixed describing it.
+// or n for function key n. Leaves editor.command.function_key and editor.command.prefixed describing it.
 // The prefix key is never returned itself: it marks the key after it. Refreshes the status
 // line only when no key is waiting, moves the terminal's cursor to the text cursor, and
 // blanks a pending message once the key is read.
@@ -193,7 +193,7 @@ bool ask_yes_no(YesNoQuestion question);
 // it, leaving the key state as that answer key read would.
 void show_answered(YesNoQuestion question, char answer);
 
-// The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.function_key
+// The key source of ask_yes_no: returns a key value 0 to 255 and leaves editor.command.function_key
 // describing it, as read_key does. It is read_key unless a test sets another; nullptr
 // puts read_key back.
 using KeySource = std::int16_t (*)();

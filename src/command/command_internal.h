@@ -18,8 +18,8 @@ namespace vorn {
 
 // The table of a character or function key, GA or GF after the prefix key.
 KeyTable key_table(bool prefixed, bool function_key);
-// The table entry of the key read_key returned last, as editor.prefixed and
-// editor.function_key describe it: after the prefix key the letters are looked up in upper
+// The table entry of the key read_key returned last, as editor.command.prefixed and
+// editor.command.function_key describe it: after the prefix key the letters are looked up in upper
 // case. Codes 128 and above are not folded.
 KeyReference key_reference_of(std::int16_t key);
 

@@ -47,14 +47,14 @@ KeyTable key_table(bool prefixed, bool function_key) {
 }
 
 KeyReference key_reference_of(std::int16_t key) {
-    const bool folded = editor.prefixed && !editor.function_key;
-    return {key_table(editor.prefixed, editor.function_key),
+    const bool folded = editor.command.prefixed && !editor.command.function_key;
+    return {key_table(editor.command.prefixed, editor.command.function_key),
             folded ? static_cast<std::int16_t>(ascii_capital(key)) : key};
 }
 
 std::int16_t read_key() {
     restart_working_count();
-    editor.prefixed = false;
+    editor.command.prefixed = false;
     // While the user types ahead the status line waits: keys are handled at the speed of
     // the text operations.
     if (!key_waiting()) update_status();
@@ -64,10 +64,10 @@ std::int16_t read_key() {
     std::int16_t value = 0;
     for (;;) {
         const KeyCode key = decode_key();
-        editor.function_key = is_function_key(key);
-        value = editor.function_key ? static_cast<std::int16_t>(key - function_key_base) : key;
-        if (!editor.function_key || value != prefix_key_number) break;
-        editor.prefixed = true;
+        editor.command.function_key = is_function_key(key);
+        value = editor.command.function_key ? static_cast<std::int16_t>(key - function_key_base) : key;
+        if (!editor.command.function_key || value != prefix_key_number) break;
+        editor.command.prefixed = true;
     }
     if (editor.message_pending) {
         blank_message_line();
@@ -77,7 +77,7 @@ std::int16_t read_key() {
 }
 
 bool take_count_key(std::int16_t key, std::int16_t empty_count) {
-    if (editor.function_key) return false;
+    if (editor.command.function_key) return false;
     if (is_digit(key)) {
         const bool first = editor.terminal.cursor_col == 1;
         // A digit that would carry the count past the largest is refused.
@@ -110,7 +110,7 @@ std::int16_t read_count(std::int16_t first_digit) {
     for (;;) {
         const std::int16_t k = read_key();
         if (take_count_key(k, 0)) continue;
-        if (!editor.function_key && k == cancel_key) {
+        if (!editor.command.function_key && k == cancel_key) {
             set_cursor(message_row(), 1);
             clear_to_eol();
             editor.count_argument = 1;

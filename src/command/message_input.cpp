@@ -76,7 +76,7 @@ void cancel_message_input(const MessageInput& input) {
 
 std::optional<std::uint8_t> read_quoted_key() {
     const std::int16_t key = read_key();
-    if (!editor.function_key) return static_cast<std::uint8_t>(key);
+    if (!editor.command.function_key) return static_cast<std::uint8_t>(key);
     ring_bell();
     return std::nullopt;
 }

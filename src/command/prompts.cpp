@@ -58,9 +58,9 @@ bool find_in_com(std::uint8_t c) { return find_forward(com_buffer, c, com_buffer
 // number of a function key, or "A" and the code of a character key, letters in upper case.
 std::string key_reference_text(std::int16_t key) {
     std::string text;
-    if (editor.prefixed) text.push_back('G');
-    text.push_back(editor.function_key ? 'F' : 'A');
-    const std::int16_t number = editor.function_key ? key : ascii_capital(key);
+    if (editor.command.prefixed) text.push_back('G');
+    text.push_back(editor.command.function_key ? 'F' : 'A');
+    const std::int16_t number = editor.command.function_key ? key : ascii_capital(key);
     text.push_back(static_cast<char>('0' + number / 100));
     text.push_back(static_cast<char>('0' + number / 10 % 10));
     text.push_back(static_cast<char>('0' + number % 10));
@@ -95,7 +95,7 @@ bool type_answer(const MessageInput& input) {
     const std::int64_t start = com_buffer.position;
     for (;;) {
         const std::int16_t key = read_key();
-        if (editor.function_key) {
+        if (editor.command.function_key) {
             if (key == 16 || key == 48) return true;
             const KeyReference entry = key_reference_of(key);
             type_key_definition(entry.table, entry.number);
@@ -110,7 +110,7 @@ bool type_answer(const MessageInput& input) {
         } else if (is_cancel_key(key, false)) {
             cancel_message_input(input);
             return false;
-        } else if (editor.prefixed) {
+        } else if (editor.command.prefixed) {
             const KeyReference entry = key_reference_of(key);
             type_key_definition(entry.table, entry.number);
         } else if (key == quote_key) {

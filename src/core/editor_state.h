@@ -200,9 +200,10 @@ enum class WindowMode : std::int8_t { single, split };
 // editing: what a case change does to a letter.
 enum class CaseMode : std::int8_t { toggle, upper, lower };
 
-// command: the key tables and text registers, the command text's reader, the last string
-// argument and the last command record that "UM" undoes. Only command/ writes it; the
-// interpreter and the commands that "UM" can undo go through the record's operations.
+// command: the key tables and text registers, the command text's reader, the last key's
+// prefix and kind, the last string argument and the last command record that "UM" undoes.
+// Only command/ writes it; the interpreter and the commands that "UM" can undo go through
+// the record's operations.
 struct CommandState {
     std::int64_t keys_handled = 0;        // key dispatch: keys handled so far, this one included
     std::array<StoredText, character_key_entries> keys_a{};   // character keys
@@ -216,9 +217,11 @@ struct CommandState {
     CommandKind previous_command_kind = CommandKind::none;  // last_command_kind when the running ":" began
     std::int64_t last_move_distance = 0;  // signed extent of the last movement
     std::int64_t last_move_lines = 0;     // signed line extent of the last movement
+    bool function_key = false;            // the last key read was a function key
+    bool prefixed = false;                // the prefix key came before the last key read
 };
 
-// movement: the range of the last entity evaluated and the run of vertical moves. Only
+// movement: the range and kind of the last entity evaluated and the run of vertical moves. Only
 // movement/ writes it; a change that knows the text it made sets the range with
 // set_range_start and set_range_end.
 struct MovementState {
@@ -229,6 +232,8 @@ struct MovementState {
     std::int64_t goal_column = 0;         // display column a run of vertical moves aims at
     std::int64_t last_vertical_line = 0;  // line on which the last vertical move ended
     std::int64_t last_vertical_column = 0;  // display column at which it ended (cursor_col's width)
+    EntityKind entity_index = EntityKind::other;           // kind of the last entity evaluated
+    EntityKind previous_entity_index = EntityKind::other;  // entity_index before the entity now evaluated
 };
 
 // editing: the ruler, the line typed into and the lines cut last, the case change, the
@@ -290,8 +295,8 @@ struct DisplayState {
     bool wide_columns_asked = false;        // "WD" last asked the terminal for 132 columns
 };
 
-// files: printers still running, the keyboard bytes the interrupt check took, and the
-// journal's failures. Only files/ writes it.
+// files: printers still running, the keyboard bytes the interrupt check took, the
+// journal's failures and the end of a paste that a replay ended in. Only files/ writes it.
 struct FilesState {
     std::vector<std::int32_t> background_printers;  // printer processes not yet seen to end
     std::string keys_read_ahead;          // keyboard bytes read, [keys_ahead_next, end) not yet taken as keys
@@ -306,6 +311,7 @@ struct FilesState {
     bool journal_failing = false;         // a journal write failed; nothing is added until a restart works
     std::int64_t journal_retry_at = 0;    // when a failing journal is tried again (steady clock, ns)
     std::int64_t journal_unsynced_since = 0;  // when the first entry not yet on the disk was written (ns); 0: none
+    std::int16_t paste_end_due = 0;       // bytes of an end marker still to come: a replay ended in a paste
 };
 
 // terminal: the drawing place, the screen as the terminal shows it, the output not yet
@@ -363,16 +369,11 @@ struct EditorState {
     std::int16_t command_direction = 0;   // direction given by "+" or "-" to the element
     std::int32_t entity_count = 0;        // count for entity evaluation
     std::int16_t entity_direction = 0;    // direction for entity evaluation
-    EntityKind entity_index = EntityKind::other;           // kind of the last entity evaluated
-    EntityKind previous_entity_index = EntityKind::other;  // entity_index before the entity now evaluated
     std::int32_t count_argument = 0;      // number typed after the prefix key
     bool aborted = false;                 // set by show_error; stops the running command text
     bool running = false;                 // the main loop goes on while set
-    bool function_key = false;            // the last key read was a function key
-    bool prefixed = false;                // the prefix key came before the last key read
     bool message_pending = false;         // row 24 holds text to blank after the next key
     bool paste_as_text = false;           // a bracketed paste read now goes into the text as it is
-    std::int16_t paste_end_due = 0;       // bytes of an end marker still to come: a replay ended in a paste
     bool prompt_arguments = false;        // arguments are asked for on the message line
     std::int32_t start_line = 1;          // line to start on, from the command line
     bool ending_fatally = false;          // fatal_error is emptying the buffers: no second round

@@ -47,15 +47,16 @@ void handle_key() {
     }
     editor.repeat_count = 1;
     bool counted = false;
-    while (!editor.function_key && editor.prefixed && is_digit(k)) {
+    while (!editor.command.function_key && editor.command.prefixed && is_digit(k)) {
         k = read_count(k);
         counted = true;
     }
     if (counted) editor.repeat_count = editor.count_argument;
     // A character typed in UTF-8 types itself even after the prefix key: no byte of it
     // names a key definition.
-    const bool typed_character = !editor.function_key && k == typed_character_key;
-    const bool typed = typed_character || (!editor.function_key && !editor.prefixed && is_printable(k));
+    const bool is_function_key = editor.command.function_key;
+    const bool typed_character = !is_function_key && k == typed_character_key;
+    const bool typed = typed_character || (!is_function_key && !editor.command.prefixed && is_printable(k));
     begin_key_step(typed);
     if (typed) {
         const std::string bytes = typed_character ? editor.terminal.typed_character : std::string(1, static_cast<char>(k));

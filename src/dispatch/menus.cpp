@@ -135,13 +135,13 @@ bool choose_entity() {
 // unlike them, leave the select point set after acting on the select range.
 void delete_item() {
     if (choose_entity()) {
-        delete_range_to_register(register_for_entity_kind(editor.entity_index));
+        delete_range_to_register(register_for_entity_kind(editor.movement.entity_index));
         mark_buffer_modified();
     }
     show_menu_again();
 }
 void get_item() {
-    if (choose_entity()) copy_range_to_register(register_for_entity_kind(editor.entity_index));
+    if (choose_entity()) copy_range_to_register(register_for_entity_kind(editor.movement.entity_index));
     show_menu_again();
 }
 void move_item() {

@@ -82,7 +82,8 @@ void change_case_of_entity(CaseMode mode) {
 
 // The command before the running one moved the cursor to a search's find.
 bool after_search_movement() {
-    return editor.command.previous_command_kind == CommandKind::movement && editor.entity_index == EntityKind::search;
+    return editor.command.previous_command_kind == CommandKind::movement &&
+           editor.movement.entity_index == EntityKind::search;
 }
 
 }  // namespace

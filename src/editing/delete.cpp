@@ -40,8 +40,9 @@ static_assert(std::ranges::none_of(register_of_kind, [](int r) {
 // The register for the entity just evaluated. Taking the select range, or copying it, uses
 // the select point up.
 int register_for_entity() {
-    if (editor.entity_index == EntityKind::select_range) editor.buffers[editor.current_buffer].marks[0] = 0;
-    return register_for_entity_kind(editor.entity_index);
+    if (editor.movement.entity_index == EntityKind::select_range)
+        editor.buffers[editor.current_buffer].marks[0] = 0;
+    return register_for_entity_kind(editor.movement.entity_index);
 }
 
 // The window after text holding `lines` line breaks was deleted after the cursor. At
@@ -117,7 +118,7 @@ void delete_command() {
 void copy_command() {
     read_entity_argument();
     if (editor.aborted) return;
-    const bool select_range = editor.entity_index == EntityKind::select_range;
+    const bool select_range = editor.movement.entity_index == EntityKind::select_range;
     const int r = register_for_entity();
     // The select point's reverse-video cell may stand on any row.
     if (select_range) redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);

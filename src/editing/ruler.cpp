@@ -79,7 +79,7 @@ void load_ruler_file(std::int16_t digit) {
 }
 
 void ruler_function_key(std::int16_t key) {
-    if (editor.prefixed) return show_error("Illegal character");
+    if (editor.command.prefixed) return show_error("Illegal character");
     if (key == cursor_right_key) {
         set_cursor_column(std::min<std::int64_t>(editor.terminal.cursor_col + 1, ruler_columns));
     } else if (key == cursor_left_key) {
@@ -90,7 +90,7 @@ void ruler_function_key(std::int16_t key) {
 }
 
 void ruler_character_key(std::int16_t key) {
-    if (editor.prefixed) {
+    if (editor.command.prefixed) {
         if (is_digit(key)) return save_ruler_file(key);
         return show_error("Illegal character");
     }
@@ -130,12 +130,12 @@ void ruler_command() {
     for (;;) {
         show_leave_hint(ruler_hint);
         const std::int16_t key = read_key();
-        if (is_cancel_key(key, editor.function_key)) break;
-        if (editor.function_key) {
+        if (is_cancel_key(key, editor.command.function_key)) break;
+        if (editor.command.function_key) {
             ruler_function_key(key);
             continue;
         }
-        if (!editor.prefixed && key == return_key) break;
+        if (!editor.command.prefixed && key == return_key) break;
         ruler_character_key(key);
         show_ruler();
     }

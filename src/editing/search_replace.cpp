@@ -11,7 +11,8 @@ namespace vorn {
 void replace_found_command() {
     // entity_index still tells the kind of that movement: a command evaluates no entity
     // before it runs.
-    if (editor.command.previous_command_kind != CommandKind::movement || editor.entity_index != EntityKind::search)
+    if (editor.command.previous_command_kind != CommandKind::movement ||
+        editor.movement.entity_index != EntityKind::search)
         return show_error("Last command not search");
     reset_range();
     byte_span_entity(found_length());

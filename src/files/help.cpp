@@ -143,8 +143,9 @@ PageAnswer page_prompt(const ShownPage& page) {
     editor.message_pending = false;  // read_key must not blank the question
     for (;;) {
         const std::int16_t key = read_answer_key();
-        if (!editor.function_key && key == return_key) return PageAnswer::next_page;
-        if (is_cancel_key(key, editor.function_key) || (!editor.function_key && key == space_key))
+        const bool is_function_key = editor.command.function_key;
+        if (!is_function_key && key == return_key) return PageAnswer::next_page;
+        if (is_cancel_key(key, is_function_key) || (!is_function_key && key == space_key))
             return PageAnswer::end_help;
         out_char(bell);
     }

@@ -1102,11 +1102,11 @@ std::uint8_t read_raw_key() {
         // A session lost in the middle of a paste: the paste ends where its journal did,
         // with an end marker that goes to the journal like the keys.
         if (editor.editing.reading_paste)
-            editor.paste_end_due = static_cast<std::int16_t>(paste_end_marker.size());
+            editor.files.paste_end_due = static_cast<std::int16_t>(paste_end_marker.size());
     }
-    if (editor.paste_end_due > 0) {
-        const auto byte = static_cast<std::uint8_t>(paste_end_marker[paste_end_marker.size() -
-                                                                     static_cast<std::size_t>(editor.paste_end_due--)]);
+    if (editor.files.paste_end_due > 0) {
+        const auto due = static_cast<std::size_t>(editor.files.paste_end_due--);
+        const auto byte = static_cast<std::uint8_t>(paste_end_marker[paste_end_marker.size() - due]);
         record(state, byte);
         return byte;
     }

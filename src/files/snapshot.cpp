@@ -117,8 +117,8 @@ void visit_fields(Visitor& v) {
     v.number(editor.display.cursor_line_row);
     v.number(editor.display.window_top_offset);
     v.number(editor.display.window_bottom_offset);
-    v.number(editor.entity_index);
-    v.number(editor.previous_entity_index);
+    v.number(editor.movement.entity_index);
+    v.number(editor.movement.previous_entity_index);
     v.number(editor.command.last_command_kind);
     v.number(editor.command.previous_command_kind);
     v.number(editor.command.last_move_distance);

@@ -82,11 +82,11 @@ const MenuItem* read_choice(std::span<const MenuItem> items) {
     std::size_t n = 0;
     for (;;) {
         std::int16_t key = read_key();
-        if (is_cancel_key(key, editor.function_key)) {
+        if (is_cancel_key(key, editor.command.function_key)) {
             blank_echoed_letters();
             return &items.front();
         }
-        if (editor.function_key || editor.prefixed) {
+        if (editor.command.function_key || editor.command.prefixed) {
             ring_bell();
             continue;
         }
@@ -157,7 +157,7 @@ void read_menu_count() {
     for (;;) {
         const std::int16_t key = read_key();
         if (take_count_key(key, 1)) continue;
-        if (editor.function_key || (key != cancel_key && key != return_key)) {
+        if (editor.command.function_key || (key != cancel_key && key != return_key)) {
             ring_bell();
         } else if (key == cancel_key) {
             set_cursor(message_row(), 1);

@@ -64,8 +64,8 @@ void set_range_end(std::int64_t end, std::int64_t line) {
 }
 
 void begin_entity_evaluation() {
-    editor.previous_entity_index = editor.entity_index;
-    editor.entity_index = EntityKind::other;
+    editor.movement.previous_entity_index = editor.movement.entity_index;
+    editor.movement.entity_index = EntityKind::other;
     range_at_cursor();
 }
 

@@ -108,13 +108,13 @@ std::int64_t walk_to_goal(std::int64_t from, std::int64_t& column) {
 }  // namespace
 
 void line_entity() {
-    editor.entity_index = EntityKind::line;
+    editor.movement.entity_index = EntityKind::line;
     if (scan::forward()) return line_starts_forward(editor.entity_count);
     line_starts_reverse(editor.entity_count);
 }
 
 void end_of_line_entity() {
-    editor.entity_index = EntityKind::line;
+    editor.movement.entity_index = EntityKind::line;
     if (scan::forward()) return line_ends_forward(editor.entity_count);
     line_ends_reverse(editor.entity_count);
 }
@@ -123,7 +123,7 @@ void end_of_line_entity() {
 // a count of n reaches n - 1 lines beyond it. From the end or the start of a line it stays
 // there, so a key bound to it can be pressed again and again.
 void this_line_entity() {
-    editor.entity_index = EntityKind::line;
+    editor.movement.entity_index = EntityKind::line;
     const std::int16_t count = editor.entity_count;
     if (count <= 0) return;
     seek(text(), editor.position);
@@ -143,7 +143,7 @@ void this_line_entity() {
 }
 
 void vertical_entity() {
-    editor.entity_index = EntityKind::line;
+    editor.movement.entity_index = EntityKind::line;
     const std::int32_t count = editor.entity_count;
     // A count of 0 is an empty range at the cursor and leaves the goal memory alone.
     if (count <= 0) return;

@@ -40,7 +40,7 @@ void characters(std::int64_t count, bool ahead) {
 }  // namespace
 
 void character_entity() {
-    editor.entity_index = EntityKind::character;
+    editor.movement.entity_index = EntityKind::character;
     const std::int64_t count = editor.entity_count;
     if (count <= 0 || !utf8_text()) return characters(count, scan::forward());
     // Whole characters: their bytes are what the range spans.
@@ -53,7 +53,7 @@ void character_entity() {
 }
 
 void byte_span_entity(std::int64_t length) {
-    editor.entity_index = EntityKind::character;
+    editor.movement.entity_index = EntityKind::character;
     characters(length, scan::forward());
 }
 

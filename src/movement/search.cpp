@@ -177,7 +177,7 @@ void search_forward(std::string_view searched, const Candidate& c) {
             case Comparison::equal:
                 editor.movement.range_end = *candidate;
                 editor.movement.range_end_line = scan.line;
-                editor.entity_index = EntityKind::search;
+                editor.movement.entity_index = EntityKind::search;
                 return;
             case Comparison::cut_off:
                 return show_error(end_reached);
@@ -201,7 +201,7 @@ void search_backward(std::string_view searched, const Candidate& c) {
         if (compare_after(searched, *candidate) == Comparison::equal) {
             editor.movement.range_start = *candidate;
             editor.movement.range_start_line = scan.line;
-            editor.entity_index = EntityKind::search;
+            editor.movement.entity_index = EntityKind::search;
             return;
         }
         scan.position = *candidate;

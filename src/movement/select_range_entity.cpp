@@ -12,7 +12,8 @@ namespace {
 // The command before the running one moved the cursor to a search's find (the entity of
 // this evaluation has taken entity_index already).
 bool after_search_movement() {
-    return editor.command.previous_command_kind == CommandKind::movement && editor.previous_entity_index == EntityKind::search;
+    return editor.command.previous_command_kind == CommandKind::movement &&
+           editor.movement.previous_entity_index == EntityKind::search;
 }
 
 }  // namespace
@@ -24,7 +25,7 @@ void select_range_entity() {
         // The cursor stands before the text just found.
         other_end = editor.position + found_length();
     }
-    editor.entity_index = EntityKind::select_range;
+    editor.movement.entity_index = EntityKind::select_range;
     if (other_end > editor.position) {
         editor.movement.range_end_line += scan::count_newlines(editor.position, other_end);
         editor.movement.range_end = other_end;

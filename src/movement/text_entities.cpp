@@ -190,7 +190,7 @@ void page_reverse() {
 
 // Repeats a step entity_count times, in the entity's direction, stopping at a failure.
 void repeat_step(EntityKind kind, void (*ahead)(), void (*behind)()) {
-    editor.entity_index = kind;
+    editor.movement.entity_index = kind;
     void (*step)() = scan::forward() ? ahead : behind;
     for (int i = 0; i < editor.entity_count && !editor.aborted; ++i) step();
 }

@@ -321,7 +321,7 @@ std::deque<Key> keys;
 std::int16_t next_key() {
     const Key key = keys.front();
     keys.pop_front();
-    editor.function_key = key.function;
+    editor.command.function_key = key.function;
     return key.value;
 }
 

@@ -123,7 +123,7 @@ TEST_F(Utf8Lines, MessagesAreMeasuredInCells) {
 }
 
 std::int16_t answer_yes() {
-    editor.function_key = false;
+    editor.command.function_key = false;
     return 'y';
 }
 

@@ -63,7 +63,7 @@ TEST_F(DeleteSelectPoint, TheRangeRunsFromTheCursorToTheSelectPoint) {
         select_point() = c.select;
         evaluate_select_range();
         EXPECT_FALSE(editor.aborted);
-        EXPECT_EQ(editor.entity_index, EntityKind::select_range);
+        EXPECT_EQ(editor.movement.entity_index, EntityKind::select_range);
         EXPECT_EQ(editor.movement.range_start, c.start);
         EXPECT_EQ(editor.movement.range_end, c.end);
         EXPECT_EQ(editor.movement.range_start_line, c.start_line);
@@ -95,7 +95,7 @@ TEST_F(DeleteSelectPoint, WithoutASelectPointTheRangeIsTheTextJustFound) {
         start("one |two three");
         append_stored_text(editor.command.text_registers[search_register], "two");
         editor.command.last_command_kind = c.last_command_kind;
-        editor.entity_index = c.entity_index;
+        editor.movement.entity_index = c.entity_index;
         run(":D@SR");
         if (c.found_text) {
             EXPECT_FALSE(editor.aborted) << message_line();
@@ -146,7 +146,7 @@ TEST_F(DeleteSelectPoint, ASelectPointWinsOverTheTextJustFound) {
     append_stored_text(editor.command.text_registers[search_register], "two");
     select_point() = 2;
     editor.command.last_command_kind = CommandKind::movement;
-    editor.entity_index = EntityKind::search;
+    editor.movement.entity_index = EntityKind::search;
     run(":D@SR");
     EXPECT_EQ(shown(), "o|two three");
     EXPECT_EQ(register_text(select_register), "ne ");

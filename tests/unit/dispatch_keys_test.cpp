@@ -156,11 +156,11 @@ TEST_F(Dispatch, ReadKeyGivesFunctionKeyNumbers) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.keys));
         editor.buffer.working_count = 3;
-        editor.prefixed = true;
+        editor.command.prefixed = true;
         fake_platform::type(c.keys);
         EXPECT_EQ(read_key(), c.value);
-        EXPECT_EQ(editor.function_key, c.function_key);
-        EXPECT_EQ(editor.prefixed, c.prefixed);
+        EXPECT_EQ(editor.command.function_key, c.function_key);
+        EXPECT_EQ(editor.command.prefixed, c.prefixed);
         EXPECT_EQ(editor.buffer.working_count, 0);
         EXPECT_EQ(fake_platform::unread_key_bytes(), 0u);
     }

@@ -18,7 +18,7 @@ namespace {
 std::deque<char> answers;
 
 std::int16_t scripted_key() {
-    editor.function_key = false;
+    editor.command.function_key = false;
     // A question the test did not expect ends it loudly.
     if (answers.empty()) throw fake_platform::ProgramExit{-2};
     const char key = answers.front();

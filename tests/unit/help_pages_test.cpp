@@ -57,7 +57,7 @@ std::int16_t scripted_answer() {
     if (answers.empty()) throw fake_platform::ProgramExit{-2};  // an answer nobody expected
     const Answer answer = answers.front();
     answers.pop_front();
-    editor.function_key = answer.function_key;
+    editor.command.function_key = answer.function_key;
     return answer.key;
 }
 
@@ -241,7 +241,7 @@ TEST_F(HelpPages, UtfEightHelpIsDrawnByCharacters) {
     set_key_source([] {
         const auto& cells = editor.terminal.screen.characters[3];
         captured_row.assign(cells.begin(), cells.begin() + 16);
-        editor.function_key = false;
+        editor.command.function_key = false;
         return std::int16_t{32};
     });
     run(":H");

@@ -210,7 +210,7 @@ TEST_F(Entities, WidenTheRangeExactly) {
             EXPECT_EQ(editor.movement.range_end, after.at[2]);
             EXPECT_EQ(editor.movement.range_start_line, line_of(before.text, after.at[1]));
             EXPECT_EQ(editor.movement.range_end_line, line_of(before.text, after.at[2]));
-            EXPECT_EQ(editor.entity_index, kind_of(c.entity));
+            EXPECT_EQ(editor.movement.entity_index, kind_of(c.entity));
         }
         TearDown();
     }
@@ -237,11 +237,11 @@ TEST_F(Entities, SearchRowsNameTheSearchEntities) {
 
 TEST_F(Entities, EvaluationStartsFromTheCursor) {
     load("ab\ncd", 5);
-    editor.entity_index = EntityKind::word;
+    editor.movement.entity_index = EntityKind::word;
     editor.movement.range_start = editor.movement.range_end = 99;
     begin_entity_evaluation();
-    EXPECT_EQ(editor.previous_entity_index, EntityKind::word);
-    EXPECT_EQ(editor.entity_index, EntityKind::other);
+    EXPECT_EQ(editor.movement.previous_entity_index, EntityKind::word);
+    EXPECT_EQ(editor.movement.entity_index, EntityKind::other);
     EXPECT_EQ(editor.movement.range_start, 5);
     EXPECT_EQ(editor.movement.range_end, 5);
     EXPECT_EQ(editor.movement.range_start_line, 2);
@@ -319,7 +319,7 @@ TEST_F(Entities, MarkGoesTowardTheMark) {
             EXPECT_EQ(editor.movement.range_end, after.at[2]);
             EXPECT_EQ(editor.movement.range_start_line, line_of(before.text, after.at[1]));
             EXPECT_EQ(editor.movement.range_end_line, line_of(before.text, after.at[2]));
-            EXPECT_EQ(editor.entity_index, EntityKind::other);
+            EXPECT_EQ(editor.movement.entity_index, EntityKind::other);
         }
         TearDown();
     }

@@ -22,7 +22,7 @@ TEST_F(FindEntity, TakesANewStringInPlaceOfTheOldAndSearches) {
     run("@F/two/");
     expect_cursor_at("one |Two three two");
     EXPECT_EQ(register_text(search_register), "two");
-    EXPECT_EQ(editor.entity_index, EntityKind::search);
+    EXPECT_EQ(editor.movement.entity_index, EntityKind::search);
     run("@F/THREE/");
     expect_cursor_at("one Two |three two");
     EXPECT_EQ(register_text(search_register), "THREE");
@@ -69,7 +69,7 @@ TEST_F(FindEntity, AnArgumentErrorEndsItBeforeTheSearch) {
         expect_cursor_at("|xy ab ab");
         EXPECT_EQ(message_line(), c.message);
         EXPECT_EQ(register_text(search_register), "xy");
-        EXPECT_NE(editor.entity_index, EntityKind::search);
+        EXPECT_NE(editor.movement.entity_index, EntityKind::search);
     }
     fresh_editor();
     start("|ab");

@@ -93,7 +93,7 @@ TEST_F(SearchStep, MovesToTheOccurrenceOrReports) {
         EXPECT_EQ(message_line(), c.message);
         EXPECT_EQ(editor.aborted, !c.message.empty());
         if (c.message.empty()) {
-            EXPECT_EQ(editor.entity_index, EntityKind::search);
+            EXPECT_EQ(editor.movement.entity_index, EntityKind::search);
         }
         EXPECT_EQ(register_text(search_register), c.searched);  // a failure keeps it too
         EXPECT_FALSE(state().modified);
@@ -110,7 +110,7 @@ TEST_F(SearchStep, WithoutASearchStringDoesNothingAndSaysNothing) {
         expect_cursor_at("abab |ab");
         EXPECT_FALSE(editor.aborted);
         EXPECT_EQ(message_line(), "");
-        EXPECT_NE(editor.entity_index, EntityKind::search);
+        EXPECT_NE(editor.movement.entity_index, EntityKind::search);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(SearchStep, WidensOneEndOfTheRange) {
         begin_entity_evaluation();
         next_occurrence_entity();
         ASSERT_FALSE(editor.aborted);
-        EXPECT_EQ(editor.entity_index, EntityKind::search);
+        EXPECT_EQ(editor.movement.entity_index, EntityKind::search);
         if (direction > 0) {
             EXPECT_EQ(editor.movement.range_end, 10);
             EXPECT_EQ(editor.movement.range_end_line, 4);
