@@ -170,6 +170,9 @@ void connect_program_hooks() {
 
 int run_editor(std::span<const char* const> arguments) {
     start_up(arguments);
+    // The first screen is shown before the journal's snapshot is written, which may read a
+    // large file whole to take its hash.
+    flush_output();
     while (editor.running) {
         restart_journal_if_due();
         report_input_file_change();

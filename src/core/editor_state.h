@@ -87,7 +87,7 @@ struct HashedFile {
     std::string path;               // full path; "": none
     FileVersion version{};
     std::uint64_t generation = 0;   // the text's generation (buffer.h) then
-    std::uint64_t hash = 0;         // XXH3 of the file's bytes
+    std::optional<std::uint64_t> hash;  // XXH3 of the file's bytes; nothing: not yet taken (the unchanged text gives it)
 };
 
 // files: a main buffer's journal, the journal's read-ahead while it is replayed, and what

@@ -56,7 +56,8 @@ struct ByteSurvey {
     ByteSurvey(const ByteSurvey&) = delete;
     ByteSurvey& operator=(const ByteSurvey&) = delete;
 
-    void look_at(const char* text, std::size_t length) {
+    // The kind of line ends alone: settled at the first bare line feed.
+    void look_at_line_ends(const char* text, std::size_t length) {
         if (length == 0) return;
         const char* const end = text + length;
         for (const char* at = text; !bare_line_feed && at < end; ++at) {
@@ -66,6 +67,9 @@ struct ByteSurvey {
             if ((at == text ? previous : at[-1]) != carriage_return) bare_line_feed = true;
         }
         previous = end[-1];
+    }
+    void look_at(const char* text, std::size_t length) {
+        look_at_line_ends(text, length);
         line_feeds += count_bytes(reinterpret_cast<const std::uint8_t*>(text), length, newline);
         XXH3_64bits_update(hash, text, length);
     }
@@ -152,23 +156,25 @@ void remember_whole_file(TextBuffer& text, const std::string& path, const struct
     if (!crlf) remember_hashed_file(text, path, file_io::version_of(st), XXH3_64bits_digest(survey.hash));
 }
 
-// The file becomes the empty buffer's text where it lies (map_input_file), surveyed in
-// pieces as a reading would. That suits only a file whose line ends stay as they are, and
-// only while the file is still the one its name stood for when it was opened: the lease
-// holds it as it is from the mapping on.
+// The file becomes the empty buffer's text where it lies (map_input_file); nothing of it is
+// read but what tells the kind of its line ends (mostly its first line): its hash and its
+// line feeds are taken when first needed. That suits only a file whose line ends stay as
+// they are, and only while the file is still the one its name stood for when it was
+// opened: the lease holds it as it is from the mapping on.
 bool map_whole_file(int fd, const std::string& path, const struct stat& st, TextBuffer& text) {
     if (!map_input_file(text, fd, st.st_size)) return false;
     ByteSurvey survey;
     seek(text, 1);
-    while (text.position <= text.length) {
+    while (!survey.bare_line_feed && text.position <= text.length) {
         const TextRun run = next_run(text, chunk_size);
-        survey.look_at(reinterpret_cast<const char*>(run.at), static_cast<std::size_t>(run.size));
+        survey.look_at_line_ends(reinterpret_cast<const char*>(run.at), static_cast<std::size_t>(run.size));
     }
     if (survey.crlf() || !unchanged_since(fd, path, st)) {
         empty_buffer(text);
         return false;
     }
-    remember_whole_file(text, path, st, survey, false);
+    rewind(text);
+    remember_hashed_file(text, path, file_io::version_of(st), std::nullopt);
     return true;
 }
 

@@ -30,11 +30,13 @@ std::optional<std::uint64_t> file_hash(const std::string& path);
 std::uint64_t text_hash(TextBuffer& text, bool crlf);
 std::string hash_text(std::uint64_t hash);  // 16 hexadecimal digits
 
-// The text, when it is the current main buffer's, is byte for byte the file at path (full or not) in that
-// version, whose bytes hash to hash: the journal trusts that while the file's version and
-// the text's generation stay the same, and reads neither to tell it.
+// The text, when it is the current main buffer's, is byte for byte the file at path (full
+// or not) in that version, whose bytes hash to hash (nothing: to be taken of the text when
+// first needed, while it is the file's bytes without a line end changed): the journal
+// trusts that while the file's version and the text's generation stay the same, and reads
+// neither to tell it.
 void remember_hashed_file(const TextBuffer& text, const std::string& path, const FileVersion& version,
-                          std::uint64_t hash);
+                          std::optional<std::uint64_t> hash);
 
 // The snapshot of the editor as it is now, as a record payload: a buffer whose file holds
 // its text is named by the file, else written out; or (hashed, for a test to compare and

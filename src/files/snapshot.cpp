@@ -156,11 +156,13 @@ void visit_fields(Visitor& v) {
 }
 
 // The hash of the file name when it is the one remembered for buffer b, unchanged, and the
-// text is still the one it holds.
+// text is still the one it holds; a hash not yet taken is taken of the text, which holds
+// the file's bytes.
 std::optional<std::uint64_t> remembered_hash(int b, const std::string& name) {
-    const HashedFile& hashed = editor.buffers[static_cast<std::size_t>(b)].files.hashed;
+    HashedFile& hashed = editor.buffers[static_cast<std::size_t>(b)].files.hashed;
     if (hashed.path.empty() || hashed.generation != main_buffers[b].generation) return std::nullopt;
     if (file_io::full_path(name) != hashed.path || version_on_disk(name) != hashed.version) return std::nullopt;
+    if (!hashed.hash) hashed.hash = text_hash(main_buffers[b], false);
     return hashed.hash;
 }
 
@@ -224,7 +226,7 @@ ParsedSnapshot parse(std::string_view payload, bool restore) {
 }  // namespace
 
 void remember_hashed_file(const TextBuffer& text, const std::string& path, const FileVersion& version,
-                          std::uint64_t hash) {
+                          std::optional<std::uint64_t> hash) {
     if (&text != &main_buffers[editor.current_buffer]) return;
     editor.buffers[editor.current_buffer].files.hashed = {file_io::full_path(path), version, text.generation, hash};
 }
