@@ -30,6 +30,7 @@ struct MappedFile {
     std::uint8_t* text = nullptr;        // the mapping
     std::size_t size = 0;                // bytes mapped: the file's size
     std::size_t kept_from = 0;           // the pages before this offset are no longer needed
+    std::size_t resident_from = 0;       // the pages before this offset are let go
     bool leased = false;                 // the lease is still held (the mapping still shows the file)
 };
 
@@ -102,7 +103,7 @@ bool map_input_file(TextBuffer& b, int fd, std::int64_t size) {
     }
     memory_page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const LeaseBreaksHeld held;
-    *f = MappedFile{&b, own, static_cast<std::uint8_t*>(text), bytes, 0, false};
+    *f = MappedFile{&b, own, static_cast<std::uint8_t*>(text), bytes, 0, 0, false};
     f->leased = platform::take_read_lease(own, on_lease_break);
     if (!f->leased) {
         free_entry(*f);
@@ -130,22 +131,30 @@ void drop_input_mapping(TextBuffer& b) {
     free_entry(*f);
 }
 
-// The pages a writing pass has pulled are never read again in it: the system may take
-// them back (they would come back from the file, but nothing reads them). Done a few
-// megabytes at a time.
+// The pages some way behind the block a pass reads next are let go a few megabytes at a
+// time, so that a pass over a large file keeps little of it resident. Those a writing pass has
+// pulled are never read again in it, and their copy is no longer needed. Those of a
+// non-writing pass come back from the file when read again, which the lease keeps as it
+// was; once the lease is gone they are the editor's own copy, which stays.
 void let_go_of_pulled_mapping(TextBuffer& b) {
-    constexpr std::size_t step = std::size_t{4} << 20;
     MappedFile* f = entry_of(b);
     if (f == nullptr) return;
+    constexpr auto step = static_cast<std::size_t>(run_step);
+    // Runs handed out lately may still be read where they lie (a save gathers a few).
+    constexpr std::size_t lag = 4 * step;
+    const std::size_t reached = static_cast<std::size_t>(b.next_input_block) * block_size;
     const std::size_t pulled =
-        std::min(static_cast<std::size_t>(b.next_input_block) * block_size / step * step, f->size);
-    if (pulled <= f->kept_from) return;
-    const std::size_t from = f->kept_from;
-    {
-        const LeaseBreaksHeld held;
-        f->kept_from = pulled;
+        std::min(reached > lag ? (reached - lag) / step * step : 0, f->size / memory_page * memory_page);
+    if (pulled < f->resident_from) f->resident_from = pulled;  // a new pass reads from the start again
+    if (pulled - f->resident_from < step) return;
+    const LeaseBreaksHeld held;
+    if (b.writing) {
+        f->kept_from = std::max(f->kept_from, pulled);
+    } else if (!f->leased) {
+        return;
     }
-    ::madvise(f->text + from, pulled - from, MADV_DONTNEED);
+    ::madvise(f->text + f->resident_from, pulled - f->resident_from, MADV_DONTNEED);
+    f->resident_from = pulled;
 }
 
 }  // namespace store

@@ -51,7 +51,6 @@ void release_pulled_input(TextBuffer& b) {
     }
     if (b.input_pages == nullptr) b.input_pages_tail = nullptr;
     b.input_cursor_page = nullptr;
-    if (b.input_mapping != nullptr) store::let_go_of_pulled_mapping(b);
 }
 
 // The output side moves to its spill file: the pages it holds become blocks 0 to k - 1
@@ -187,8 +186,9 @@ void store_output_block(TextBuffer& b, const std::uint8_t* data) {
 TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes) {
     TextRun run{nullptr, block_size, true};
     if (b.input_mapping != nullptr) {
+        store::let_go_of_pulled_mapping(b);
         run.at = b.input_mapping + block_size * b.next_input_block;
-        run.size = bytes / block_size * block_size;
+        run.size = std::min(bytes, store::run_step) / block_size * block_size;
     } else {
         PageNode* page = find_input_page(b);
         b.input_cursor_page = page;
@@ -242,6 +242,7 @@ void pull_block(TextBuffer& b) {
         if (offset >= b.input_mapping_size) fatal_error("Error reading data from buffer");
         std::memcpy(destination, b.input_mapping + offset,
                     static_cast<std::size_t>(std::min<std::int64_t>(block_size, b.input_mapping_size - offset)));
+        store::let_go_of_pulled_mapping(b);
     } else if (b.input_pages != nullptr) {
         PageNode* page = find_input_page(b);
         std::memcpy(destination, page->data.data(), block_size);

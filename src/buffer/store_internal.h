@@ -34,7 +34,7 @@ void store_output_block(TextBuffer& b, const std::uint8_t* data);
 
 // In a non-writing pass whose input side is in pages or mapped, with the window used up
 // (position = window_start + window_fill) and at least a block of text left: the next
-// input blocks, at most bytes of them (one when the side is in pages), to be read where
+// input blocks, at most bytes and run_step of them (one when the side is in pages), to be read where
 // they lie; the pass jumps past them with an empty window, as a forward seek does.
 TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes);
 
@@ -46,8 +46,10 @@ void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t siz
 
 // Unmaps b's input mapping, if it has one, and lets its file and lease go.
 void drop_input_mapping(TextBuffer& b);
-// In a writing pass: the mapping's pages before the next input block may go.
+// The mapping's pages some way before the next input block may go (see mapped_input.cpp).
 void let_go_of_pulled_mapping(TextBuffer& b);
+// A pass reads a mapped file in place at most this much at a time.
+inline constexpr std::int64_t run_step = std::int64_t{4} << 20;
 
 // ---- Spill files (spill_file.cpp) ----
 

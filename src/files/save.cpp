@@ -140,11 +140,18 @@ struct GatheredWrite {
     std::size_t count = 0;
     std::size_t copied = 0;  // bytes of chunk in use
 
+    std::size_t bytes = 0;   // in all pieces
+    // A mapped file's runs are long: a few of them make a write, read while they are still
+    // resident (the store lets a mapping's pages go some way behind its pass).
+    static constexpr std::size_t most_bytes = 8 << 20;
+
     bool has_room_for(std::int64_t bytes_to_copy) const {
-        return count < pieces.size() && copied + static_cast<std::size_t>(bytes_to_copy) <= chunk.size();
+        return count < pieces.size() && bytes < most_bytes &&
+               copied + static_cast<std::size_t>(bytes_to_copy) <= chunk.size();
     }
     void add(const std::uint8_t* at, std::size_t size) {
         pieces[count++] = {const_cast<std::uint8_t*>(at), size};
+        bytes += size;
     }
     std::uint8_t* room() { return chunk.data() + copied; }
 };
@@ -174,7 +181,7 @@ bool write_gathered(int fd, GatheredWrite& gathered, std::int64_t& written) {
             }
         }
     }
-    gathered.count = gathered.copied = 0;
+    gathered.count = gathered.copied = gathered.bytes = 0;
     return true;
 }
 
@@ -189,6 +196,7 @@ bool gather_text(TextBuffer& text, bool crlf, std::int64_t& lines, Flush flush) 
     const bool counting = crlf || known < 0;
     lines = counting ? 0 : known;
     GatheredWrite gathered;
+    std::int64_t line_feeds = 0;
     while (text.position <= text.length) {
         // A run is at most a window or a block; its CR LF form at most twice that.
         if (!gathered.has_room_for(2 * window_size) && !flush(gathered)) return false;
@@ -196,6 +204,7 @@ bool gather_text(TextBuffer& text, bool crlf, std::int64_t& lines, Flush flush) 
         const auto size = static_cast<std::size_t>(run.size);
         const std::int64_t newlines = counting ? count_bytes(run.at, size, newline) : 0;
         if (counting) lines += newlines;
+        line_feeds += newlines;
         if (text.position > text.length && run.at[size - 1] != newline) ++lines;
         if (crlf && newlines > 0) {
             const std::size_t made = split_line_ends(run.at, size, gathered.room());
@@ -209,6 +218,8 @@ bool gather_text(TextBuffer& text, bool crlf, std::int64_t& lines, Flush flush) 
             gathered.add(run.at, size);
         }
     }
+    // Counted once, the line feeds serve every later count (going to the end).
+    if (counting) know_line_breaks(text, line_feeds);
     return flush(gathered);
 }
 
@@ -588,7 +599,7 @@ std::uint64_t text_hash(TextBuffer& text, bool crlf) {
     std::int64_t lines = 0;
     gather_text(text, crlf, lines, [&](GatheredWrite& gathered) {
         hash_pieces(state, gathered);
-        gathered.count = gathered.copied = 0;
+        gathered.count = gathered.copied = gathered.bytes = 0;
         return true;
     });
     const std::uint64_t hash = XXH3_64bits_digest(state);
