@@ -9,6 +9,7 @@
 
 #include "display_screen.h"
 #include "editing/editing.h"
+#include "movement/movement.h"
 
 namespace vorn::testing {
 namespace {
@@ -201,6 +202,25 @@ TEST_F(SplitScreen, EachBufferComesBackWithItsCursorAndRuler) {
     EXPECT_EQ(rows(3, 13), expected_rows("two", two_lines, 3, 8, 3, 13));
     EXPECT_EQ(rows(15, 22), expected_rows("zero", zero_lines, 10, 18, 15, 22));
     expect_other_status("zero.txt", 10, 0);
+}
+
+TEST_F(SplitScreen, ARunOfVerticalMovesDoesNotGoOnInTheBufferSwitchedTo) {
+    switch_to(2);
+    stand(two_standing);
+    switch_to(0);
+    // A run of moves down in buffer 0 aimed at column 6 and ended where buffer 2 stands.
+    editor.movement.goal_column = 6;
+    editor.movement.last_vertical_line = two_standing.line;
+    editor.movement.last_vertical_column = two_standing.column;
+    switch_to(2);
+    editor.entity_count = 1;
+    editor.entity_direction = +1;
+    begin_entity_evaluation();
+    vertical_entity();
+    apply_movement();
+    // A new run, from buffer 2's own column.
+    EXPECT_EQ(editor.line_number, two_standing.line + 1);
+    EXPECT_EQ(editor.terminal.cursor_col, two_standing.column);
 }
 
 TEST_F(SplitScreen, SwitchToTheCurrentBufferShowsItInBothWindows) {
