@@ -87,7 +87,7 @@ void free_entry(MappedFile& f) {
 }  // namespace
 
 bool map_input_file(TextBuffer& b, int fd, std::int64_t size) {
-    if (b.length != 0 || b.writing || size <= 0 || !store::pages_would_hold(size)) return false;
+    if (b.length != 0 || size <= 0 || !store::pages_would_hold(size)) return false;
     MappedFile* f = entry_of(b);
     for (MappedFile& free : mapped_files) {
         if (f == nullptr && free.buffer == nullptr) f = &free;
@@ -109,6 +109,7 @@ bool map_input_file(TextBuffer& b, int fd, std::int64_t size) {
         free_entry(*f);
         return false;
     }
+    rewind(b);  // an empty text may be in a writing pass, which leaves nothing behind
     store::take_mapped_input(b, f->text, size);
     return true;
 }

@@ -56,25 +56,56 @@ const LineEndCase line_end_cases[] = {
 
 class RoundTrip : public files_test::FilesTest {};
 
+// Read into pages, and mapped where a lease is granted: a file whose line ends stay as
+// they are is then read where it lies, a CR LF file still into pages.
 TEST_F(RoundTrip, LoadsEachKindOfFileAndSavesItBack) {
-    for (const LineEndCase& c : line_end_cases) {
-        SCOPED_TRACE(c.what);
-        set_text("");
-        state() = {};
-        write_file_bytes("doc.txt", c.file);
-        open_file("doc.txt");
-        EXPECT_EQ(buffer_text(text()), c.buffer);
-        EXPECT_EQ(state().files.crlf_lines, c.crlf);
-        EXPECT_EQ(editor.position, 1);
-        EXPECT_EQ(message_line(), "");
+    for (const bool leases : {false, true}) {
+        fake_platform::grant_leases(leases);
+        for (const LineEndCase& c : line_end_cases) {
+            SCOPED_TRACE(std::string(c.what) + (leases ? ", leases granted" : ""));
+            set_text("");
+            state() = {};
+            write_file_bytes("doc.txt", c.file);
+            open_file("doc.txt");
+            EXPECT_EQ(text().input_mapping != nullptr, leases && !c.crlf && !c.file.empty());
+            EXPECT_EQ(buffer_text(text()), c.buffer);
+            EXPECT_EQ(state().files.crlf_lines, c.crlf);
+            EXPECT_EQ(editor.position, 1);
+            EXPECT_EQ(message_line(), "");
 
-        save_file("doc.txt");
-        EXPECT_FALSE(editor.aborted);
-        EXPECT_EQ(read_file("doc.txt"), c.saved);
-        EXPECT_EQ(read_file("doc.txt.BAK"), c.file);
-        EXPECT_EQ(buffer_text(text()), c.buffer);
-        close_journal();
+            save_file("doc.txt");
+            EXPECT_FALSE(editor.aborted);
+            EXPECT_EQ(read_file("doc.txt"), c.saved);
+            EXPECT_EQ(read_file("doc.txt.BAK"), c.file);
+            EXPECT_EQ(buffer_text(text()), c.buffer);
+            close_journal();
+        }
     }
+}
+
+// A mapped file that another program truncates (the lease broken first, as the system
+// does): the buffer keeps every byte, the next report says so, and saving asks first.
+TEST_F(RoundTrip, AMappedFileChangedOnDiskKeepsTheBufferAsItWas) {
+    const std::string original = buffer_test::numbered_text(300 * 1000);
+    fake_platform::grant_leases(true);
+    set_text("");
+    state() = {};
+    write_file_bytes("doc.txt", original);
+    open_file("doc.txt");
+    ASSERT_NE(text().input_mapping, nullptr);
+    fake_platform::break_leases();
+    std::filesystem::resize_file("doc.txt", 10);
+    EXPECT_EQ(fake_platform::leases_held(), 0U);
+    report_input_file_change();
+    EXPECT_EQ(message_line(), input_changed_message);
+    EXPECT_TRUE(buffer_text(text()) == original);
+    answer("n");
+    save_file("doc.txt");
+    EXPECT_EQ(read_file("doc.txt").size(), 10U);
+    insert_char(text(), '!');
+    EXPECT_TRUE(buffer_text(text()) == "!" + original);
+    EXPECT_EQ(check_buffer_invariants(text()), "");
+    close_journal();
 }
 
 TEST_F(RoundTrip, NewLinesTypedIntoACrLfFileAreSavedAsCrLf) {
