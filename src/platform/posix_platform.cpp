@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <csignal>
 #include <clocale>
@@ -81,13 +82,23 @@ void set_modes(const termios& modes) {
     }
 }
 
-// Waits, in one poll, until the keyboard has a byte (when with_keyboard) or a signal
-// arrives, or the timeout (in milliseconds; -1: none) runs out; true when the keyboard has
-// a byte.
+// Waits, in one poll, until the keyboard has a byte (when with_keyboard) or a termination
+// or resize signal arrives, or the timeout (in milliseconds; -1: none) runs out; true when
+// the keyboard has a byte.
 bool wait_for_keyboard(bool with_keyboard, int timeout = -1) {
     if (signal_noted()) return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout);
     pollfd fds[2] = {{signal_pipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    const int polled = ::poll(fds, with_keyboard ? 2 : 1, timeout);
+    int polled = 0;
+    // A signal that no wait ends on (a lease break) only interrupts the poll: it goes on
+    // for the time that is left.
+    while ((polled = ::poll(fds, with_keyboard ? 2 : 1, timeout)) < 0 && errno == EINTR && !signal_noted()) {
+        if (timeout > 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            timeout = static_cast<int>(std::max<std::int64_t>(0, left));
+        }
+    }
     if (polled < 0) return errno != EINTR;  // the keyboard is gone: the read finds out
     if (fds[0].revents != 0) empty_signal_pipe();
     keyboard_ready = with_keyboard && fds[1].revents != 0;
