@@ -132,8 +132,8 @@ void drop_input_mapping(TextBuffer& b) {
     free_entry(*f);
 }
 
-// The pages some way behind the block a pass reads next are let go a few megabytes at a
-// time, so that a pass over a large file keeps little of it resident. Those a writing pass has
+// The pages some way behind the block a pass reads next are let go a run_step at a time,
+// so that a pass over a large file keeps little of it resident. Those a writing pass has
 // pulled are never read again in it, and their copy is no longer needed. Those of a
 // non-writing pass come back from the file when read again, which the lease keeps as it
 // was; once the lease is gone they are the editor's own copy, which stays.

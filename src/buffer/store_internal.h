@@ -49,7 +49,7 @@ void drop_input_mapping(TextBuffer& b);
 // The mapping's pages some way before the next input block may go (see mapped_input.cpp).
 void let_go_of_pulled_mapping(TextBuffer& b);
 // A pass reads a mapped file in place at most this much at a time.
-inline constexpr std::int64_t run_step = std::int64_t{4} << 20;
+inline constexpr std::int64_t run_step = std::int64_t{1} << 20;
 
 // ---- Spill files (spill_file.cpp) ----
 

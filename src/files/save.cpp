@@ -143,7 +143,7 @@ struct GatheredWrite {
     std::size_t bytes = 0;   // in all pieces
     // A mapped file's runs are long: a few of them make a write, read while they are still
     // resident (the store lets a mapping's pages go some way behind its pass).
-    static constexpr std::size_t most_bytes = 8 << 20;
+    static constexpr std::size_t most_bytes = 2 << 20;
 
     bool has_room_for(std::int64_t bytes_to_copy) const {
         return count < pieces.size() && bytes < most_bytes &&
