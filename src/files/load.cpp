@@ -30,6 +30,7 @@
 #include "files/files.h"
 #include "files/recovery.h"
 #include "movement/movement.h"
+#include "terminal/terminal.h"
 
 namespace vorn {
 namespace {
@@ -89,12 +90,26 @@ std::size_t join_line_ends(char* text, std::size_t length, bool& cr_pending) {
     return out;
 }
 
+// The first window of a file being opened into an empty buffer, shown once its first
+// piece is in: the rest is read while the user looks at it (keys wait until the loading
+// has ended). The pass ends so that the window can be read from the start; the next piece
+// streams that much once more.
+void show_first_window(TextBuffer& text) {
+    rewind(text);
+    // At start-up the banner stays above the cursor row, as the first drawing leaves it.
+    redisplay(editor.running ? editor.display.window_top_offset : 0, editor.display.window_bottom_offset);
+    flush_output();
+    seek(text, text.length + 1);
+}
+
 // Reads the file from its current offset to its end, or `limit` bytes of it, into the
 // buffer at its position: as it is or, for a CR LF file, with each CR LF joined and a
 // last Ctrl-Z (the limit's last byte) dropped. Returns the bytes read, or nothing when a
-// read failed or the file ended before the limit (it shrank meanwhile).
+// read failed or the file ended before the limit (it shrank meanwhile). With
+// first_window, the window is shown after the first piece, once the kind of line ends
+// the reading takes is sure to be the file's.
 std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t> limit, bool crlf, TextBuffer& text,
-                                             ByteSurvey& survey) {
+                                             ByteSurvey& survey, bool first_window) {
     std::int64_t taken = 0;
     bool cr_pending = false;
     for (;;) {
@@ -113,6 +128,11 @@ std::optional<std::int64_t> insert_file_text(int fd, std::optional<std::int64_t>
             length = join_line_ends(chunk.data(), length, cr_pending);
         }
         insert_text(text, std::string_view(chunk.data(), length));
+        // A file longer than a piece.
+        const bool first_of_more = taken == got && static_cast<std::size_t>(got) == chunk.size();
+        if (first_window && first_of_more && (crlf || survey.bare_line_feed)) {
+            show_first_window(text);
+        }
     }
     if (cr_pending) insert_char(text, static_cast<std::uint8_t>(carriage_return));
     return taken;
@@ -134,15 +154,17 @@ bool unchanged_since(int fd, const std::string& path, const struct stat& before)
 // a second time, with its line ends joined, in place of the first reading. Returns the
 // bytes of the file read; survey tells what the first reading saw. The pages of a file
 // of `size` bytes are made ready ahead.
-std::optional<std::int64_t> read_into(int fd, std::int64_t size, TextBuffer& text, ByteSurvey& survey, bool& crlf) {
+std::optional<std::int64_t> read_into(int fd, std::int64_t size, TextBuffer& text, ByteSurvey& survey, bool& crlf,
+                                      bool first_window) {
     const std::int64_t start = text.position;
     prepare_pages(size);
-    std::optional<std::int64_t> read = insert_file_text(fd, std::nullopt, false, text, survey);
+    std::optional<std::int64_t> read = insert_file_text(fd, std::nullopt, false, text, survey, first_window);
     crlf = read && survey.crlf();
     if (crlf) {
         seek(text, start);
         delete_chars(text, *read);
-        read = ::lseek(fd, 0, SEEK_SET) == 0 ? insert_file_text(fd, read, true, text, survey) : std::nullopt;
+        read = ::lseek(fd, 0, SEEK_SET) == 0 ? insert_file_text(fd, read, true, text, survey, first_window)
+                                             : std::nullopt;
     }
     return read;
 }
@@ -193,11 +215,12 @@ struct LoadedText {
     bool crlf;
 };
 
-// Loads name at the cursor and tells whether it is a CR LF file; an empty buffer may take
-// the file mapped (may_map) rather than read. A missing file whose folder exists is a new
+// Loads name at the cursor and tells whether it is a CR LF file. A file opened (opening)
+// into an empty buffer may be mapped rather than read, or else shows its first window
+// before the reading ends. A missing file whose folder exists is a new
 // file, with missing_message; any other file that cannot be opened (a directory, an
 // unreadable file) gives "Could not open input file".
-LoadedText load_text(std::string_view name, std::string_view missing_message, bool may_map) {
+LoadedText load_text(std::string_view name, std::string_view missing_message, bool opening) {
     show_message("Loading...");
     const std::string path(name);
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -219,13 +242,13 @@ LoadedText load_text(std::string_view name, std::string_view missing_message, bo
     TextBuffer& text = main_buffers[editor.current_buffer];
     seek(text, editor.position);
     const std::int64_t before = text.length;
-    if (may_map && before == 0 && map_whole_file(fd.get(), path, st, text)) {
+    if (opening && before == 0 && map_whole_file(fd.get(), path, st, text)) {
         show_message("");
         return {OpenedFile::loaded, false};
     }
     bool crlf = false;
     ByteSurvey survey;
-    const std::optional<std::int64_t> read = read_into(fd.get(), st.st_size, text, survey, crlf);
+    const std::optional<std::int64_t> read = read_into(fd.get(), st.st_size, text, survey, crlf, opening && before == 0);
     const bool unchanged = read && unchanged_since(fd.get(), path, st);
     if (unchanged && before == 0) remember_whole_file(text, path, st, survey, crlf);
     // The marks after the cursor follow the inserted text, also a part of it.
@@ -261,7 +284,7 @@ bool insert_file_into(TextBuffer& text, const std::string& path) {
     struct stat st {};
     bool crlf = false;
     ByteSurvey survey;
-    return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && read_into(fd.get(), st.st_size, text, survey, crlf);
+    return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && read_into(fd.get(), st.st_size, text, survey, crlf, false);
 }
 
 OpenedFile open_file(std::string_view name) {

@@ -270,6 +270,38 @@ TEST_F(RoundTrip, AFileChangedWhileItIsLoadedIsReported) {
     }
 }
 
+// What the cursor row showed when the loading read its second piece.
+std::string cursor_row_while_loading;
+void note_cursor_row(std::int64_t read) {
+    if (read <= 256 * 1024 || !cursor_row_while_loading.empty()) return;
+    const auto& row = editor.terminal.screen.characters[editor.display.cursor_line_row];
+    cursor_row_while_loading.assign(row.begin(), row.begin() + editor.terminal.screen_width);
+    cursor_row_while_loading.erase(cursor_row_while_loading.find_last_not_of(' ') + 1);
+}
+
+// A file read into pages shows its first window once its first piece is in, before the
+// rest is read; a CR LF file shows it with its line ends joined.
+TEST_F(RoundTrip, AFileBeingReadShowsItsFirstWindowBeforeItsEnd) {
+    std::string lf_text;
+    for (int i = 1; lf_text.size() < 700 * 1000; ++i) lf_text += "line " + std::to_string(i) + "\n";
+    std::string crlf_text;
+    for (const char c : lf_text) crlf_text += c == '\n' ? "\r\n" : std::string(1, c);
+    for (const std::string* file : {&lf_text, &crlf_text}) {
+        SCOPED_TRACE(file == &lf_text ? "LF file" : "CR LF file");
+        set_text("");
+        state() = {};
+        write_file_bytes("doc.txt", *file);
+        cursor_row_while_loading.clear();
+        set_load_read_hook(note_cursor_row);
+        open_file("doc.txt");
+        set_load_read_hook(nullptr);
+        EXPECT_EQ(cursor_row_while_loading, "line 1");
+        EXPECT_TRUE(buffer_text(text()) == lf_text);
+        EXPECT_EQ(check_buffer_invariants(text()), "");
+        close_journal();
+    }
+}
+
 // Saved from its pages in gathered writes: the runs in the window and in the pages, each
 // line end of a CR LF file, and the line count of the message.
 TEST_F(RoundTrip, ALargeFileIsSavedFromItsPagesByteForByte) {
