@@ -242,6 +242,17 @@ void copy_text(TextBuffer& source, TextBuffer& destination, std::int64_t n);
 // Found: position stands just after the first c, returns true. Else position = limit.
 bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit);
 
+// Looks at the characters at position to limit - 1 (position <= limit <= length + 1) for
+// the first n (>= 1) characters c, counting them a run at a time and searching only the
+// run that holds the n-th. count: how many were found (at most n); after_last: the
+// position just after the last one found (0: none). All n found: position = after_last.
+// Else position = limit.
+struct FoundChars {
+    std::int64_t count = 0;
+    std::int64_t after_last = 0;
+};
+FoundChars find_many_forward(TextBuffer& b, std::uint8_t c, std::int64_t n, std::int64_t limit);
+
 // Line breaks among the characters from .. to - 1 of b (from <= to <= b.length + 1); b is
 // left standing at to. Up to the end of a text whose line breaks are known, only the
 // shorter of the two parts is read; in a writing pass, only where the part before from

@@ -284,6 +284,37 @@ bool find_forward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
     return false;
 }
 
+// The text is counted a piece at a time (a run of a mapped file may be the whole rest of
+// the file); only the piece that holds the n-th c is searched, and the pass then steps
+// back into it.
+FoundChars find_many_forward(TextBuffer& b, std::uint8_t c, std::int64_t n, std::int64_t limit) {
+    constexpr std::int64_t piece_size = 16 * 1024;
+    FoundChars found;
+    while (b.position < limit) {
+        const std::int64_t run_start = b.position;
+        const TextRun run = next_run(b, limit - b.position);
+        for (std::int64_t offset = 0; offset < run.size; offset += piece_size) {
+            const std::uint8_t* const piece = run.at + offset;
+            const auto size = static_cast<std::size_t>(std::min(piece_size, run.size - offset));
+            const std::int64_t here = count_bytes(piece, size, c);
+            if (here == 0) continue;
+            if (found.count + here < n) {
+                const auto* last = static_cast<const std::uint8_t*>(::memrchr(piece, c, size));
+                found.after_last = run_start + (last - run.at) + 1;
+                found.count += here;
+                continue;
+            }
+            const std::uint8_t* at = piece;
+            for (std::int64_t left = n - found.count; left > 0; --left)
+                at = static_cast<const std::uint8_t*>(std::memchr(at, c, size - static_cast<std::size_t>(at - piece))) + 1;
+            found = {n, run_start + (at - run.at)};
+            seek(b, found.after_last);
+            return found;
+        }
+    }
+    return found;
+}
+
 bool find_backward(TextBuffer& b, std::uint8_t c, std::int64_t limit) {
     std::int64_t remaining = b.position - limit;
     while (remaining > 0) {

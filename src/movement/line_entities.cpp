@@ -18,20 +18,24 @@ bool newline_ahead() { return find_forward(text(), newline, buffer_end()); }
 // just before it.
 bool newline_behind() { return find_backward(text(), newline, 1); }
 
+// The newlines are found all at once, counted a run at a time, so that going to a line far
+// on costs a pass over the text, not a search per line.
 void line_starts_forward(std::int32_t count) {
+    if (count <= 0) return;
+    if (editor.movement.range_end == buffer_end()) return show_error("End of buffer reached");
     seek(text(), editor.movement.range_end);
-    for (int i = 1; i <= count; ++i) {
-        if (editor.movement.range_end == buffer_end()) return show_error("End of buffer reached");
-        if (newline_ahead()) {
-            editor.movement.range_end = text().position;
-            ++editor.movement.range_end_line;
-        } else if (i == count) {
-            // The end of a last line without a newline: the line number stays.
-            editor.movement.range_end = buffer_end();
-        } else {
-            return show_error("End of buffer reached");
-        }
+    const FoundChars found = find_many_forward(text(), newline, count, buffer_end());
+    if (found.count > 0) {
+        editor.movement.range_end = found.after_last;
+        editor.movement.range_end_line += found.count;
     }
+    if (found.count == count) return;
+    // Fewer newlines than lines asked for: the end of a last line without a newline is
+    // the last line's goal, and the line number stays.
+    if (editor.movement.range_end == buffer_end() || found.count + 1 < count) {
+        return show_error("End of buffer reached");
+    }
+    editor.movement.range_end = buffer_end();
 }
 
 void line_starts_reverse(std::int32_t count) {

@@ -87,7 +87,7 @@ public:
             change_mapped_files();
             if (!agree(m, "a change of the mapped files")) return false;
         }
-        const int choice = pick(0, 99);
+        const int choice = pick(0, 104);
         if (b.window_fill == window_size && b.window_offset < block_size) coverage.full_window_in_first_block = true;
         const char* name = "?";
         if (choice < 8) {
@@ -190,6 +190,21 @@ public:
             const bool found = hit != std::string::npos && static_cast<std::int64_t>(hit) < limit - 1;
             if (find_forward(b, static_cast<std::uint8_t>(c), limit) != found) return report(m, name);
             m.position = found ? static_cast<std::int64_t>(hit) + 2 : limit;
+        } else if (choice >= 100) {
+            name = "find_many_forward";
+            const std::int64_t limit = m.position + pick(0, static_cast<int>(length + 1 - m.position));
+            const char c = random_char();
+            const std::int64_t n = pick(0, 3) == 0 ? pick(1, 3) : pick(1, 3000);
+            FoundChars expected;
+            for (auto at = m.text.find(c, m.position - 1);
+                 at != std::string::npos && static_cast<std::int64_t>(at) < limit - 1 && expected.count < n;
+                 at = m.text.find(c, at + 1)) {
+                ++expected.count;
+                expected.after_last = static_cast<std::int64_t>(at) + 2;
+            }
+            const FoundChars found = find_many_forward(b, static_cast<std::uint8_t>(c), n, limit);
+            if (found.count != expected.count || found.after_last != expected.after_last) return report(m, name);
+            m.position = expected.count == n ? expected.after_last : limit;
         } else {
             name = "find_backward";
             const std::int64_t limit = pick(1, static_cast<int>(m.position));

@@ -44,6 +44,8 @@ constexpr EntityCase entity_cases[] = {
     {"L", 1, +1, "ab\nd|ef", "ab\nd[ef]", ""},          // a last line without a newline
     {"L", 2, +1, "ab|c\ndef", "ab[c\ndef]", ""},
     {"L", 3, +1, "ab|c\ndef", "", eob},
+    {"L", 2, +1, "ab|c\ndef\n", "ab[c\ndef\n]", ""},    // to the end, just after the last newline
+    {"L", 3, +1, "ab|c\ndef\n", "", eob},               // and one line further
     {"L", 1, +1, "ab\ndef|", "", eob},
     {"L", 1, +1, "a\n|\n\nb", "a\n[\n]\nb", ""},         // from an empty line
     {"L", 1, -1, "abc\nde|f", "abc\n[de]f", ""},        // inside a line: its start
