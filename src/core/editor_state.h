@@ -262,6 +262,7 @@ struct EditingState {
     bool history_capturing = false;       // the text undo removes goes to the history log
     std::int64_t undo_depth = -1;         // steps kept per buffer; -1: VORNUNDO not read yet
     bool reading_paste = false;           // the pasted text is being read, up to its end marker
+    std::int16_t paste_end_read = 0;      // bytes of that end marker read so far
 };
 
 // buffer: the blocks pulled for the key being handled, counted for "Working...". Only

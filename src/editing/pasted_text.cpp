@@ -39,6 +39,8 @@ std::string read_pasted_text() {
     PastedText pasted;
     std::size_t matched = 0;
     while (matched < end_marker.size()) {
+        // A replay that ends here closes the paste with the rest of the marker.
+        editor.editing.paste_end_read = static_cast<std::int16_t>(matched);
         const auto byte = static_cast<char>(read_key_byte());
         if (byte == end_marker[matched]) {
             ++matched;
@@ -57,6 +59,7 @@ void insert_pasted_text() {
     editor.editing.reading_paste = true;
     const std::string pasted = read_pasted_text();
     editor.editing.reading_paste = false;
+    editor.editing.paste_end_read = 0;
     if (pasted.empty()) return;
     TextBuffer& text = *editor.current_text;
     const auto n = static_cast<std::int64_t>(pasted.size());

@@ -1100,9 +1100,11 @@ std::uint8_t read_raw_key() {
         }
         finish_replay(state);
         // A session lost in the middle of a paste: the paste ends where its journal did,
-        // with an end marker that goes to the journal like the keys.
+        // with the rest of an end marker (its start may be read already), which goes to
+        // the journal like the keys.
         if (editor.editing.reading_paste)
-            editor.files.paste_end_due = static_cast<std::int16_t>(paste_end_marker.size());
+            editor.files.paste_end_due =
+                static_cast<std::int16_t>(paste_end_marker.size()) - editor.editing.paste_end_read;
     }
     if (editor.files.paste_end_due > 0) {
         const auto due = static_cast<std::size_t>(editor.files.paste_end_due--);
