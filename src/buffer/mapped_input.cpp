@@ -2,9 +2,9 @@
 // blocks are read from the mapping as the pass reaches them. The mapping is only taken
 // under a read lease: no other program can then write to the file or truncate it without
 // first telling this one, which copies the part of the mapping it still needs into its
-// own memory (as the file is at that moment) before it lets the lease go. The text of the buffer
-// therefore never changes under it. Where no lease can be had (see take_read_lease), the
-// file is read into pages.
+// own memory (as the file is at that moment) before it lets the lease go. The text of
+// the buffer therefore never changes under it. Where no lease can be had (see
+// take_read_lease), the file is read into pages.
 //
 // The lease-break handler runs in a signal: it reads the table below, which the rest of
 // the store changes only while lease breaks are held.
