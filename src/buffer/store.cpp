@@ -301,6 +301,10 @@ void seek(TextBuffer& b, std::int64_t p) {
 void begin_writing(TextBuffer& b) {
     const std::int64_t p = b.position;
     seek(b, 1);
+    // A pass over a mapped file copies the whole text into pages by its end: their room is
+    // made resident a piece at a time, as for a file read into pages, rather than a page
+    // fault at a time.
+    if (b.input_mapping != nullptr) prepare_pages(b.length);
     b.writing = true;
     text_may_change(b);
     if (!b.input_spilled) release_pulled_input(b);
