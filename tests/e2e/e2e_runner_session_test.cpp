@@ -60,6 +60,16 @@ TEST(PtySession, WaitsUntilWhatWasTypedIsAnswered) {
     EXPECT_EQ(session.exit_status(), 0);
 }
 
+TEST(PtySession, TellsAProgramThatKeepsTheTypedKeysUnread) {
+    // The shell sleeps, leaving the line unread: idle, but never quiet.
+    PtySession session(shell("stty -echo; exec sleep 5"));
+    ASSERT_TRUE(session.wait_quiet());
+    session.send(key_bytes("kept<Enter>"));
+    EXPECT_TRUE(session.wait_idle());
+    EXPECT_FALSE(session.wait_quiet(PtyWait{30ms, 300ms}));
+    EXPECT_EQ(session.row(1), "");
+}
+
 TEST(PtySession, TellsWhetherTheTerminalModesWereRestored) {
     PtySession restored(shell("saved=$(stty -g); stty raw -echo -isig; stty \"$saved\""));
     ASSERT_TRUE(restored.wait_exit());

@@ -42,6 +42,11 @@ std::string picture(const PtySession& session, Size size) {
            std::to_string(session.cursor_column()) + '\n';
 }
 
+// The text of line n of notes.txt.
+std::string line_text(int line) {
+    return "line " + std::to_string(line) + " of the notes, long enough to reach column fifty";
+}
+
 class ScreenSize : public ::testing::Test {
 protected:
     // A session of its own, in a working directory of its own holding notes.txt: no
@@ -49,8 +54,7 @@ protected:
     PtySession start(Size size) {
         const WorkDirectory& work = *folders.emplace_back(std::make_unique<WorkDirectory>());
         std::string text;
-        for (int line = 1; line <= 120; ++line)
-            text += "line " + std::to_string(line) + " of the notes, long enough to reach column fifty\n";
+        for (int line = 1; line <= 120; ++line) text += line_text(line) + '\n';
         work.write("notes.txt", text);
         return PtySession(options_in(work, size));
     }
@@ -118,32 +122,61 @@ TEST_F(ScreenSize, EveryRowStandsWhereTheGeometryPutsIt) {
     };
     for (const Rows& c : cases) {
         SCOPED_TRACE(name_of(c.size));
+        const auto width = static_cast<std::size_t>(c.size.columns);
+        // What each row must show: a status or ruler line in reverse across the width, or
+        // a window row with the text of line 1 on its cursor line, or the separator and
+        // an empty message line.
+        struct Row {
+            std::string text;  // the whole row, or the start of a status or ruler line
+            bool bar;          // reverse across the whole width, else nowhere
+        };
+        const auto window = [&](std::vector<Row>& rows, int first, int last, int cursor_line) {
+            for (int row = first; row <= last; ++row) {
+                const int line = row - cursor_line + 1;
+                rows[static_cast<std::size_t>(row)] = {line >= 1 ? line_text(line).substr(0, width) : "", false};
+            }
+        };
+        const auto frame = [&](bool split) {
+            std::vector<Row> rows(static_cast<std::size_t>(c.size.rows) + 1);
+            rows[1] = {" File: notes.txt", true};
+            rows[2] = {"L       T", true};
+            if (split) {
+                window(rows, 3, c.other_status - 1, c.upper_cursor_line);
+                rows[static_cast<std::size_t>(c.other_status)] = {" File: notes.txt", true};
+                window(rows, c.other_status + 1, c.size.rows - 2, c.lower_cursor_line);
+            } else {
+                window(rows, 3, c.size.rows - 2, c.cursor_line);
+            }
+            rows[static_cast<std::size_t>(c.size.rows - 1)] = {"", true};
+            rows[static_cast<std::size_t>(c.size.rows)] = {"", false};
+            return rows;
+        };
+        const auto expect_rows = [&](const PtySession& session, bool split) {
+            const std::vector<Row> rows = frame(split);
+            for (int row = 1; row <= c.size.rows; ++row) {
+                const Row& expected = rows[static_cast<std::size_t>(row)];
+                const std::string shown = session.row(row);
+                if (expected.bar && !expected.text.empty())
+                    EXPECT_EQ(shown.substr(0, expected.text.size()), expected.text) << "row " << row;
+                else
+                    EXPECT_EQ(shown, expected.text) << "row " << row;
+                std::string reverse;
+                for (int column = 1; column <= c.size.columns; ++column)
+                    reverse += (session.rendition(row, column) & 8) ? '#' : '.';
+                EXPECT_EQ(reverse, std::string(width, expected.bar ? '#' : '.')) << "row " << row;
+            }
+        };
         PtySession session = start(c.size);
         ASSERT_TRUE(session.wait_quiet());
         session.send(key_bytes("<F1><End><F1><Home>"));
         ASSERT_TRUE(session.wait_quiet(PtyWait{100ms, 10s}));  // a loaded machine may pause
-        EXPECT_EQ(session.row(c.cursor_line).substr(0, 7), "line 1 ");
+        expect_rows(session, false);
         EXPECT_EQ(session.cursor_row(), c.cursor_line);
-        EXPECT_EQ(session.row(c.cursor_line - 1), "");
-        const std::string bar(static_cast<std::size_t>(c.size.columns), '#');
-        const auto reverse_map = [&](int row) {
-            std::string map;
-            for (int column = 1; column <= c.size.columns; ++column)
-                map += (session.rendition(row, column) & 8) ? '#' : '.';
-            return map;
-        };
-        EXPECT_EQ(reverse_map(1), bar) << "the status line fills the width";
-        EXPECT_EQ(reverse_map(2), bar) << "the ruler line fills the width";
-        EXPECT_EQ(reverse_map(c.size.rows - 1), bar) << "the separator spans the width";
-        EXPECT_EQ(session.row(c.cursor_line + 1).substr(0, 7), "line 2 ");
-        EXPECT_EQ(session.row(c.size.rows - 2).substr(0, 5), "line ");
 
         session.send(key_bytes("<F5>"));  // split, buffer 0 in both windows
         ASSERT_TRUE(session.wait_quiet(PtyWait{100ms, 10s}));
+        expect_rows(session, true);
         EXPECT_EQ(session.cursor_row(), c.upper_cursor_line);
-        EXPECT_EQ(session.row(c.upper_cursor_line).substr(0, 7), "line 1 ");
-        EXPECT_EQ(reverse_map(c.other_status), bar);
-        EXPECT_EQ(session.row(c.lower_cursor_line).substr(0, 7), "line 1 ");
     }
 }
 
@@ -156,11 +189,15 @@ TEST_F(ScreenSize, ResizeInAPromptGivesTheScreenOfAFreshStart) {
 }
 
 TEST_F(ScreenSize, ResizeInAMenuGivesTheScreenOfAFreshStart) {
-    expect_resize_matches_fresh_start("<Down><F10>", "");
+    expect_resize_matches_fresh_start("<Down><F10>", "f");
 }
 
 TEST_F(ScreenSize, ResizeInTheHelpPagesGivesTheScreenOfAFreshStart) {
     expect_resize_matches_fresh_start("<Down><F2>", "<Enter>");
+}
+
+TEST_F(ScreenSize, ResizeInTheRulerEditorGivesTheScreenOfAFreshStart) {
+    expect_resize_matches_fresh_start("<Down><F11><Right><Right>", "<Right>");
 }
 
 // At a line's end, column 55: shifted on 40 columns, not on the others. Right after the
@@ -182,19 +219,52 @@ TEST_F(ScreenSize, ResizeInAMenuOrTheHelpPagesShiftsTheWindowAtOnce) {
     expect_resize_matches_fresh_start("<Down><End><F2>", "");
 }
 
+// Too few rows, too few columns or both, at the start or after a resize, through one size
+// too small after another: the notice stands alone, and the keys typed meanwhile wait
+// unread until the terminal has grown, then run in order.
 TEST_F(ScreenSize, TooSmallATerminalWaitsAndKeepsTheKeys) {
-    PtySession session = start({24, 80});
-    ASSERT_TRUE(session.wait_quiet());
-    session.resize(8, 30);
-    ASSERT_TRUE(session.wait_quiet());
-    EXPECT_EQ(session.row(1), "Terminal too small");
-    // The keys stay unread in the terminal until it has grown: nothing is quiet before.
-    session.send(key_bytes("kept<Down>"));
-    session.resize(10, 40);
-    ASSERT_TRUE(session.wait_quiet());
-    EXPECT_EQ(session.row(4).substr(0, 11), "keptline 1 ");
-    EXPECT_EQ(session.row(5).substr(0, 7), "line 2 ");
-    EXPECT_EQ(session.cursor_row(), 5);
+    struct TooSmall {
+        std::string_view name;
+        Size start;
+        std::vector<Size> then;  // sizes still too small, each typed at
+    };
+    const TooSmall cases[] = {
+        {"rows, then columns", {24, 80}, {{9, 80}, {10, 39}}},
+        {"both", {24, 80}, {{5, 20}}},
+        {"from the start", {8, 30}, {{9, 200}}},
+    };
+    for (const TooSmall& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        PtySession session = start(c.start);
+        ASSERT_TRUE(session.wait_quiet());
+        const auto expect_notice_alone = [&session](Size size) {
+            EXPECT_EQ(session.row(1), "Terminal too small");
+            for (int row = 2; row <= size.rows; ++row) EXPECT_EQ(session.row(row), "") << row;
+        };
+        if (c.start.rows < 10 || c.start.columns < 40) expect_notice_alone(c.start);
+        session.send(key_bytes("<Down>"));
+        ASSERT_TRUE(session.wait_idle());
+        std::string typed;
+        for (const Size size : c.then) {
+            session.resize(size.rows, size.columns);
+            ASSERT_TRUE(session.wait_idle());
+            expect_notice_alone(size);
+            typed += name_of(size);
+            session.send(key_bytes(name_of(size)));
+            ASSERT_TRUE(session.wait_idle());
+            expect_notice_alone(size);
+        }
+        session.send(key_bytes("<Down>"));
+        ASSERT_TRUE(session.wait_idle());
+        session.resize(10, 40);
+        ASSERT_TRUE(session.wait_quiet());
+        // Line 3 on the cursor line, row 5, the cursor below the end of the text typed on
+        // line 2 above it.
+        EXPECT_EQ(session.row(4).substr(0, typed.size() + 7), typed + "line 2 ");
+        EXPECT_EQ(session.row(5).substr(0, 7), "line 3 ");
+        EXPECT_EQ(session.cursor_row(), 5);
+        EXPECT_EQ(session.cursor_column(), static_cast<int>(typed.size()) + 1);
+    }
 }
 
 // How many keys the help pages take depends on the height (six lines a page on 10 rows,
@@ -226,11 +296,6 @@ TEST_F(ScreenSize, RecoveryAtAnotherSizeGivesTheSameFile) {
         ASSERT_TRUE(recovered.wait_exit());
         EXPECT_EQ(work.read("notes.txt"), expected);
     }
-}
-
-// The line a page of moves from line 1 reaches: the window's rows further on.
-std::string line_text(int line) {
-    return "line " + std::to_string(line) + " of the notes, long enough to reach column fifty";
 }
 
 TEST_F(ScreenSize, PageKeysMoveByTheWindowsRowsAndARecoveryElsewhereReplaysThem) {

@@ -151,15 +151,17 @@ bool PtySession::reap() {
 }
 
 // Sleeping, and nothing typed is left unread: the program waits for the keyboard.
-bool PtySession::waiting_for_input() const {
+bool PtySession::sleeping() const {
     std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
     std::string line;
     std::getline(stat, line);
     const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos || name_end + 2 >= line.size() || line[name_end + 2] != 'S')
-        return false;
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
+bool PtySession::waiting_for_input() const {
     int unread = 0;
-    return ::ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+    return sleeping() && ::ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
 }
 
 // All the program has read so far, from the terminal and from files; -1 when unknown.
@@ -235,7 +237,11 @@ void PtySession::send(std::string_view bytes) {
     last_activity_ = Clock::now();
 }
 
-bool PtySession::wait_quiet(PtyWait wait) {
+bool PtySession::wait_quiet(PtyWait wait) { return wait_idle(wait, true); }
+
+bool PtySession::wait_idle(PtyWait wait) { return wait_idle(wait, false); }
+
+bool PtySession::wait_idle(PtyWait wait, bool everything_read) {
     const auto deadline = Clock::now() + wait.deadline;
     for (;;) {
         if (read_output()) {
@@ -244,7 +250,8 @@ bool PtySession::wait_quiet(PtyWait wait) {
         }
         if (reap()) return wait_exit(wait);
         const auto now = Clock::now();
-        if (now - last_activity_ >= wait.idle && typing_reached_program() && waiting_for_input()) {
+        if (now - last_activity_ >= wait.idle && typing_reached_program() &&
+            (everything_read ? waiting_for_input() : sleeping())) {
             if (!read_output()) return true;
             last_activity_ = Clock::now();
             continue;

@@ -52,6 +52,9 @@ public:
     // Waits until the program has read everything typed and written nothing for the
     // idle time while it waits for input, or until it has ended. False at the deadline.
     bool wait_quiet(PtyWait wait = {});
+    // The same, but whether or not the program has read what was typed: a program that
+    // keeps the keys for later sleeps with them unread.
+    bool wait_idle(PtyWait wait = {});
     // Waits until the program has ended and its last output is read. False at the deadline.
     bool wait_exit(PtyWait wait = {});
 
@@ -99,6 +102,8 @@ public:
 private:
     bool read_output();
     bool reap();
+    bool wait_idle(PtyWait wait, bool everything_read);
+    bool sleeping() const;
     bool waiting_for_input() const;
     std::int64_t bytes_read_by_program() const;
     bool typing_reached_program();
