@@ -2,9 +2,10 @@
 // same kind of pseudo-terminal (24 x 80, TERM=xterm): the bytes an editor sends per
 // character typed at a line end and per line scrolled by one-line moves (one key at a
 // time, each answered before the next), and the time and bytes for 100,000 keys typed as
-// fast as the terminal takes them, 2000 one-line moves down, a 1 MB bracketed paste, and
-// (the editor alone, medians of five turns) 32767 characters typed into one line against as
-// many in short lines.
+// fast as the terminal takes them, 2000 one-line moves down (the editors in turns, medians of
+// five rounds), a 1 MB bracketed paste, and (the editor alone, medians of five turns) 32767
+// characters typed into one line against as many in short lines. A time runs from the first
+// key sent to the last byte the editor sends in answer.
 // Peers that are not installed are left out (vim, nano and mg come with apt-get).
 //
 //   vorn_terminal_bench
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,8 @@ public:
         }
     }
     long bytes() const { return bytes_; }
+    // When the last output came: the wait for quiet that follows it is no part of the work.
+    Clock::time_point last_output() const { return last_output_; }
 
 private:
     bool drain(int wait_ms) {
@@ -82,11 +86,13 @@ private:
             bytes_ += got;
             any = true;
         }
+        if (any) last_output_ = Clock::now();
         return any;
     }
     int master_ = -1;
     pid_t pid_ = -1;
     long bytes_ = 0;
+    Clock::time_point last_output_;
 };
 
 struct Peer {
@@ -108,8 +114,10 @@ std::string numbered_lines(int n) {
     return text;
 }
 
-// The peer's command line on a fresh sample file of the given text.
+// The peer's command line on a fresh sample file of the given text, in a folder emptied of
+// what earlier runs left (a journal of a killed run would be recovered).
 std::vector<std::string> sample_command(const Peer& peer, const fs::path& folder, const std::string& text) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
     write_file(folder / "sample.txt", text);
     std::vector<std::string> command = peer.command;
     command.push_back("sample.txt");
@@ -140,7 +148,8 @@ struct Burst {
     long bytes;
 };
 
-// Keys sent as fast as the terminal takes them, timed until the output is quiet.
+// Keys sent as fast as the terminal takes them, timed until the last of them is taken and
+// the output that answers them has come.
 Burst burst(const Peer& peer, const fs::path& folder, const std::string& text, const std::string& before,
             const std::string& keys) {
     Pty pty(sample_command(peer, folder, text), folder);
@@ -148,14 +157,35 @@ Burst burst(const Peer& peer, const fs::path& folder, const std::string& text, c
     const long start = pty.bytes();
     const auto begin = Clock::now();
     pty.send(keys);
+    const Clock::time_point sent = Clock::now();
     pty.quiet(std::chrono::milliseconds(200));
-    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count() - 0.2;
+    const double seconds = std::chrono::duration<double>(std::max(sent, pty.last_output()) - begin).count();
     return {seconds, pty.bytes() - start};
 }
 
-double median(std::vector<double> values) {
+template <typename Value>
+Value median(std::vector<Value> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Figures of a few hundredths of a second, which a loaded machine can double: the
+// measurements take turns, five rounds, and each gives the medians of its time and bytes,
+// so that a load that comes and goes weighs on each alike.
+std::vector<Burst> medians_in_turns(const std::vector<std::function<Burst()>>& measurements) {
+    constexpr int rounds = 5;
+    std::vector<std::vector<double>> seconds(measurements.size());
+    std::vector<std::vector<long>> bytes(measurements.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < measurements.size(); ++i) {
+            const Burst taken = measurements[i]();
+            seconds[i].push_back(taken.seconds);
+            bytes[i].push_back(taken.bytes);
+        }
+    }
+    std::vector<Burst> medians;
+    for (std::size_t i = 0; i < measurements.size(); ++i) medians.push_back({median(seconds[i]), median(bytes[i])});
+    return medians;
 }
 
 std::string typed_keys(int n, int line_length) {
@@ -188,23 +218,25 @@ int main() {
         std::printf(" B/line %.1f", bytes_per_key(peer, folder, lines, "", peer.down, 200));
         const Burst keys = burst(peer, folder, "\n", peer.name.starts_with("vim") ? "i" : "", typed_keys(100000, 60));
         std::printf(" | 100k keys %.3f s %ld B", keys.seconds, keys.bytes);
-        std::string downs;
-        for (int i = 0; i < 2000; ++i) downs += peer.down;
-        const Burst moves = burst(peer, folder, lines, "", downs);
-        std::printf(" | 2000 down %.3f s %ld B", moves.seconds, moves.bytes);
         const Burst pasted = burst(peer, folder, "\n", paste_before, paste);
         std::printf(" | 1 MB paste %.3f s\n", pasted.seconds);
     }
-    // The two take a few hundredths of a second each, which a loaded machine can double:
-    // they take turns, five times, and the medians are compared.
-    std::vector<double> one_line;
-    std::vector<double> short_lines;
-    for (int round = 0; round < 5; ++round) {
-        one_line.push_back(burst(peers[0], folder, "\n", "", typed_keys(32767, 0)).seconds);
-        short_lines.push_back(burst(peers[0], folder, "\n", "", typed_keys(32767, 60)).seconds);
+    std::vector<std::function<Burst()>> moves;
+    for (const Peer& peer : peers) {
+        std::string downs;
+        for (int i = 0; i < 2000; ++i) downs += peer.down;
+        moves.push_back([&peer, &folder, &lines, downs] { return burst(peer, folder, lines, "", downs); });
     }
+    const std::vector<Burst> moved = medians_in_turns(moves);
+    std::printf("2000 down (medians of 5, in turns):");
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        std::printf(" %s %.3f s %ld B%s", peers[i].name.c_str(), moved[i].seconds, moved[i].bytes, i + 1 < peers.size() ? "," : "\n");
+    const std::vector<Burst> typed = medians_in_turns({
+        [&] { return burst(peers[0], folder, "\n", "", typed_keys(32767, 0)); },
+        [&] { return burst(peers[0], folder, "\n", "", typed_keys(32767, 60)); },
+    });
     std::printf("vorn: 32767 characters into one line %.3f s, into lines of 60 %.3f s (medians of 5)\n",
-                median(one_line), median(short_lines));
+                typed[0].seconds, typed[1].seconds);
     fs::remove_all(folder);
     return 0;
 }
