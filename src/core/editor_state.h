@@ -304,7 +304,7 @@ struct FilesState {
     std::size_t keys_ahead_next = 0;      // the next of them to take
     std::size_t keys_ahead_journalled = 0;  // keys_read_ahead[0, this) are in the journal
     std::int64_t last_output = 0;         // when pending output was last sent (steady clock, ns)
-    bool stream_read = false;             // the last read brought a stream's worth of bytes
+    std::int8_t stream_pause_ms = 0;      // how long the screen waits for the last read's stream to go on
     std::int64_t checks_since_key = 0;    // interrupt checks passed since the last key byte was read
     bool answering_question = false;      // the keys read answer a question: its answer is journalled, not they
     std::int64_t last_keyboard_look = 0;  // when the interrupt check last looked (steady clock, ns)

@@ -99,11 +99,15 @@ constexpr std::uint8_t interrupt_key = 3;  // ^C
 constexpr char escape = '%';
 // How often a running command looks at the keyboard.
 constexpr std::int64_t keyboard_look_interval_ns = 4'000'000;
-// After a read of at least stream_read_size bytes (more than anyone types at once: a
-// program or a paste sends them), the screen waits up to stream_pause_ms for the stream to
-// go on before it is sent.
+// A read of at least stream_read_size bytes (more than anyone types at once) comes from a
+// program or a paste, whose stream may go on: the screen waits a little for it before it
+// is sent. A read of the terminal's whole input queue (4095 bytes on Linux) leaves the rest
+// of the stream behind it, which the system may be slow to pass on under load; after a
+// smaller one the stream has most likely ended, and a short wait is all that is lost.
 constexpr std::size_t stream_read_size = 1024;
-constexpr std::int64_t stream_pause_ms = 10;
+constexpr std::size_t full_queue_size = 4095;
+constexpr std::int8_t stream_pause_ms = 1;
+constexpr std::int8_t full_queue_pause_ms = 10;
 // How often the screen is sent while keys typed ahead are handled.
 constexpr std::int64_t output_interval_ns = 1'000'000'000;
 // How often a journal that could not be written is tried again.
@@ -111,6 +115,11 @@ constexpr std::int64_t journal_retry_interval_ns = 1'000'000'000;
 // How long an entry written to the journal may wait for the disk.
 constexpr std::int64_t journal_sync_delay_ns = 1'000'000'000;
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
+
+std::int8_t stream_pause_after_read(std::size_t got) {
+    if (got >= full_queue_size) return full_queue_pause_ms;
+    return got >= stream_read_size ? stream_pause_ms : 0;
+}
 
 std::int64_t steady_now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -1086,8 +1095,8 @@ std::uint8_t read_raw_key() {
     FilesState& files = editor.files;
     // Keys typed ahead are handled before the screen is sent, and so are those of a stream
     // that goes on beyond what was read; yet the screen is sent every second.
-    const bool drained = keys_ahead().empty() && !(output_held() && files.stream_read &&
-                                                   platform::wait_for_keyboard_byte(stream_pause_ms));
+    const bool drained = keys_ahead().empty() && !(output_held() && files.stream_pause_ms > 0 &&
+                                                   platform::wait_for_keyboard_byte(files.stream_pause_ms));
     if (drained || now - files.last_output >= output_interval_ns) send_output(now);
     files.checks_since_key = 0;
     files.last_keyboard_look = now;
@@ -1131,7 +1140,7 @@ std::uint8_t read_raw_key() {
             continue;
         }
         files.keys_read_ahead.append(reinterpret_cast<const char*>(bytes.data()), got);
-        files.stream_read = got >= stream_read_size;
+        files.stream_pause_ms = stream_pause_after_read(got);
     }
     return take_key_ahead(state);
 }
