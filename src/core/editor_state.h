@@ -292,7 +292,6 @@ struct DisplayState {
     std::int16_t overlay_count = 0;         // overlays shown; those past the capacity are not kept
     std::string_view leave_hint;            // the hint last drawn at the message line's right end
     std::int64_t leave_hint_column = 0;     // the column it begins at
-    std::size_t leave_hint_cells = 0;       // how much of it the screen's width held
     bool wide_columns_asked = false;        // "WD" last asked the terminal for 132 columns
 };
 

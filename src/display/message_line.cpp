@@ -13,6 +13,27 @@
 
 namespace vorn {
 
+namespace {
+
+// Whether the message line has room for the hint from column on: the cells it takes and
+// the one before are blank, or show the hint already.
+bool hint_fits(std::string_view hint, std::int64_t column) {
+    if (column < 2) return false;
+    const ScreenImage& image = editor.terminal.screen;
+    const auto row = static_cast<std::size_t>(message_row());
+    const auto free_for = [&](std::int64_t at, char wanted) {
+        const auto cell = static_cast<std::size_t>(at - 1);
+        const unsigned char shown = image.characters[row][cell];
+        return (shown == ' ' && image.renditions[row][cell] == 0) || shown == static_cast<unsigned char>(wanted);
+    };
+    if (!free_for(column - 1, ' ')) return false;
+    for (std::size_t i = 0; i < hint.size(); ++i)
+        if (!free_for(column + static_cast<std::int64_t>(i), hint[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 void show_separator() {
     const DrawingPlace saved;
     set_cursor(separator_row(), 1);
@@ -50,15 +71,19 @@ void show_message(std::string_view message) {
 
 void show_leave_hint(std::string_view hint) {
     if (editor.message_pending) return;
+    const std::int64_t column = editor.terminal.screen_width - static_cast<std::int64_t>(hint.size()) + 1;
+    // The hint stands whole at the line's right end, a blank after what the line shows, or
+    // not at all: cut, or over a prompt or a menu's typed letters, it would garble both.
+    if (!hint_fits(hint, column)) {
+        editor.display.leave_hint = {};
+        return;
+    }
     const DrawingPlace saved;
-    const std::int64_t width = editor.terminal.screen_width;
-    const auto length = static_cast<std::int64_t>(hint.size());
     editor.display.leave_hint = hint;
-    editor.display.leave_hint_column = length < width ? width - length + 1 : 1;
-    set_cursor(message_row(), editor.display.leave_hint_column);
+    editor.display.leave_hint_column = column;
+    set_cursor(message_row(), column);
     set_rendition(0);
-    editor.display.leave_hint_cells = static_cast<std::size_t>(std::min(length, width));
-    put_string(hint.substr(0, editor.display.leave_hint_cells));
+    put_string(hint);
     saved.restore();
 }
 

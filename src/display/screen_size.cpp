@@ -52,8 +52,7 @@ bool leave_hint_shown(const ScreenImage& old) {
     const auto row = static_cast<std::size_t>(old.height);
     const std::int64_t first = editor.display.leave_hint_column;
     if (editor.display.leave_hint.empty() || first < 1) return false;
-    // A hint wider than the old screen stood there cut at its right end.
-    for (std::size_t i = 0; i < editor.display.leave_hint_cells; ++i) {
+    for (std::size_t i = 0; i < editor.display.leave_hint.size(); ++i) {
         const auto cell = static_cast<std::size_t>(first - 1) + i;
         if (old.characters[row][cell] != static_cast<unsigned char>(editor.display.leave_hint[i])) return false;
     }

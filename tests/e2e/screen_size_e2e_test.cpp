@@ -267,6 +267,43 @@ TEST_F(ScreenSize, TooSmallATerminalWaitsAndKeepsTheKeys) {
     }
 }
 
+// How to leave a menu, a prompt or the ruler editor stands whole at the message line's
+// right end where it fits beside what the line shows, else not at all: never cut, never
+// under the letters typed.
+TEST_F(ScreenSize, TheHintOfHowToLeaveStandsWholeOrNotAtAll) {
+    constexpr std::string_view menu = "Bold letters choose; Esc Esc or ^C goes back";
+    constexpr std::string_view prompt = "Esc Esc or ^C cancels";
+    constexpr std::string_view ruler = "LWRIT- here, 0-9 load, F1 0-9 save; Return or ^C leaves";
+    const auto at_right_end = [](std::string_view left, std::string_view hint, int columns) {
+        std::string row(left);
+        row.resize(static_cast<std::size_t>(columns) - hint.size(), ' ');
+        return row + std::string(hint);
+    };
+    struct Case {
+        Size size;
+        std::string_view keys;
+        std::string message_line;
+    };
+    const Case cases[] = {
+        {{24, 80}, "<F10>", at_right_end("", menu, 80)},
+        {{24, 80}, "<F10>f", at_right_end("F", menu, 80)},
+        {{10, 40}, "<F10>", ""},
+        {{10, 40}, "<F10>f", "F"},
+        {{10, 40}, "<C-f>", at_right_end("Find:", prompt, 40)},
+        {{24, 80}, "<F11>", at_right_end("", ruler, 80)},
+        {{15, 60}, "<F11>", at_right_end("", ruler, 60)},
+        {{10, 40}, "<F11>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name_of(c.size) + " " + std::string(c.keys));
+        PtySession session = start(c.size);
+        ASSERT_TRUE(session.wait_quiet());
+        session.send(key_bytes(c.keys));
+        ASSERT_TRUE(session.wait_quiet());
+        EXPECT_EQ(session.row(c.size.rows), c.message_line);
+    }
+}
+
 // How many keys the help pages take depends on the height (six lines a page on 10 rows,
 // twenty on 24): the journal's sizes make a recovery on a terminal of another size take
 // the same keys as the session it recovers.
