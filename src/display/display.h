@@ -129,12 +129,15 @@ void put_text_character(const Character& c, const CellMarks& marks = {});
 // after its last whole character that fits, and while the window is shifted sideways by
 // shift columns, the columns it shows (" Cols 41-120") at the field's end.
 void put_name_field(std::string_view name, std::int64_t shift, std::int16_t field_end);
+// Where a status line field that stands at column_at_80 on a screen of 80 columns or more
+// stands on this screen: further left on a narrower one.
+std::int16_t status_column(std::int16_t column_at_80);
 // Spaces up to column, or, when the cursor is already past it, a jump back to it.
 void pad_to(std::int16_t column);
 // The decimal digits of n, without leading zeros ("0" for 0).
 void put_number(std::int64_t n);
 // The line number, then the buffer field "Buffer=" n: at column 70, or one blank after a
-// number that reaches it.
+// number that reaches it. Each is shown whole or not at all.
 void put_line_and_buffer(std::int64_t line, std::int16_t buffer);
 
 // --- The text window --------------------------------------------------------------------

@@ -11,7 +11,7 @@
 namespace vorn {
 namespace {
 
-constexpr std::int16_t other_line_label_column = 54;  // " Line=" runs to column 59
+constexpr std::int16_t other_line_label_at_80 = 54;  // " Line=" runs to column 59
 
 // How far the cursor line moves between the single window and the upper one.
 std::int16_t join_distance() {
@@ -101,9 +101,10 @@ void show_other_status() {
         put_char(state.modified ? '*' : ' ');
         put_string("File: ");
         // A name that reaches the line field ends after its last whole character there.
+        const std::int16_t line_label_column = status_column(other_line_label_at_80);
         put_name_field(is_current ? state.input_name : state.output_name,
-                       is_current ? editor.display.window_shift : state.view.shift, other_line_label_column - 1);
-        pad_to(other_line_label_column);
+                       is_current ? editor.display.window_shift : state.view.shift, line_label_column - 1);
+        pad_to(line_label_column);
         put_string(" Line=");
         put_line_and_buffer(is_current ? editor.line_number : state.view.line, other);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "command/command.h"
 #include "display_screen.h"
@@ -89,6 +90,44 @@ TEST_F(DisplayStatus, AnUpdateMovesTheBufferFieldForTenDigitsAndBack) {
                                                      {45, "Forward"},
                                                      {55, "Line=" + std::to_string(c.line)},
                                                      {c.buffer_column, "Buffer=0"}}));
+    }
+}
+
+// On a narrower screen the fields after the name move left, by at most 24 columns; a
+// number or buffer field that still does not fit is left out whole, never cut.
+struct NarrowStatus {
+    int width;
+    std::int64_t line;
+    std::vector<std::pair<int, std::string>> fields;  // after "File:" at column 2
+};
+
+TEST_F(DisplayStatus, OnANarrowScreenFieldsMoveLeftAndShowWholeOrNotAtAll) {
+    const NarrowStatus cases[] = {
+        {60, 10, {{25, "Forward"}, {35, "Line=10"}, {50, "Buffer=0"}}},
+        {56, 123456789, {{21, "Forward"}, {31, "Line=123456789"}, {46, "Buffer=0"}}},
+        {50, 12345, {{21, "Forward"}, {31, "Line=12345"}}},
+        {40, 12345, {{21, "Forward"}, {31, "Line=12345"}}},
+        {40, 123456, {{21, "Forward"}, {31, "Line="}}},
+    };
+    for (const NarrowStatus& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.line);
+        terminal.resize(default_screen_height, c.width);
+        resize_screen(default_screen_height, c.width);
+        std::string expected(static_cast<std::size_t>(c.width), ' ');
+        expected.replace(1, 5, "File:");
+        for (const auto& [column, field] : c.fields) expected.replace(static_cast<std::size_t>(column - 1), field.size(), field);
+        // Drawn whole, and updated from a number of another length.
+        editor.line_number = c.line;
+        show_status();
+        show();
+        EXPECT_EQ(terminal.row_text(1), expected);
+        editor.line_number = 7;
+        update_status();
+        editor.line_number = c.line;
+        update_status();
+        show();
+        EXPECT_EQ(terminal.row_text(1), expected);
     }
 }
 
