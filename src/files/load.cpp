@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +28,7 @@
 #include "files/file_io.h"
 #include "files/files.h"
 #include "files/recovery.h"
+#include "files/xxhash_wide.h"
 #include "movement/movement.h"
 #include "terminal/terminal.h"
 

@@ -25,7 +25,6 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +44,7 @@
 #include "files/file_io.h"
 #include "files/files.h"
 #include "files/recovery.h"
+#include "files/xxhash_wide.h"
 
 namespace vorn {
 namespace {
