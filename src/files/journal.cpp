@@ -60,6 +60,7 @@
 // replayed as the user's keys, or to collect them: it is never opened for that.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +69,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -99,14 +99,13 @@ constexpr std::uint8_t interrupt_key = 3;  // ^C
 constexpr char escape = '%';
 // How often a running command looks at the keyboard.
 constexpr std::int64_t keyboard_look_interval_ns = 4'000'000;
-// A read of at least stream_read_size bytes (more than anyone types at once) comes from a
-// program or a paste, whose stream may go on: the screen waits a little for it before it
-// is sent. A read of the terminal's whole input queue (4095 bytes on Linux) leaves the rest
-// of the stream behind it, which the system may be slow to pass on under load; after a
-// smaller one the stream has most likely ended, and a short wait is all that is lost.
-constexpr std::size_t stream_read_size = 1024;
+// A read of the terminal's whole input queue (4095 bytes on Linux) leaves the rest of a
+// stream behind it, which the system may be slow to pass on under load: the screen waits
+// a little for it before it is sent. So does a bracketed paste whose end has not come yet,
+// whose rest is sure to follow. After any other read the input has most likely ended, and
+// the screen is sent at once, as the user waits for it.
 constexpr std::size_t full_queue_size = 4095;
-constexpr std::int8_t stream_pause_ms = 1;
+constexpr std::int8_t paste_pause_ms = 1;
 constexpr std::int8_t full_queue_pause_ms = 10;
 // How often the screen is sent while keys typed ahead are handled.
 constexpr std::int64_t output_interval_ns = 1'000'000'000;
@@ -116,14 +115,20 @@ constexpr std::int64_t journal_retry_interval_ns = 1'000'000'000;
 constexpr std::int64_t journal_sync_delay_ns = 1'000'000'000;
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
 
-std::int8_t stream_pause_after_read(std::size_t got) {
-    if (got >= full_queue_size) return full_queue_pause_ms;
-    return got >= stream_read_size ? stream_pause_ms : 0;
+std::int8_t stream_pause_after_read(std::size_t got) { return got >= full_queue_size ? full_queue_pause_ms : 0; }
+
+// How long the screen waits for more input once the keys read are handled.
+std::int8_t stream_pause() {
+    return editor.editing.reading_paste ? std::max(paste_pause_ms, editor.files.stream_pause_ms) : editor.files.stream_pause_ms;
 }
 
+// The clock of the kernel's last tick: read several times for every key, it costs a few
+// nanoseconds where the precise clock costs twenty or more, and every interval it times
+// is a few milliseconds or longer, more than a tick.
 std::int64_t steady_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
 // The session's journal lives in the first main buffer's fields.
@@ -1095,8 +1100,8 @@ std::uint8_t read_raw_key() {
     FilesState& files = editor.files;
     // Keys typed ahead are handled before the screen is sent, and so are those of a stream
     // that goes on beyond what was read; yet the screen is sent every second.
-    const bool drained = keys_ahead().empty() && !(output_held() && files.stream_pause_ms > 0 &&
-                                                   platform::wait_for_keyboard_byte(files.stream_pause_ms));
+    const std::int8_t pause = stream_pause();
+    const bool drained = keys_ahead().empty() && !(output_held() && pause > 0 && platform::wait_for_keyboard_byte(pause));
     if (drained || now - files.last_output >= output_interval_ns) send_output(now);
     files.checks_since_key = 0;
     files.last_keyboard_look = now;
