@@ -142,8 +142,8 @@ void seek(TextBuffer& b, std::int64_t p);
 void rewind(TextBuffer& b);
 
 // Turns a non-writing pass into a writing pass without moving the position: the text
-// before the position is streamed once more, now into the output side. Every operation
-// below that changes text calls it first.
+// before the position goes to the output side, its pages as they are where it is in pages,
+// else streamed once more. Every operation below that changes text calls it first.
 void begin_writing(TextBuffer& b);
 
 // For a full window (window_fill = 3072) before an insertion: pushes the window's first

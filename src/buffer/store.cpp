@@ -88,6 +88,30 @@ PageNode* find_input_page(TextBuffer& b) {
     return page;
 }
 
+// A writing pass begun at position p where the text is in pages takes the pages of the
+// blocks before its window over to the output side as they are, rather than copying each
+// through the window unchanged: a change after going back in a large text costs what it
+// costs near its start. The window is then filled as streaming would leave it, with the
+// position's block and the two before it.
+void carry_pages_before(TextBuffer& b, std::int64_t p) {
+    const std::int64_t last_block_needed = (std::min(p, b.length) - 1) / block_size;
+    const std::int64_t blocks = last_block_needed - (window_size / block_size - 1);
+    if (blocks <= 0 || b.input_spilled || b.input_mapping != nullptr || b.input_pages == nullptr) return;
+    b.next_input_block = blocks - 1;
+    PageNode* last = find_input_page(b);
+    b.output_pages = b.input_pages;
+    b.output_pages_tail = last;
+    b.input_pages = last->next;
+    last->next = nullptr;
+    if (b.input_pages != nullptr) {
+        b.input_pages->prev = nullptr;
+    } else {
+        b.input_pages_tail = nullptr;
+    }
+    b.next_input_block = b.next_output_block = blocks;
+    b.position = b.window_start = block_size * blocks + 1;
+}
+
 // Streams the rest of the text to the output side. The last block written is whole,
 // so window_fill may end below 0; rewind resets it.
 void finish_pass(TextBuffer& b) {
@@ -300,14 +324,14 @@ void seek(TextBuffer& b, std::int64_t p) {
 
 void begin_writing(TextBuffer& b) {
     const std::int64_t p = b.position;
-    seek(b, 1);
+    rewind(b);
     // A pass over a mapped file copies the whole text into pages by its end: their room is
     // made resident a piece at a time, as for a file read into pages, rather than a page
     // fault at a time.
     if (b.input_mapping != nullptr) prepare_pages(b.length);
     b.writing = true;
     text_may_change(b);
-    if (!b.input_spilled) release_pulled_input(b);
+    carry_pages_before(b, p);
     seek(b, p);
 }
 

@@ -1,5 +1,6 @@
 // The buffer store: passes, seeking, the block transfers, the page pool and budget, and
 // "Working...".
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -209,6 +210,40 @@ TEST_F(BufferStore, StreamingWritingPassHoldsAboutOneTextOfPages) {
     const std::int64_t page = sizeof(PageNode);
     EXPECT_LE(page_pool_stats().peak_in_use_bytes, (blocks + 4) * page);
     EXPECT_SOUND(main1);
+}
+
+// A change after going back: the pages before the window go to the output side as they
+// are, and the window holds what streaming from the start would have left in it (the
+// position's block and the two before), so a change just before the position stays in it.
+TEST_F(BufferStore, AChangeAfterGoingBackCarriesThePagesBeforeTheWindowOver) {
+    constexpr std::int64_t size = 40 * 1024 + 17;
+    const std::string text = numbered_text(size);
+    for (const std::int64_t p : {std::int64_t{1}, std::int64_t{1024}, std::int64_t{1025}, std::int64_t{3073},
+                                 std::int64_t{3074}, size / 2, size, size + 1}) {
+        for (const std::int64_t pages : {std::int64_t{1} << 20, std::int64_t{6}}) {
+            SCOPED_TRACE("position " + std::to_string(p) + ", pages " + std::to_string(pages));
+            set_page_budget(budget_of_pages(pages));
+            load(main1, text);
+            seek(main1, size + 1);
+            insert_char(main1, '!');  // a writing pass to the end, then back
+            seek(main1, p);
+            editor.buffer.working_count = 0;
+            insert_char(main1, '<');
+            if (pages > 40) {
+                EXPECT_LE(editor.buffer.working_count, 3) << "only the window's blocks were read";
+            }
+            EXPECT_LE(main1.window_start, std::max<std::int64_t>(1, p - 1024)) << "the block before stays in the window";
+            std::string model = text + "!";
+            model.insert(static_cast<std::size_t>(p - 1), "<");
+            const std::string got = contents(main1, main_buffers[1]);
+            const auto differs = std::mismatch(got.begin(), got.end(), model.begin(), model.end());
+            EXPECT_EQ(got.size(), model.size());
+            EXPECT_EQ(differs.first - got.begin(), static_cast<std::ptrdiff_t>(std::min(got.size(), model.size())))
+                << "the first byte that differs";
+            EXPECT_SOUND(main1);
+            empty_buffer(main1);
+        }
+    }
 }
 
 TEST_F(BufferStore, EmptyBufferGivesEveryPageBack) {
