@@ -69,11 +69,31 @@ struct FirstLine {
     std::int64_t start;
 };
 
+// What is remembered of a shifted row still holds for b: nothing before the remembered
+// character has changed since.
+bool remembered_start_holds(const TextBuffer& b) {
+    const ShownRowStart& known = editor.display.shown_row_start;
+    return known.text == &b && earliest_change(b) >= known.position;
+}
+
+// The newline before the cursor's line, searched for from the cursor back; false at the
+// text's first line. Where the cursor's row was drawn shifted, the search stops at the
+// first character it showed: the hidden part of the line before it holds no newline, and
+// a long line is not read back to its start for every redrawing.
+bool find_newline_before_cursor_line(TextBuffer& b) {
+    const ShownRowStart& known = editor.display.shown_row_start;
+    if (!remembered_start_holds(b) || known.position > b.position) return find_backward(b, newline, 1);
+    if (find_backward(b, newline, known.position)) return true;
+    if (known.line_start == 1) return false;
+    seek(b, known.line_start - 1);
+    return true;
+}
+
 FirstLine find_first_line(TextBuffer& b, std::int16_t from) {
     if (from <= 0) {
         // The first newline met before the cursor starts line 0, the next line -1, ...
         for (std::int16_t k = 0;; --k) {
-            if (!find_backward(b, newline, 1)) return {k, 1};
+            if (!(k == 0 ? find_newline_before_cursor_line(b) : find_backward(b, newline, 1))) return {k, 1};
             if (k == from) return {k, b.position + 1};
         }
     }
@@ -91,9 +111,7 @@ FirstLine find_first_line(TextBuffer& b, std::int16_t from) {
 // move to the remembered character when it lies left of what shows now.
 void skip_to_remembered_start(TextBuffer& b, std::int64_t& p) {
     const ShownRowStart& known = editor.display.shown_row_start;
-    if (known.text != &b || known.line_start != p || earliest_change(b) < known.position ||
-        known.column > editor.terminal.hidden_columns + 1)
-        return;
+    if (!remembered_start_holds(b) || known.line_start != p || known.column > editor.terminal.hidden_columns + 1) return;
     p = known.position;
     seek(b, p);
     set_cursor_column(known.column);

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editing/editing.h"
 #include "movement_screen.h"
@@ -149,6 +150,26 @@ TEST_F(SidewaysScreen, AShiftedCursorRowShowsChangesMadeLeftOfTheScreen) {
         settle();
     }
     EXPECT_EQ(text(12), shown_part(tabbed.substr(0, 108) + "ab" + tabbed.substr(108), 41));
+}
+
+// Typing at the end of a line of 200 KB: each key and each redrawing of the shifted window
+// reads the few blocks around what shows, not the line from its start, and the window is
+// the one a redrawing that forgets where the row showed gives.
+TEST_F(SidewaysScreen, ALongShiftedLineIsRedrawnFromWhereItShowedNotFromItsStart) {
+    start("above\n" + std::string(200 * 1024, 'a') + "|\nbelow\n");
+    for (int i = 0; i < 120; ++i) {
+        restart_working_count();
+        self_insert(static_cast<std::uint8_t>('b' + i % 25));
+        settle();
+        ASSERT_LE(editor.buffer.working_count, 16) << "key " << i << " read the line from its start";
+    }
+    std::vector<std::string> rows;
+    for (std::int16_t row = 3; row <= 22; ++row) rows.push_back(text(row));
+    editor.display.shown_row_start = {};
+    redisplay(editor.display.window_top_offset, editor.display.window_bottom_offset);
+    settle();
+    for (std::int16_t row = 3; row <= 22; ++row) EXPECT_EQ(text(row), rows[static_cast<std::size_t>(row - 3)]) << "row " << row;
+    EXPECT_TRUE(text(12).ends_with("stu")) << text(12);
 }
 
 TEST_F(SidewaysScreen, ALineThatFitsIsNotShiftedWithTheCursorAfterItsEnd) {
