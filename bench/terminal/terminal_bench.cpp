@@ -230,12 +230,12 @@ int main() {
     const std::vector<Burst> moved = medians_in_turns(moves);
     std::printf("2000 down (medians of 5, in turns):");
     for (std::size_t i = 0; i < peers.size(); ++i)
-        std::printf(" %s %.3f s %ld B%s", peers[i].name.c_str(), moved[i].seconds, moved[i].bytes, i + 1 < peers.size() ? "," : "\n");
+        std::printf(" %s %.4f s %ld B%s", peers[i].name.c_str(), moved[i].seconds, moved[i].bytes, i + 1 < peers.size() ? "," : "\n");
     const std::vector<Burst> typed = medians_in_turns({
         [&] { return burst(peers[0], folder, "\n", "", typed_keys(32767, 0)); },
         [&] { return burst(peers[0], folder, "\n", "", typed_keys(32767, 60)); },
     });
-    std::printf("vorn: 32767 characters into one line %.3f s, into lines of 60 %.3f s (medians of 5)\n",
+    std::printf("vorn: 32767 characters into one line %.4f s, into lines of 60 %.4f s (medians of 5)\n",
                 typed[0].seconds, typed[1].seconds);
     fs::remove_all(folder);
     return 0;
