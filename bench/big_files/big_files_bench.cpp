@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view first_line = "Big-file-benchmark:first-line\n";
-constexpr int runs = 3;
+constexpr std::size_t runs = 3;
 
 struct Outcome {
     double seconds = 0;
@@ -254,7 +254,7 @@ Outcome median_of(std::vector<Outcome> outcomes) {
 template <typename Run>
 Outcome median_of_runs(Run run, const std::function<void()>& before_each = [] {}) {
     std::vector<Outcome> outcomes;
-    for (int i = 0; i < runs; ++i) {
+    for (std::size_t i = 0; i < runs; ++i) {
         before_each();
         outcomes.push_back(run());
     }
@@ -267,8 +267,12 @@ Outcome median_of_runs(Run run, const std::function<void()>& before_each = [] {}
 std::vector<Outcome> medians_in_turns(const std::vector<std::function<Outcome()>>& contenders,
                                       const std::function<void()>& before_each) {
     std::vector<std::vector<Outcome>> outcomes(contenders.size());
-    for (int i = 0; i < runs; ++i) {
-        for (std::size_t c = 0; c < contenders.size(); ++c) {
+    for (std::size_t round = 0; round < runs; ++round) {
+        // Each round starts with the next contender, so that each runs after each other
+        // alike: what a run leaves behind (memory freed that the system must make ready
+        // again, pages still to be written) weighs on all of them the same.
+        for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
+            const std::size_t c = (round + turn) % contenders.size();
             before_each();
             outcomes[c].push_back(contenders[c]());
         }
