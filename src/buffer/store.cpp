@@ -70,10 +70,9 @@ void spill_output(TextBuffer& b) {
     b.output_pages_tail = nullptr;
 }
 
-// The walk starts from whichever of the first page, the page read last and the last page
-// lies nearest: going to the end of a large text walks no list.
-PageNode* find_input_page(TextBuffer& b) {
-    const std::int64_t k = b.next_input_block;
+// The input page of block k. The walk starts from whichever of the first page, the page
+// read last and the last page lies nearest: going to the end of a large text walks no list.
+PageNode* find_input_page(TextBuffer& b, std::int64_t k) {
     const auto distance = [k](const PageNode* page) { return page == nullptr ? std::numeric_limits<std::int64_t>::max() : std::abs(page->index - k); };
     PageNode* page = b.input_pages;
     for (PageNode* start : {b.input_cursor_page, b.input_pages_tail}) {
@@ -82,7 +81,7 @@ PageNode* find_input_page(TextBuffer& b) {
     while (page != nullptr && page->index < k) page = page->next;
     while (page != nullptr && page->index > k) page = page->prev;
     // A block missing from the list would be a fault of the store; never read past it.
-    if (page == nullptr || page->index != b.next_input_block) {
+    if (page == nullptr || page->index != k) {
         fatal_error("Error reading data from buffer");
     }
     return page;
@@ -97,8 +96,7 @@ void carry_pages_before(TextBuffer& b, std::int64_t p) {
     const std::int64_t last_block_needed = (std::min(p, b.length) - 1) / block_size;
     const std::int64_t blocks = last_block_needed - (window_size / block_size - 1);
     if (blocks <= 0 || b.input_spilled || b.input_mapping != nullptr || b.input_pages == nullptr) return;
-    b.next_input_block = blocks - 1;
-    PageNode* last = find_input_page(b);
+    PageNode* last = find_input_page(b, blocks - 1);
     b.output_pages = b.input_pages;
     b.output_pages_tail = last;
     b.input_pages = last->next;
@@ -108,6 +106,7 @@ void carry_pages_before(TextBuffer& b, std::int64_t p) {
     } else {
         b.input_pages_tail = nullptr;
     }
+    b.input_cursor_page = nullptr;  // it may be among the pages carried over
     b.next_input_block = b.next_output_block = blocks;
     b.position = b.window_start = block_size * blocks + 1;
 }
@@ -214,7 +213,7 @@ TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes) {
         run.at = b.input_mapping + block_size * b.next_input_block;
         run.size = std::min(bytes, store::run_step) / block_size * block_size;
     } else {
-        PageNode* page = find_input_page(b);
+        PageNode* page = find_input_page(b, b.next_input_block);
         b.input_cursor_page = page;
         run.at = page->data.data();
     }
@@ -268,7 +267,7 @@ void pull_block(TextBuffer& b) {
                     static_cast<std::size_t>(std::min<std::int64_t>(block_size, b.input_mapping_size - offset)));
         store::let_go_of_pulled_mapping(b);
     } else if (b.input_pages != nullptr) {
-        PageNode* page = find_input_page(b);
+        PageNode* page = find_input_page(b, b.next_input_block);
         std::memcpy(destination, page->data.data(), block_size);
         b.input_cursor_page = page;
     } else {
