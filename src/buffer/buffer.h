@@ -27,11 +27,18 @@ namespace vorn {
 inline constexpr std::int16_t window_size = 3072;  // bytes in a buffer's window
 inline constexpr std::int16_t block_size = 1024;   // unit between the window and the sides
 
-// One block of a side. Pages are recycled through the pool and never go back to the heap.
-struct PageNode {
-    PageNode* next = nullptr;     // following page of the list, or none
-    PageNode* prev = nullptr;     // preceding page of the list, or none
-    std::int64_t index = 0;       // block number of the text this page holds
+// One block of a side: a page, or a reference to the same bytes of the buffer's mapped
+// file (see mapped_input.cpp), which a pass takes as they lie instead of copying them.
+struct BlockNode {
+    BlockNode* next = nullptr;    // following block of the list, or none
+    BlockNode* prev = nullptr;    // preceding block of the list, or none
+    std::int64_t index = 0;       // block number of the text this block holds
+    const std::uint8_t* bytes = nullptr;  // its 1024 bytes
+    bool refers = false;          // the bytes lie in the mapped file, not in a page
+};
+
+// A block with its bytes. Pages are recycled through the pool and never go back to the heap.
+struct PageNode : BlockNode {
     std::array<std::uint8_t, block_size> data;  // not cleared: every page is written before it is read
 };
 
@@ -67,13 +74,17 @@ struct TextBuffer {
     std::uint64_t generation = 0;         // moves on whenever the text may change: a writing pass begins, or it is emptied
     std::int64_t line_breaks = -1;        // line feeds in the whole text when known (see know_line_breaks), kept through changes; -1: unknown
     std::int64_t earliest_change = 1;     // see earliest_change()
-    PageNode* input_pages = nullptr;      // first page of the input side
-    PageNode* input_pages_tail = nullptr;   // last page of the input side; none when it is not in pages
-    PageNode* output_pages = nullptr;     // first page of the output side
-    PageNode* output_pages_tail = nullptr;  // last page of the output side; none once spilled
-    PageNode* input_cursor_page = nullptr;  // input page read last; none at a pass's start
-    const std::uint8_t* input_mapping = nullptr;  // the input side is a file mapped (map_input_file): block k at 1024 k
+    BlockNode* input_pages = nullptr;      // first block of the input side
+    BlockNode* input_pages_tail = nullptr;   // last block of the input side; none when it is not in blocks
+    BlockNode* output_pages = nullptr;     // first block of the output side
+    BlockNode* output_pages_tail = nullptr;  // last block of the output side; none once spilled
+    BlockNode* input_cursor_page = nullptr;  // input block read last; none at a pass's start
+    const std::uint8_t* input_mapping = nullptr;  // the input side is the mapped file: block k at 1024 k
     std::int64_t input_mapping_size = 0;  // its bytes
+    const std::uint8_t* mapping = nullptr;  // the mapped file (map_input_file), kept while either side needs it
+    std::int64_t mapping_size = 0;        // its bytes
+    std::int64_t mapped_references = 0;   // blocks of the sides that refer to the mapping
+    const std::uint8_t* last_pulled_mapped = nullptr;  // where the block pulled last lies in the mapping, if it does
     std::array<SpillFile, 2> spill{};     // the first (".$$1") and second (".$$2") spill file
     std::array<std::uint8_t, window_size> window{};
 };

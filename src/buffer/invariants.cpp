@@ -22,9 +22,9 @@ struct SideShape {
 
 // Walks a page list, checking its links and consecutive indexes; at most `bound` pages,
 // so a cycle shows as a fault instead of a hang.
-std::string walk_side(const PageNode* first, const char* side, std::int64_t bound, SideShape& shape) {
-    const PageNode* previous = nullptr;
-    for (const PageNode* page = first; page != nullptr; page = page->next) {
+std::string walk_side(const BlockNode* first, const char* side, std::int64_t bound, SideShape& shape) {
+    const BlockNode* previous = nullptr;
+    for (const BlockNode* page = first; page != nullptr; page = page->next) {
         if (++shape.pages > bound) return std::string(side) + " pages form a cycle";
         if (page->prev != previous) return std::string(side) + " page " + to_string(page->index) + " has a wrong prev link";
         if (previous != nullptr && page->index != previous->index + 1) {
@@ -38,8 +38,8 @@ std::string walk_side(const PageNode* first, const char* side, std::int64_t boun
     return "";
 }
 
-bool in_list(const PageNode* first, const PageNode* wanted) {
-    for (const PageNode* page = first; page != nullptr; page = page->next) {
+bool in_list(const BlockNode* first, const BlockNode* wanted) {
+    for (const BlockNode* page = first; page != nullptr; page = page->next) {
         if (page == wanted) return true;
     }
     return false;
@@ -100,10 +100,10 @@ std::string compare_window_with_input(const TextBuffer& b) {
                 return "input block " + to_string(index) + " cannot be read back";
             }
         } else {
-            const PageNode* page = b.input_pages;
+            const BlockNode* page = b.input_pages;
             while (page != nullptr && page->index != index) page = page->next;
             if (page == nullptr) return "input block " + to_string(index) + " is missing";
-            std::memcpy(block, page->data.data(), block_size);
+            std::memcpy(block, page->bytes, block_size);
         }
         if (std::memcmp(block, b.window.data() + i * block_size, block_size) != 0) {
             return "window block " + to_string(i) + " differs from input block " + to_string(index);
@@ -112,20 +112,42 @@ std::string compare_window_with_input(const TextBuffer& b) {
     return "";
 }
 
-std::int64_t buffer_pages(const TextBuffer& b) {
-    std::int64_t count = 0;
-    for (const PageNode* page = b.input_pages; page != nullptr; page = page->next) ++count;
-    for (const PageNode* page = b.output_pages; page != nullptr; page = page->next) ++count;
-    return count;
+// The pages of the buffer's sides, and the references among its blocks.
+struct HeldBlocks {
+    std::int64_t pages = 0;
+    std::int64_t references = 0;
+};
+
+HeldBlocks blocks_held(const TextBuffer& b) {
+    HeldBlocks held;
+    for (const BlockNode* first : {b.input_pages, b.output_pages}) {
+        for (const BlockNode* page = first; page != nullptr; page = page->next) ++(page->refers ? held.references : held.pages);
+    }
+    return held;
+}
+
+// Every reference lies within the buffer's mapping, and they are counted right.
+std::string check_references(const TextBuffer& b) {
+    if (blocks_held(b).references != b.mapped_references) return "references to the mapping are miscounted";
+    for (const BlockNode* first : {b.input_pages, b.output_pages}) {
+        for (const BlockNode* page = first; page != nullptr; page = page->next) {
+            if (page->refers && (b.mapping == nullptr || page->bytes < b.mapping ||
+                                 page->bytes - b.mapping + block_size > b.mapping_size)) {
+                return "block " + to_string(page->index) + " refers outside the mapping";
+            }
+        }
+    }
+    if (b.input_mapping != nullptr && b.input_mapping != b.mapping) return "input side mapped but not the mapping";
+    return "";
 }
 
 // The line feeds among the first `left` characters of a side's pages; left is what
 // remains of the text after them.
-std::int64_t line_feeds_in_pages(const PageNode* page, std::int64_t& left) {
+std::int64_t line_feeds_in_pages(const BlockNode* page, std::int64_t& left) {
     std::int64_t counted = 0;
     for (; page != nullptr && left > 0; page = page->next) {
         const std::int64_t size = std::min<std::int64_t>(left, block_size);
-        counted += count_bytes(page->data.data(), static_cast<std::size_t>(size), '\n');
+        counted += count_bytes(page->bytes, static_cast<std::size_t>(size), '\n');
         left -= size;
     }
     return counted;
@@ -186,14 +208,15 @@ std::string check_buffer_invariants(const TextBuffer& b) {
         return "output side both spilled and in pages";
     }
 
-    const std::int64_t bound = store::allocated_page_count();
+    if (std::string fault = check_references(b); !fault.empty()) return fault;
+    const std::int64_t bound = store::allocated_page_count() + store::reference_count();
     SideShape output;
     if (std::string fault = walk_side(b.output_pages, "output", bound, output); !fault.empty()) return fault;
     if (b.output_pages != nullptr && output.first_index != 0) return "output pages do not start at block 0";
     if (b.writing && !b.output_spilled && output.pages != b.next_output_block) {
         return "output pages " + to_string(output.pages) + " != next_output_block " + to_string(b.next_output_block);
     }
-    const PageNode* tail = b.output_pages;
+    const BlockNode* tail = b.output_pages;
     while (tail != nullptr && tail->next != nullptr) tail = tail->next;
     if (b.output_pages_tail != tail) return "output_pages_tail is not the last output page";
 
@@ -205,7 +228,7 @@ std::string check_buffer_invariants(const TextBuffer& b) {
             return "input pages start at " + to_string(input.first_index) + ", not " + to_string(wanted_first);
         }
     }
-    const PageNode* last_input = b.input_pages;
+    const BlockNode* last_input = b.input_pages;
     while (last_input != nullptr && last_input->next != nullptr) last_input = last_input->next;
     if (b.input_pages_tail != last_input) return "input_pages_tail is not the last input page";
     if (b.input_cursor_page != nullptr && !in_list(b.input_pages, b.input_cursor_page)) {
@@ -249,8 +272,13 @@ std::string check_buffer_invariants(const TextBuffer& b) {
 }
 
 std::string check_page_pool() {
-    std::int64_t held = buffer_pages(pad_buffer) + buffer_pages(com_buffer);
-    for (const TextBuffer& b : main_buffers) held += buffer_pages(b);
+    std::int64_t held = blocks_held(pad_buffer).pages + blocks_held(com_buffer).pages;
+    std::int64_t references = blocks_held(pad_buffer).references + blocks_held(com_buffer).references;
+    for (const TextBuffer& b : main_buffers) {
+        held += blocks_held(b).pages;
+        references += blocks_held(b).references;
+    }
+    if (references != store::reference_count()) return "references in use are miscounted";
     for (const TextLog& log : history_logs) {
         held += std::ranges::count_if(log.blocks, [](const PageNode* page) { return page != nullptr; });
     }

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "buffer/store_internal.h"
+#include "core/core.h"
 #include "platform/platform.h"
 
 namespace vorn {
@@ -39,6 +40,8 @@ constexpr std::int64_t reserve_bytes = 6144;
 constexpr std::int64_t fallback_budget = std::int64_t{256} << 20;
 
 PageNode* pool = nullptr;           // singly linked through next
+BlockNode* free_references = nullptr;  // singly linked through next
+std::int64_t references_in_use = 0;
 std::int64_t pool_pages = 0;
 std::int64_t allocated_pages = 0;
 std::int64_t in_use_pages = 0;      // held by buffers
@@ -108,6 +111,7 @@ PageNode* carve_page() {
     }
     if (slab_next + sizeof(PageNode) > resident_end && resident_end < region_end) make_next_piece_resident();
     PageNode* page = new (slab_next) PageNode;
+    page->bytes = page->data.data();
     slab_next += sizeof(PageNode);
     --slab_pages_left;
     return page;
@@ -128,7 +132,7 @@ PageNode* take_page() {
     if (!budget_allows_one_more()) return nullptr;
     PageNode* page = pool;
     if (page != nullptr) {
-        pool = page->next;
+        pool = static_cast<PageNode*>(page->next);
         --pool_pages;
         page->next = nullptr;
     } else {
@@ -141,27 +145,50 @@ PageNode* take_page() {
     return page;
 }
 
-void release_pages(PageNode* first) {
-    if (first == nullptr) return;
-    PageNode* last = first;
-    std::int64_t count = 1;
-    while (last->next != nullptr) {
-        last = last->next;
-        ++count;
+BlockNode* take_reference(const std::uint8_t* bytes) {
+    if (free_references == nullptr) {
+        // References come a slab's worth at a time, from memory of their own.
+        void* slab = ::mmap(nullptr, slab_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (slab == MAP_FAILED) fatal_error("Out of memory");
+        auto* made = static_cast<BlockNode*>(slab);
+        for (std::size_t i = 0; i < slab_bytes / sizeof(BlockNode); ++i) {
+            BlockNode* reference = new (made + i) BlockNode;
+            reference->next = free_references;
+            free_references = reference;
+        }
     }
-    first->prev = nullptr;
-    last->next = pool;
-    pool = first;
-    pool_pages += count;
-    in_use_pages -= count;
+    BlockNode* reference = free_references;
+    free_references = reference->next;
+    *reference = BlockNode{};
+    reference->bytes = bytes;
+    reference->refers = true;
+    ++references_in_use;
+    return reference;
 }
 
-void release_page(PageNode* page) {
-    page->prev = nullptr;
-    page->next = pool;
-    pool = page;
+std::int64_t release_pages(BlockNode* first) {
+    std::int64_t references = 0;
+    while (first != nullptr) {
+        BlockNode* next = first->next;
+        if (release_page(first)) ++references;
+        first = next;
+    }
+    return references;
+}
+
+bool release_page(BlockNode* block) {
+    block->prev = nullptr;
+    if (block->refers) {
+        block->next = free_references;
+        free_references = block;
+        --references_in_use;
+        return true;
+    }
+    block->next = pool;
+    pool = static_cast<PageNode*>(block);
     ++pool_pages;
     --in_use_pages;
+    return false;
 }
 
 bool pages_would_hold(std::int64_t bytes) {
@@ -171,6 +198,7 @@ bool pages_would_hold(std::int64_t bytes) {
 
 std::int64_t pool_page_count() { return pool_pages; }
 std::int64_t allocated_page_count() { return allocated_pages; }
+std::int64_t reference_count() { return references_in_use; }
 
 }  // namespace store
 

@@ -34,6 +34,7 @@ void reset_to_empty(TextBuffer& b) {
     b.input_spilled = b.output_spilled = b.writing = false;
     b.output_file = 0;
     b.input_pages = b.input_pages_tail = b.output_pages = b.output_pages_tail = b.input_cursor_page = nullptr;
+    b.last_pulled_mapped = nullptr;
     b.earliest_change = 1;
     b.line_breaks = -1;
     text_may_change(b);
@@ -44,10 +45,10 @@ void reset_to_empty(TextBuffer& b) {
 // needs about one text's worth of pages rather than two.
 void release_pulled_input(TextBuffer& b) {
     while (b.input_pages != nullptr && b.input_pages->index < b.next_input_block) {
-        PageNode* page = b.input_pages;
+        BlockNode* page = b.input_pages;
         b.input_pages = page->next;
         if (b.input_pages != nullptr) b.input_pages->prev = nullptr;
-        store::release_page(page);
+        if (store::release_page(page)) --b.mapped_references;
     }
     if (b.input_pages == nullptr) b.input_pages_tail = nullptr;
     b.input_cursor_page = nullptr;
@@ -61,21 +62,21 @@ void spill_output(TextBuffer& b) {
     store::create_spill_file(file);
     b.next_output_block = 0;
     while (b.output_pages != nullptr) {
-        PageNode* page = b.output_pages;
-        store::write_spill_block(file, page->data.data(), b.next_output_block);
+        BlockNode* page = b.output_pages;
+        store::write_spill_block(file, page->bytes, b.next_output_block);
         b.output_pages = page->next;
-        store::release_page(page);
+        if (store::release_page(page)) --b.mapped_references;
         ++b.next_output_block;
     }
     b.output_pages_tail = nullptr;
 }
 
-// The input page of block k. The walk starts from whichever of the first page, the page
-// read last and the last page lies nearest: going to the end of a large text walks no list.
-PageNode* find_input_page(TextBuffer& b, std::int64_t k) {
-    const auto distance = [k](const PageNode* page) { return page == nullptr ? std::numeric_limits<std::int64_t>::max() : std::abs(page->index - k); };
-    PageNode* page = b.input_pages;
-    for (PageNode* start : {b.input_cursor_page, b.input_pages_tail}) {
+// The input block k. The walk starts from whichever of the first block, the block read
+// last and the last block lies nearest: going to the end of a large text walks no list.
+BlockNode* find_input_page(TextBuffer& b, std::int64_t k) {
+    const auto distance = [k](const BlockNode* page) { return page == nullptr ? std::numeric_limits<std::int64_t>::max() : std::abs(page->index - k); };
+    BlockNode* page = b.input_pages;
+    for (BlockNode* start : {b.input_cursor_page, b.input_pages_tail}) {
         if (distance(start) < distance(page)) page = start;
     }
     while (page != nullptr && page->index < k) page = page->next;
@@ -96,7 +97,7 @@ void carry_pages_before(TextBuffer& b, std::int64_t p) {
     const std::int64_t last_block_needed = (std::min(p, b.length) - 1) / block_size;
     const std::int64_t blocks = last_block_needed - (window_size / block_size - 1);
     if (blocks <= 0 || b.input_spilled || b.input_mapping != nullptr || b.input_pages == nullptr) return;
-    PageNode* last = find_input_page(b, blocks - 1);
+    BlockNode* last = find_input_page(b, blocks - 1);
     b.output_pages = b.input_pages;
     b.output_pages_tail = last;
     b.input_pages = last->next;
@@ -121,6 +122,30 @@ void finish_pass(TextBuffer& b) {
     while (b.window_fill > 0) push_block(b);
 }
 
+// The output block for data: a reference where the mapping holds the same bytes, else a
+// page with their copy; nullptr when no page can be had.
+BlockNode* output_block_for(TextBuffer& b, const std::uint8_t* data, const std::uint8_t* mapped) {
+    if (mapped != nullptr) {
+        ++b.mapped_references;
+        return store::take_reference(mapped);
+    }
+    PageNode* page = store::take_page();
+    if (page != nullptr) std::memcpy(page->data.data(), data, block_size);
+    return page;
+}
+
+// Where the mapped file holds the same bytes as the window's first block, if it does. The
+// block pulled last from the mapping sits at the window's end unless the text changed
+// there, and the bytes before it then came from just before it in the file; they are
+// compared to be sure.
+const std::uint8_t* mapped_copy_of_first_block(const TextBuffer& b) {
+    if (b.last_pulled_mapped == nullptr || b.output_spilled) return nullptr;
+    const std::int64_t first = (b.last_pulled_mapped - b.mapping) - (b.window_fill - block_size);
+    if (first < 0 || first + block_size > b.mapping_size) return nullptr;
+    const std::uint8_t* mapped = b.mapping + first;
+    return std::memcmp(mapped, b.window.data(), block_size) == 0 ? mapped : nullptr;
+}
+
 }  // namespace
 
 void open_buffer(TextBuffer& b, std::string_view base_name) {
@@ -130,9 +155,8 @@ void open_buffer(TextBuffer& b, std::string_view base_name) {
 }
 
 void empty_buffer(TextBuffer& b) {
-    store::drop_input_mapping(b);
-    store::release_pages(b.input_pages);
-    store::release_pages(b.output_pages);
+    b.mapped_references -= store::release_pages(b.input_pages) + store::release_pages(b.output_pages);
+    store::end_mapped_input(b);
     store::discard_spill_file(b.spill[0]);
     store::discard_spill_file(b.spill[1]);
     reset_to_empty(b);
@@ -183,27 +207,22 @@ const ChangeHooks& store::change_hooks() { return hooks; }
 
 namespace store {
 
-void store_output_block(TextBuffer& b, const std::uint8_t* data) {
+void store_output_block(TextBuffer& b, const std::uint8_t* data, const std::uint8_t* mapped) {
     if (!b.output_spilled) {
-        if (PageNode* page = take_page()) {
-            page->index = b.next_output_block;
-            page->prev = b.output_pages_tail;
+        if (BlockNode* block = output_block_for(b, data, mapped)) {
+            block->index = b.next_output_block++;
+            block->prev = b.output_pages_tail;
             if (b.output_pages_tail != nullptr) {
-                b.output_pages_tail->next = page;
+                b.output_pages_tail->next = block;
             } else {
-                b.output_pages = page;
+                b.output_pages = block;
             }
-            b.output_pages_tail = page;
-        } else {
-            spill_output(b);
+            b.output_pages_tail = block;
+            return;
         }
+        spill_output(b);
     }
-    if (b.output_pages_tail != nullptr) {
-        std::memcpy(b.output_pages_tail->data.data(), data, block_size);
-    } else {
-        write_spill_block(output_spill(b), data, b.next_output_block);
-    }
-    ++b.next_output_block;
+    write_spill_block(output_spill(b), data, b.next_output_block++);
 }
 
 TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes) {
@@ -213,9 +232,16 @@ TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes) {
         run.at = b.input_mapping + block_size * b.next_input_block;
         run.size = std::min(bytes, store::run_step) / block_size * block_size;
     } else {
-        PageNode* page = find_input_page(b, b.next_input_block);
+        BlockNode* page = find_input_page(b, b.next_input_block);
+        run.at = page->bytes;
+        // Blocks that refer to the mapping one after another make one run.
+        const std::int64_t most = std::min(bytes, store::run_step);
+        while (page->refers && page->next != nullptr && page->next->refers &&
+               page->next->bytes == page->bytes + block_size && run.size + block_size <= most) {
+            page = page->next;
+            run.size += block_size;
+        }
         b.input_cursor_page = page;
-        run.at = page->data.data();
     }
     b.next_input_block += run.size / block_size;
     b.window_start = block_size * b.next_input_block + 1;
@@ -225,8 +251,8 @@ TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes) {
 }
 
 void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t size) {
-    b.input_mapping = text;
-    b.input_mapping_size = b.length = size;
+    b.input_mapping = b.mapping = text;
+    b.input_mapping_size = b.mapping_size = b.length = size;
     b.earliest_change = 1;
     b.line_breaks = -1;
     text_may_change(b);
@@ -236,7 +262,7 @@ void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t siz
 
 void push_block(TextBuffer& b) {
     if (b.writing) {
-        store::store_output_block(b, b.window.data());
+        store::store_output_block(b, b.window.data(), mapped_copy_of_first_block(b));
     } else {
         ++b.next_output_block;  // a non-writing pass drops the block
     }
@@ -265,13 +291,16 @@ void pull_block(TextBuffer& b) {
         if (offset >= b.input_mapping_size) fatal_error("Error reading data from buffer");
         std::memcpy(destination, b.input_mapping + offset,
                     static_cast<std::size_t>(std::min<std::int64_t>(block_size, b.input_mapping_size - offset)));
+        b.last_pulled_mapped = b.input_mapping + offset;
         store::let_go_of_pulled_mapping(b);
     } else if (b.input_pages != nullptr) {
-        PageNode* page = find_input_page(b, b.next_input_block);
-        std::memcpy(destination, page->data.data(), block_size);
+        BlockNode* page = find_input_page(b, b.next_input_block);
+        std::memcpy(destination, page->bytes, block_size);
         b.input_cursor_page = page;
+        b.last_pulled_mapped = page->refers ? page->bytes : nullptr;
     } else {
         store::read_spill_block(store::input_spill(b), destination, b.next_input_block);
+        b.last_pulled_mapped = nullptr;
     }
     ++b.next_input_block;
     b.window_fill += block_size;
@@ -285,8 +314,8 @@ void rewind(TextBuffer& b) {
         store::discard_spill_file(store::input_spill(b));
         b.output_file = b.output_file == 0 ? 1 : 0;
         b.input_spilled = b.output_spilled;
-        store::release_pages(b.input_pages);
-        store::drop_input_mapping(b);
+        b.mapped_references -= store::release_pages(b.input_pages);
+        store::end_mapped_input(b);
         b.input_pages = b.output_pages;
         b.input_pages_tail = b.output_pages_tail;
         b.writing = b.output_spilled = false;
@@ -295,6 +324,7 @@ void rewind(TextBuffer& b) {
     b.next_input_block = b.next_output_block = 0;
     b.window_fill = b.window_offset = 0;
     b.position = b.window_start = 1;
+    b.last_pulled_mapped = nullptr;
 }
 
 void seek(TextBuffer& b, std::int64_t p) {
@@ -324,10 +354,6 @@ void seek(TextBuffer& b, std::int64_t p) {
 void begin_writing(TextBuffer& b) {
     const std::int64_t p = b.position;
     rewind(b);
-    // A pass over a mapped file copies the whole text into pages by its end: their room is
-    // made resident a piece at a time, as for a file read into pages, rather than a page
-    // fault at a time.
-    if (b.input_mapping != nullptr) prepare_pages(b.length);
     b.writing = true;
     text_may_change(b);
     carry_pages_before(b, p);

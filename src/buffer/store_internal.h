@@ -12,16 +12,21 @@ namespace vorn::store {
 // A page from the pool, or a new one while the budget allows; nullptr when none can be
 // had. Its links are cleared.
 PageNode* take_page();
-// Puts a whole list, from its first page, back in the pool.
-void release_pages(PageNode* first);
-// Puts one page, already unlinked, back in the pool.
-void release_page(PageNode* page);
+// A block that refers to bytes of a mapped file; its links are cleared. References take
+// no page and stand outside the budget: they are a few words each. Any failure is fatal.
+BlockNode* take_reference(const std::uint8_t* bytes);
+// Puts a whole list, from its first block, back: pages in the pool, references among the
+// free ones. Returns the references among them.
+std::int64_t release_pages(BlockNode* first);
+// Puts one block, already unlinked, back; whether it was a reference.
+bool release_page(BlockNode* block);
 
 // Whether the budget would hold pages for bytes of text on top of those held now.
 bool pages_would_hold(std::int64_t bytes);
 
 std::int64_t pool_page_count();       // pages waiting in the pool
 std::int64_t allocated_page_count();  // pages ever taken from the heap
+std::int64_t reference_count();       // references held by buffers
 
 // ---- The change hooks (store.cpp), called by the text operations ----
 const ChangeHooks& change_hooks();
@@ -30,7 +35,9 @@ const ChangeHooks& change_hooks();
 
 // In a writing pass, data becomes the next block of the output side (a new page, or the
 // spill file once no page can be had); next_output_block + 1. The window is not touched.
-void store_output_block(TextBuffer& b, const std::uint8_t* data);
+// Where mapped is given, the mapped file holds the same 1024 bytes there, and the block
+// refers to them while the output side is not spilled.
+void store_output_block(TextBuffer& b, const std::uint8_t* data, const std::uint8_t* mapped = nullptr);
 
 // In a non-writing pass whose input side is in pages or mapped, with the window used up
 // (position = window_start + window_fill) and at least a block of text left: the next
@@ -44,8 +51,9 @@ void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t siz
 
 // ---- Mapped input (mapped_input.cpp) ----
 
-// Unmaps b's input mapping, if it has one, and lets its file and lease go.
-void drop_input_mapping(TextBuffer& b);
+// The input side of b is no longer its mapped file; the mapping, with its file and lease,
+// goes once no block refers to it.
+void end_mapped_input(TextBuffer& b);
 // The mapping's pages some way before the next input block may go (see mapped_input.cpp).
 void let_go_of_pulled_mapping(TextBuffer& b);
 // A pass reads a mapped file in place at most this much at a time.

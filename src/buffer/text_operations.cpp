@@ -347,8 +347,8 @@ namespace {
 std::optional<std::int64_t> line_breaks_before_in_pass(const TextBuffer& b, std::int64_t from) {
     if (b.output_spilled || from < b.window_start || from > b.window_start + b.window_fill) return std::nullopt;
     std::int64_t count = count_bytes(b.window.data(), static_cast<std::size_t>(from - b.window_start), '\n');
-    for (const PageNode* page = b.output_pages; page != nullptr; page = page->next)
-        count += count_bytes(page->data.data(), block_size, '\n');
+    for (const BlockNode* page = b.output_pages; page != nullptr; page = page->next)
+        count += count_bytes(page->bytes, block_size, '\n');
     return count;
 }
 

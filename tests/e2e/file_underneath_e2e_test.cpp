@@ -57,40 +57,47 @@ class FileUnderneath : public BundledSession {};
 
 // The buffer holds its own copy of the text from the moment the file is loaded, or, where
 // it maps the file, from the moment another program begins to write to it: what that
-// program then does to the file reaches no byte of it. Saved under another
-// name, the text is the file as it was loaded, with the one character typed; saved over
-// its own name, the change is reported by the question first, and a No leaves the
-// other program's file as it is.
+// program then does to the file reaches no byte of it, also where the text was changed
+// before its end was reached, which leaves the blocks after the change referring to the
+// mapping. Saved under another name, the text is the file as it was loaded, with the
+// characters typed; saved over its own name, the change is reported by the question
+// first, and a No leaves the other program's file as it is.
 TEST_F(FileUnderneath, AFileChangedByAnotherProgramLeavesTheBufferAsItWas) {
     const std::string original = numbered_lines(20000);  // some hundreds of blocks
-    for (const OutsideChange& c : outside_changes) {
-        SCOPED_TRACE(c.what);
-        work.write("notes.txt", original);
-        start({"notes.txt"});
-        type("<F1><End>");
-        // A file the editor holds mapped: a program that writes to it waits until the
-        // editor has its own copy, which it says at the next key.
-        const bool mapped = leased(work.file_path("notes.txt"));
-        c.change(work);
-        type("!");
-        if (mapped && c.writes) {
-            EXPECT_EQ(session->row(24), "File changed on disk by another program: the buffer keeps the text it had");
+    for (const std::string typed_first : {"", "x"}) {
+        for (const OutsideChange& c : outside_changes) {
+            SCOPED_TRACE(std::string(c.what) + (typed_first.empty() ? "" : ", typed at the start first"));
+            work.write("notes.txt", original);
+            start({"notes.txt"});
+            type(typed_first + "<F1><End>");
+            // A file the editor holds mapped: a program that writes to it waits until the
+            // editor has its own copy, which it says at the next key.
+            const bool mapped = leased(work.file_path("notes.txt"));
+            c.change(work);
+            type("!");
+            if (mapped && c.writes) {
+                EXPECT_EQ(session->row(24),
+                          "File changed on disk by another program: the buffer keeps the text it had");
+            }
+            type("<F1>S");
+            type("copy.txt<Enter>");
+            const auto copy = work.read("copy.txt");
+            EXPECT_TRUE(copy == typed_first + original + "!")
+                << "the buffer changed with the file: " << copy.value_or("(none)").size() << " bytes\n"
+                << session->screen_text();
+            type("<F1><Home>");
+            EXPECT_EQ(session->row(12), typed_first + "line 1 of the file on disk");
+            const auto changed = work.read("notes.txt");
+            type("<C-s>");
+            EXPECT_TRUE(session->row(24).starts_with("File changed on disk. Overwrite? <Y/N>:"))
+                << session->screen_text();
+            type("n");
+            EXPECT_TRUE(session->row(24).starts_with("Not saved: the file changed on disk"))
+                << session->screen_text();
+            EXPECT_TRUE(work.read("notes.txt") == changed);
+            session->kill();
+            for (const std::string& name : work.names()) std::filesystem::remove(work.file_path(name));
         }
-        type("<F1>S");
-        type("copy.txt<Enter>");
-        const auto copy = work.read("copy.txt");
-        EXPECT_TRUE(copy == original + "!") << "the buffer changed with the file: " << copy.value_or("(none)").size()
-                                            << " bytes\n" << session->screen_text();
-        type("<F1><Home>");
-        EXPECT_EQ(session->row(12), "line 1 of the file on disk");
-        const auto changed = work.read("notes.txt");
-        type("<C-s>");
-        EXPECT_TRUE(session->row(24).starts_with("File changed on disk. Overwrite? <Y/N>:")) << session->screen_text();
-        type("n");
-        EXPECT_TRUE(session->row(24).starts_with("Not saved: the file changed on disk")) << session->screen_text();
-        EXPECT_TRUE(work.read("notes.txt") == changed);
-        session->kill();
-        for (const std::string& name : work.names()) std::filesystem::remove(work.file_path(name));
     }
 }
 

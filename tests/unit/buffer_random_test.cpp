@@ -32,12 +32,15 @@ struct Coverage {
     bool appended_whole_blocks = false;  // a long insertion at the end, as loading makes
     bool wrote_over_mapping = false;     // a writing pass pulled blocks of a mapped file
     bool mapping_kept_after_change = false;  // a mapped file changed on disk while still the input
+    bool referred_after_pass = false;    // blocks referred to a mapped file after the pass over it
+    bool references_kept_after_change = false;  // a mapped file changed on disk while blocks referred to it
 
     void observe(const TextBuffer& b) {
         if (b.output_spilled && b.output_file == 1) spilled_to_first = true;
         if (b.output_spilled && b.output_file == 0) spilled_to_second = true;
         if (b.writing && b.input_spilled && b.output_pages != nullptr) back_to_pages = true;
         if (b.writing && b.input_mapping != nullptr && b.next_input_block > 0) wrote_over_mapping = true;
+        if (b.mapped_references > 0 && b.input_mapping == nullptr) referred_after_pass = true;
     }
     void add(const Coverage& run) {
         spilled_to_first |= run.spilled_to_first;
@@ -47,6 +50,8 @@ struct Coverage {
         appended_whole_blocks |= run.appended_whole_blocks;
         wrote_over_mapping |= run.wrote_over_mapping;
         mapping_kept_after_change |= run.mapping_kept_after_change;
+        referred_after_pass |= run.referred_after_pass;
+        references_kept_after_change |= run.references_kept_after_change;
     }
 };
 
@@ -268,6 +273,9 @@ private:
             }
         }
         coverage.mapping_kept_after_change = true;
+        for (const Model& m : models) {
+            if (m.buffer->mapped_references > 0) coverage.references_kept_after_change = true;
+        }
     }
 
     // Few distinct characters, so that searches find and miss; line feeds, NUL and 0xff.
@@ -381,8 +389,9 @@ TEST_F(RandomOperations, AgreeWithAStringModelWithNoPagesOrTwo) {
 }
 
 // The main buffers start as mapped files (what opening a file makes), with ample pages,
-// six, two or none: the passes read the mapping at every window and block edge, and the
-// files are appended to, truncated or replaced while still the input side.
+// six, two or none: the passes read the mapping at every window and block edge, blocks
+// left unchanged refer to it, and the files are appended to, truncated or replaced while
+// still the input side or referred to.
 TEST_F(RandomOperations, AgreeWithAStringModelFromMappedFiles) {
     for (const std::int64_t pages : {std::int64_t{1} << 20, std::int64_t{6}, std::int64_t{2}, std::int64_t{0}}) {
         SCOPED_TRACE("budget of " + std::to_string(pages) + " pages");
@@ -390,6 +399,10 @@ TEST_F(RandomOperations, AgreeWithAStringModelFromMappedFiles) {
         for (const std::uint32_t seed : seeds({31, 32, 33, 34})) run_seed(seed, pages, 3000, seen, Start::mapped_files);
         EXPECT_TRUE(seen.wrote_over_mapping);
         EXPECT_TRUE(seen.mapping_kept_after_change);
+        EXPECT_TRUE(seen.references_kept_after_change);
+        // With few pages the first changed block to leave a window spills the output side,
+        // references and all.
+        EXPECT_EQ(seen.referred_after_pass, pages > 6);
     }
 }
 

@@ -1,10 +1,16 @@
 // The buffer store: passes, seeking, the block transfers, the page pool and budget, and
 // "Working...".
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "buffer_fixture.h"
+#include "fake_platform.h"
 
 namespace vorn::buffer_test {
 namespace {
@@ -155,7 +161,7 @@ TEST_F(BufferStore, SeekBeforeTheWindowOfAWritingPassStreamsTheRestFirst) {
     EXPECT_EQ(main1.position, 100);
     EXPECT_EQ(main1.window_start, 1);
     std::int64_t input_blocks = 0;
-    for (const PageNode* page = main1.input_pages; page != nullptr; page = page->next) ++input_blocks;
+    for (const BlockNode* page = main1.input_pages; page != nullptr; page = page->next) ++input_blocks;
     EXPECT_GE(input_blocks * 1024, 10001) << "the whole text went to the output side";
     EXPECT_SOUND(main1);
     std::string expected = text;
@@ -243,6 +249,46 @@ TEST_F(BufferStore, AChangeAfterGoingBackCarriesThePagesBeforeTheWindowOver) {
             EXPECT_SOUND(main1);
             empty_buffer(main1);
         }
+    }
+}
+
+// A change near the start of a mapped file, one that shifts the rest of the text or one
+// that does not: the blocks that the pass to the end leaves as they were refer to the
+// file instead of being copied into pages, and they keep the text once another program
+// truncates the file (the lease broken first, as the system does).
+TEST_F(BufferStore, BlocksAPassLeavesUnchangedReferToTheMappedFile) {
+    constexpr std::int64_t size = 64 * 1024 + 17;
+    const std::string text = numbered_text(size);
+    fake_platform::grant_leases(true);
+    for (const char change : {'i', 'd', 'o'}) {
+        SCOPED_TRACE(std::string("change ") + change);
+        std::ofstream("mapped.txt", std::ios::binary | std::ios::trunc) << text;
+        const int fd = ::open("mapped.txt", O_RDONLY);
+        ASSERT_TRUE(map_input_file(main1, fd, size));
+        ::close(fd);
+        std::string model = text;
+        seek(main1, 2);
+        if (change == 'i') {
+            insert_char(main1, '<');
+            model.insert(1, "<");
+        } else if (change == 'd') {
+            delete_chars(main1, 3);
+            model.erase(1, 3);
+        } else {
+            overwrite_char(main1, '<');
+            model[1] = '<';
+        }
+        seek(main1, main1.length + 1);
+        EXPECT_LE(page_pool_stats().in_use_bytes, 4 * static_cast<std::int64_t>(sizeof(PageNode)))
+            << "the unchanged blocks were copied";
+        EXPECT_GE(main1.mapped_references, size / block_size - 3);
+        EXPECT_SOUND(main1);
+        fake_platform::break_leases();
+        std::filesystem::resize_file("mapped.txt", 10);
+        EXPECT_TRUE(contents(main1, main_buffers[1]) == model);
+        EXPECT_SOUND(main1);
+        empty_buffer(main1);
+        EXPECT_EQ(fake_platform::leases_held(), 0U);
     }
 }
 
