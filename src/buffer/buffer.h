@@ -139,8 +139,13 @@ void remove_all_spill_files();
 bool map_input_file(TextBuffer& b, int fd, std::int64_t size);
 
 // True once after another program began to write to or truncate a file that is a
-// buffer's input side: the buffer kept the text the file held until then.
+// buffer's mapped file: the buffer kept the text the file held until then.
 bool take_input_change_notice();
+
+// Before the editor itself writes to the file (device, inode): if it is b's mapped file,
+// b takes its own copy of the mapping and lets the file go, without a notice. False when
+// no memory can be had for the copy: the file must then not be written.
+bool let_go_of_file(TextBuffer& b, std::uint64_t device, std::uint64_t inode);
 
 // Makes p the buffer's position, 1 <= p <= length + 1, streaming forward or rewinding as
 // needed. Afterwards the character at p (if p <= length) is in the window. A forward

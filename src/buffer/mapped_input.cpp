@@ -11,6 +11,7 @@
 // the store changes only while lease breaks are held.
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,18 @@ bool map_input_file(TextBuffer& b, int fd, std::int64_t size) {
     }
     rewind(b);  // an empty text may be in a writing pass, which leaves nothing behind
     store::take_mapped_input(b, f->text, size);
+    return true;
+}
+
+bool let_go_of_file(TextBuffer& b, std::uint64_t device, std::uint64_t inode) {
+    MappedFile* f = entry_of(&b);
+    struct stat st {};
+    if (f == nullptr || !f->leased || ::fstat(f->fd, &st) != 0 || st.st_dev != device || st.st_ino != inode)
+        return true;
+    const LeaseBreaksHeld held;
+    if (!keep_own_copy(*f)) return false;
+    platform::let_lease_go(f->fd);
+    f->leased = false;
     return true;
 }
 

@@ -378,6 +378,12 @@ std::optional<std::string> copy_to_temporary_folder(const std::string& target) {
 // Rewrites target in place with the buffer's text, synced; the file must then hold as
 // many bytes as were written. lines receives the lines written.
 bool rewrite_in_place(const std::string& target, TextBuffer& text, bool crlf, std::int64_t& lines) {
+    // The text may still be read from the file itself: it takes its own copy first.
+    struct stat before {};
+    if (::stat(target.c_str(), &before) == 0 && !let_go_of_file(text, before.st_dev, before.st_ino)) {
+        errno = ENOMEM;
+        return false;
+    }
     FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
     if (!fd.is_open()) return false;
     std::uint64_t hash = 0;

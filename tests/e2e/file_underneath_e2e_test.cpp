@@ -2,6 +2,7 @@
 // is open, and the session is killed in the middle of saving it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -99,6 +100,24 @@ TEST_F(FileUnderneath, AFileChangedByAnotherProgramLeavesTheBufferAsItWas) {
             for (const std::string& name : work.names()) std::filesystem::remove(work.file_path(name));
         }
     }
+}
+
+// A file with a second name is saved in place, over the very file the buffer maps and
+// still reads its unchanged blocks from: the buffer takes its own copy first, so the
+// file ends up holding the whole new text, and the editor does not take its own writing
+// for another program's.
+TEST_F(FileUnderneath, ASaveInPlaceOverTheMappedFileWritesTheWholeText) {
+    const std::string original = numbered_lines(20000);
+    work.write("notes.txt", original);
+    ASSERT_EQ(::link(work.file_path("notes.txt").c_str(), work.file_path("other name.txt").c_str()), 0);
+    start({"notes.txt"});
+    type("x<F1><End>y");
+    type("<C-s>");
+    EXPECT_EQ(session->row(24), "Saved 20001 lines");
+    type("z");
+    EXPECT_EQ(session->row(24), "") << "the save was taken for another program's change";
+    EXPECT_TRUE(work.read("notes.txt") == "x" + original + "y");
+    EXPECT_TRUE(work.read("other name.txt") == "x" + original + "y") << "the file was not rewritten in place";
 }
 
 // A save killed at any moment leaves the file either as it was or as saved, whole: the
