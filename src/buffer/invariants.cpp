@@ -20,8 +20,8 @@ struct SideShape {
     std::int64_t end_index = 0;   // index of the last page + 1
 };
 
-// Walks a page list, checking its links and consecutive indexes; at most `bound` pages,
-// so a cycle shows as a fault instead of a hang.
+// Walks a side's list of blocks, checking its links and consecutive indexes; at most `bound`,
+// so that a cycle shows as a fault instead of a hang.
 std::string walk_side(const BlockNode* first, const char* side, std::int64_t bound, SideShape& shape) {
     const BlockNode* previous = nullptr;
     for (const BlockNode* page = first; page != nullptr; page = page->next) {
@@ -121,7 +121,9 @@ struct HeldBlocks {
 HeldBlocks blocks_held(const TextBuffer& b) {
     HeldBlocks held;
     for (const BlockNode* first : {b.input_pages, b.output_pages}) {
-        for (const BlockNode* page = first; page != nullptr; page = page->next) ++(page->refers ? held.references : held.pages);
+        for (const BlockNode* page = first; page != nullptr; page = page->next) {
+            ++(page->refers ? held.references : held.pages);
+        }
     }
     return held;
 }
@@ -272,13 +274,17 @@ std::string check_buffer_invariants(const TextBuffer& b) {
 }
 
 std::string check_page_pool() {
-    std::int64_t held = blocks_held(pad_buffer).pages + blocks_held(com_buffer).pages;
-    std::int64_t references = blocks_held(pad_buffer).references + blocks_held(com_buffer).references;
-    for (const TextBuffer& b : main_buffers) {
-        held += blocks_held(b).pages;
-        references += blocks_held(b).references;
-    }
-    if (references != store::reference_count()) return "references in use are miscounted";
+    HeldBlocks in_buffers;
+    const auto add = [&in_buffers](const TextBuffer& b) {
+        const HeldBlocks each = blocks_held(b);
+        in_buffers.pages += each.pages;
+        in_buffers.references += each.references;
+    };
+    add(pad_buffer);
+    add(com_buffer);
+    for (const TextBuffer& b : main_buffers) add(b);
+    if (in_buffers.references != store::reference_count()) return "references in use are miscounted";
+    std::int64_t held = in_buffers.pages;
     for (const TextLog& log : history_logs) {
         held += std::ranges::count_if(log.blocks, [](const PageNode* page) { return page != nullptr; });
     }
