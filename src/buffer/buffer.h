@@ -79,8 +79,7 @@ struct TextBuffer {
     BlockNode* output_pages = nullptr;     // first block of the output side
     BlockNode* output_pages_tail = nullptr;  // last block of the output side; none once spilled
     BlockNode* input_cursor_page = nullptr;  // input block read last; none at a pass's start
-    const std::uint8_t* input_mapping = nullptr;  // the input side is the mapped file: block k at 1024 k
-    std::int64_t input_mapping_size = 0;  // its bytes
+    const std::uint8_t* input_mapping = nullptr;  // the input side is the mapped file (mapping): block k at 1024 k
     const std::uint8_t* mapping = nullptr;  // the mapped file (map_input_file), kept while either side needs it
     std::int64_t mapping_size = 0;        // its bytes
     std::int64_t mapped_references = 0;   // blocks of the sides that refer to the mapping

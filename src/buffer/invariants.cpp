@@ -87,7 +87,7 @@ std::string compare_window_with_input(const TextBuffer& b) {
         if (b.input_mapping != nullptr) {
             // Past the file's end the window's bytes are meaningless.
             const std::int64_t offset = index * block_size;
-            const std::int64_t size = std::min<std::int64_t>(block_size, b.input_mapping_size - offset);
+            const std::int64_t size = std::min<std::int64_t>(block_size, b.mapping_size - offset);
             if (size <= 0) return "input block " + to_string(index) + " lies past the mapped file";
             if (std::memcmp(b.input_mapping + offset, b.window.data() + i * block_size, static_cast<std::size_t>(size)) != 0) {
                 return "window block " + to_string(i) + " differs from mapped block " + to_string(index);
@@ -171,7 +171,7 @@ std::string check_known_line_breaks(const TextBuffer& b) {
     if (b.input_mapping != nullptr) {
         // A writing pass reads the mapped file from the next input block on.
         const std::int64_t from = b.writing ? b.next_input_block * block_size : 0;
-        const std::int64_t size = std::clamp<std::int64_t>(left, 0, b.input_mapping_size - from);
+        const std::int64_t size = std::clamp<std::int64_t>(left, 0, b.mapping_size - from);
         counted += count_bytes(b.input_mapping + from, static_cast<std::size_t>(size), '\n');
     } else {
         counted += line_feeds_in_pages(b.input_pages, left);
@@ -203,7 +203,7 @@ std::string check_buffer_invariants(const TextBuffer& b) {
     if (b.input_mapping != nullptr && (b.input_spilled || b.input_pages != nullptr)) {
         return "input side both mapped and in pages or spilled";
     }
-    if (b.input_mapping != nullptr && !b.writing && b.length != b.input_mapping_size) {
+    if (b.input_mapping != nullptr && !b.writing && b.length != b.mapping_size) {
         return "non-writing pass over a mapped file of another length";
     }
     if (b.output_spilled && (b.output_pages != nullptr || b.output_pages_tail != nullptr)) {
@@ -255,7 +255,7 @@ std::string check_buffer_invariants(const TextBuffer& b) {
     // Every character of the text must be somewhere: before the window (output side),
     // in it, or in the input blocks still to come.
     const std::int64_t input_end = b.input_spilled                ? spill_blocks(store::input_spill(b))
-                                   : b.input_mapping != nullptr ? (b.input_mapping_size + block_size - 1) / block_size
+                                   : b.input_mapping != nullptr ? (b.mapping_size + block_size - 1) / block_size
                                                                 : input.end_index;
     if (!b.writing) {
         if (b.window_fill % block_size != 0) return "non-writing pass with a partial block in the window";

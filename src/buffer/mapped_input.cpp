@@ -59,13 +59,20 @@ bool keep_own_copy(MappedFile& f) {
     return ::mremap(copy, room, room, MREMAP_MAYMOVE | MREMAP_FIXED, f.text) != MAP_FAILED;
 }
 
+// The mapping becomes the editor's own copy and the lease goes; false, and the lease
+// kept, when no memory can be had for the copy.
+bool let_go_with_own_copy(MappedFile& f) {
+    if (!keep_own_copy(f)) return false;
+    platform::let_lease_go(f.fd);
+    f.leased = false;
+    return true;
+}
+
 // In the signal: another program is about to write to or truncate a mapped file.
 void on_lease_break() {
     for (MappedFile& f : mapped_files) {
-        if (f.buffer == nullptr || !f.leased || !platform::lease_breaking(f.fd) || !keep_own_copy(f)) continue;
-        platform::let_lease_go(f.fd);
-        f.leased = false;
-        input_changed = 1;
+        if (f.buffer != nullptr && f.leased && platform::lease_breaking(f.fd) && let_go_with_own_copy(f))
+            input_changed = 1;
     }
 }
 
@@ -117,10 +124,7 @@ bool let_go_of_file(TextBuffer& b, std::uint64_t device, std::uint64_t inode) {
     if (f == nullptr || !f->leased || ::fstat(f->fd, &st) != 0 || st.st_dev != device || st.st_ino != inode)
         return true;
     const LeaseBreaksHeld held;
-    if (!keep_own_copy(*f)) return false;
-    platform::let_lease_go(f->fd);
-    f->leased = false;
-    return true;
+    return let_go_with_own_copy(*f);
 }
 
 bool take_input_change_notice() {
@@ -133,7 +137,6 @@ namespace store {
 
 void end_mapped_input(TextBuffer& b) {
     b.input_mapping = nullptr;
-    b.input_mapping_size = 0;
     if (b.mapping == nullptr || b.mapped_references > 0) return;
     b.mapping = nullptr;
     b.mapping_size = 0;

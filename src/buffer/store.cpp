@@ -40,6 +40,13 @@ void reset_to_empty(TextBuffer& b) {
     text_may_change(b);
 }
 
+// Gives blocks of b back (pages to the pool, references to the free ones), keeping the
+// count of b's references.
+void give_back(TextBuffer& b, BlockNode* block) {
+    if (store::release_page(block)) --b.mapped_references;
+}
+void give_back_all(TextBuffer& b, BlockNode* first) { b.mapped_references -= store::release_pages(first); }
+
 // In a writing pass the input pages already pulled into the window are never read again
 // in that pass: they go back to the pool at once, so that a pass that streams the text
 // needs about one text's worth of pages rather than two.
@@ -48,7 +55,7 @@ void release_pulled_input(TextBuffer& b) {
         BlockNode* page = b.input_pages;
         b.input_pages = page->next;
         if (b.input_pages != nullptr) b.input_pages->prev = nullptr;
-        if (store::release_page(page)) --b.mapped_references;
+        give_back(b, page);
     }
     if (b.input_pages == nullptr) b.input_pages_tail = nullptr;
     b.input_cursor_page = nullptr;
@@ -65,7 +72,7 @@ void spill_output(TextBuffer& b) {
         BlockNode* page = b.output_pages;
         store::write_spill_block(file, page->bytes, b.next_output_block);
         b.output_pages = page->next;
-        if (store::release_page(page)) --b.mapped_references;
+        give_back(b, page);
         ++b.next_output_block;
     }
     b.output_pages_tail = nullptr;
@@ -155,7 +162,8 @@ void open_buffer(TextBuffer& b, std::string_view base_name) {
 }
 
 void empty_buffer(TextBuffer& b) {
-    b.mapped_references -= store::release_pages(b.input_pages) + store::release_pages(b.output_pages);
+    give_back_all(b, b.input_pages);
+    give_back_all(b, b.output_pages);
     store::end_mapped_input(b);
     store::discard_spill_file(b.spill[0]);
     store::discard_spill_file(b.spill[1]);
@@ -252,7 +260,7 @@ TextRun take_input_in_place(TextBuffer& b, std::int64_t bytes) {
 
 void take_mapped_input(TextBuffer& b, const std::uint8_t* text, std::int64_t size) {
     b.input_mapping = b.mapping = text;
-    b.input_mapping_size = b.mapping_size = b.length = size;
+    b.mapping_size = b.length = size;
     b.earliest_change = 1;
     b.line_breaks = -1;
     text_may_change(b);
@@ -288,9 +296,9 @@ void pull_block(TextBuffer& b) {
         // The last block of a file is short: the window's bytes after the text's end are
         // meaningless, and no byte past the mapping is read.
         const std::int64_t offset = block_size * b.next_input_block;
-        if (offset >= b.input_mapping_size) fatal_error("Error reading data from buffer");
+        if (offset >= b.mapping_size) fatal_error("Error reading data from buffer");
         std::memcpy(destination, b.input_mapping + offset,
-                    static_cast<std::size_t>(std::min<std::int64_t>(block_size, b.input_mapping_size - offset)));
+                    static_cast<std::size_t>(std::min<std::int64_t>(block_size, b.mapping_size - offset)));
         b.last_pulled_mapped = b.input_mapping + offset;
         store::let_go_of_pulled_mapping(b);
     } else if (b.input_pages != nullptr) {
@@ -314,7 +322,7 @@ void rewind(TextBuffer& b) {
         store::discard_spill_file(store::input_spill(b));
         b.output_file = b.output_file == 0 ? 1 : 0;
         b.input_spilled = b.output_spilled;
-        b.mapped_references -= store::release_pages(b.input_pages);
+        give_back_all(b, b.input_pages);
         store::end_mapped_input(b);
         b.input_pages = b.output_pages;
         b.input_pages_tail = b.output_pages_tail;
